@@ -1,0 +1,12 @@
+# The digits shown depend on the exact order and rounding of every
+# floating-point operation: no fused multiply-add, no reassociation, no
+# assumption that infinities and NaNs cannot occur. These flags apply to every
+# target and every build type; adding -ffast-math or -ffp-contract=fast makes
+# the geodesy tests fail.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+foreach(config_flags CMAKE_CXX_FLAGS CMAKE_CXX_FLAGS_RELEASE CMAKE_CXX_FLAGS_DEBUG
+                     CMAKE_CXX_FLAGS_RELWITHDEBINFO CMAKE_CXX_FLAGS_MINSIZEREL)
+  if(${config_flags} MATCHES "fast-math|fp-contract=fast|-Ofast")
+    message(FATAL_ERROR "${config_flags} asks for fast floating-point math, which changes the results")
+  endif()
+endforeach()

@@ -1,0 +1,57 @@
+// The conversion of one point on a ConversionPanel.
+//
+// Input stage (cmdtrans_Click): clear the output fields, put "0" into empty
+// input fields, read Z, then either degrees-minutes-seconds (echoed into
+// txtLLTM(0..1)) or X and Y through the inverse projection. Output stage
+// (ShowResult): the datum shift when the ellipsoids differ, the forward
+// projection for a grid output, and the texts of every output field.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "conversion/conversion_panel.hpp"
+#include "geodesy/message_sink.hpp"
+
+namespace conversion {
+
+/// What the platform gives a conversion.
+struct Platform {
+  /// The decimal separator of the user's locale, for every text read and
+  /// written ("." on the command line).
+  std::string_view decimal_separator;
+  /// Where the engine's messages go; the conversion goes on after each.
+  geodesy::MessageSink& messages;
+};
+
+/// Why a conversion ended early. Whatever had been written before stays
+/// (the output fields cleared, empty inputs "0"); nothing else is written.
+struct ConversionFailure {
+  enum class Kind {
+    kNotANumber,       ///< `field` holds `text`, which is not a number
+    kOutOfRange,       ///< `field` holds `text`, a number too large for a double
+    kArithmeticFault,  ///< the computation step `step` overflowed or was invalid
+    kInvalidSelection, ///< an ellipsoid or system index outside its list; `step` says which
+  };
+  Kind kind;
+  std::optional<PanelField> field;
+  std::string text;
+  std::string step;
+
+  /// The reason without the field, e.g. `"12x" is not a number`.
+  std::string Reason() const;
+  /// One line for the user, e.g. `txtco(2): "12x" is not a number`.
+  std::string Describe() const;
+};
+
+/// Runs one whole conversion on `panel`. Returns the failure that ended it
+/// early, or nothing when every output field is written.
+std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform);
+
+/// The output stage for a point on the input ellipsoid: longitude and
+/// latitude in radians, height in metres. Throws geodesy::ArithmeticFault.
+void ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
+                const Platform& platform);
+
+}  // namespace conversion
