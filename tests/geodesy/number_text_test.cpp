@@ -1,0 +1,214 @@
+#include "geodesy/number_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "geodesy/arithmetic_fault.hpp"
+
+namespace geodesy {
+namespace {
+
+struct FixedCase {
+  double value;
+  int decimals;
+  const char* separator;
+  const char* text;
+};
+
+class FormatFixedCases : public testing::TestWithParam<FixedCase> {};
+
+TEST_P(FormatFixedCases, RoundsHalvesAwayFromZero) {
+  const FixedCase& c = GetParam();
+  EXPECT_EQ(FormatFixed(c.value, c.decimals, c.separator), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FormatFixedCases,
+    testing::Values(FixedCase{52.10144, 4, ".", "52.1014"}, FixedCase{0.5, 5, ".", "0.50000"},
+                    // Exact ties, where round-half-even would go the other way.
+                    FixedCase{0.03125, 4, ".", "0.0313"}, FixedCase{-2.40625, 4, ".", "-2.4063"},
+                    FixedCase{-0.03125, 4, ".", "-0.0313"}, FixedCase{2.5, 0, ".", "3"},
+                    FixedCase{9.5, 0, ".", "10"}, FixedCase{-9.5, 0, ".", "-10"},
+                    FixedCase{0.000030517578125, 10, ".", "0.0000305176"},
+                    // Every whole digit, never an exponent.
+                    FixedCase{1e20, 4, ".", "100000000000000000000.0000"},
+                    FixedCase{-1e20, 10, ".", "-100000000000000000000.0000000000"},
+                    // Negative values that round to zero show the zero.
+                    FixedCase{-0.0000003, 5, ".", "0.00000"}, FixedCase{-0.0, 4, ".", "0.0000"},
+                    FixedCase{-0.00004, 4, ".", "0.0000"}, FixedCase{-0.00005, 4, ".", "-0.0001"},
+                    FixedCase{0, 10, ".", "0.0000000000"}, FixedCase{126.9978961177, 10, ".", "126.9978961177"},
+                    FixedCase{52.10144, 4, ",", "52,1014"}, FixedCase{-2.40625, 4, "٫", "-2٫4063"}));
+
+// True when the exact decimal expansion of `value` (printed in full) ends in
+// a 5 right after `decimals` decimals.
+bool IsExactTie(double value, int decimals) {
+  char exact[1200];
+  std::snprintf(exact, sizeof exact, "%.1100f", value);
+  const std::string digits = exact;
+  const std::size_t tie_digit = digits.find('.') + static_cast<std::size_t>(decimals) + 1;
+  return digits[tie_digit] == '5' && digits.find_first_not_of('0', tie_digit + 1) == std::string::npos;
+}
+
+__extension__ using Uint128 = unsigned __int128;
+
+// The text of an exact tie rounded away from zero, from integer arithmetic:
+// value * 2^(decimals+1) is an odd integer n, so value * 10^decimals is
+// n * 5^decimals / 2 and rounds away to (n * 5^decimals + 1) / 2.
+std::string TieAwayFromZero(double value, int decimals) {
+  Uint128 units = static_cast<Uint128>(std::ldexp(std::fabs(value), decimals + 1));
+  for (int i = 0; i < decimals; ++i) units *= 5;
+  units = (units + 1) / 2;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));
+    units /= 10;
+  } while (units != 0);
+  if (digits.size() <= static_cast<std::size_t>(decimals)) {
+    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+  }
+  digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+  return (value < 0 ? "-" : "") + digits;
+}
+
+TEST(FormatFixed, AgreesWithPrintfExceptThatTiesRoundAwayFromZero) {
+  std::mt19937_64 random(20261222);
+  std::uniform_real_distribution<double> mantissa(-1, 1);
+  std::uniform_int_distribution<int> exponent(-12, 40);
+  std::uniform_int_distribution<int> binary_places(1, 11);
+  char printed[512];
+  int ties = 0;
+  for (int i = 0; i < 20000; ++i) {
+    double value = std::ldexp(mantissa(random), exponent(random));
+    // Every other value is cut to a few binary places, which makes exact ties common.
+    if (i % 2 == 1) {
+      const int places = binary_places(random);
+      value = std::ldexp(std::round(std::ldexp(value, places)), -places);
+    }
+    for (const int decimals : {4, 5, 10}) {
+      std::string expected;
+      if (IsExactTie(value, decimals)) {
+        ++ties;
+        expected = TieAwayFromZero(value, decimals);
+      } else {
+        std::snprintf(printed, sizeof printed, "%.*f", decimals, value);
+        expected = printed;
+        if (expected.find_first_of("123456789") == std::string::npos && expected[0] == '-') expected.erase(0, 1);
+      }
+      ASSERT_EQ(FormatFixed(value, decimals, "."), expected) << std::hexfloat << value;
+    }
+  }
+  EXPECT_GT(ties, 100);
+}
+
+TEST(FormatFixed, NonFiniteValuesAreArithmeticFaults) {
+  EXPECT_THROW(FormatFixed(std::numeric_limits<double>::infinity(), 4, "."), ArithmeticFault);
+  EXPECT_THROW(FormatFixed(std::numeric_limits<double>::quiet_NaN(), 4, "."), ArithmeticFault);
+}
+
+struct GeneralCase {
+  double value;
+  const char* separator;
+  const char* text;
+};
+
+class NumberTextCases : public testing::TestWithParam<GeneralCase> {};
+
+TEST_P(NumberTextCases, ShowsAtMostFifteenSignificantDigits) {
+  const GeneralCase& c = GetParam();
+  EXPECT_EQ(NumberText(c.value, c.separator), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NumberTextCases,
+    testing::Values(GeneralCase{127, ".", "127"}, GeneralCase{127.5, ".", "127.5"},
+                    GeneralCase{127.50416666666666, ".", "127.504166666667"},
+                    GeneralCase{127 + 10.405 / 3600, ".", "127.002890277778"}, GeneralCase{-127, ".", "-127"},
+                    GeneralCase{-1, ".", "-1"}, GeneralCase{0, ".", "0"}, GeneralCase{-0.0, ".", "0"},
+                    GeneralCase{0.1, ".", "0.1"}, GeneralCase{2.0 / 3, ".", "0.666666666666667"},
+                    GeneralCase{-9.5, ".", "-9.5"}, GeneralCase{127.5, ",", "127,5"},
+                    // Plain form from 1e-5 up to 15 whole digits, exponent form beyond.
+                    GeneralCase{999999999999999, ".", "999999999999999"}, GeneralCase{1e15, ".", "1E+15"},
+                    GeneralCase{999999999999999.9, ".", "1E+15"}, GeneralCase{1e20, ".", "1E+20"},
+                    GeneralCase{-1.5e300, ".", "-1.5E+300"}, GeneralCase{0.00001, ".", "0.00001"},
+                    GeneralCase{0.000123, ".", "0.000123"}, GeneralCase{0.000001, ".", "1E-06"},
+                    GeneralCase{1.5e-7, ",", "1,5E-07"}, GeneralCase{5e-324, ".", "4.94065645841247E-324"},
+                    // Exact ties at the fifteenth digit round away from zero.
+                    GeneralCase{0x1p-22, ".", "2.38418579101563E-07"},
+                    GeneralCase{1234567890123455, ".", "1.23456789012346E+15"},
+                    GeneralCase{-1234567890123455, ".", "-1.23456789012346E+15"}));
+
+TEST(NumberText, NonFiniteValuesAreArithmeticFaults) {
+  EXPECT_THROW(NumberText(std::numeric_limits<double>::infinity(), "."), ArithmeticFault);
+  EXPECT_THROW(NumberText(-std::numeric_limits<double>::quiet_NaN(), "."), ArithmeticFault);
+}
+
+struct ParseCase {
+  const char* text;
+  const char* separator;
+  NumberParse::Status status;
+  double value;
+};
+
+class ParseNumberCases : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseNumberCases, AcceptsOnlySignedDecimals) {
+  const ParseCase& c = GetParam();
+  const NumberParse parsed = ParseNumber(c.text, c.separator);
+  EXPECT_EQ(parsed.status, c.status);
+  if (parsed.ok()) {
+    EXPECT_EQ(parsed.value, c.value);
+    EXPECT_EQ(std::signbit(parsed.value), std::signbit(c.value));
+  }
+}
+
+constexpr auto kOk = NumberParse::Status::kOk;
+constexpr auto kNaN = NumberParse::Status::kNotANumber;
+constexpr auto kRange = NumberParse::Status::kOutOfRange;
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ParseNumberCases,
+    testing::Values(ParseCase{"12", ".", kOk, 12}, ParseCase{"-10", ".", kOk, -10}, ParseCase{"+5", ".", kOk, 5},
+                    ParseCase{" 37.5 ", ".", kOk, 37.5}, ParseCase{"\t7\t", ".", kOk, 7},
+                    ParseCase{"5.", ".", kOk, 5}, ParseCase{".5", ".", kOk, 0.5}, ParseCase{"-.5", ".", kOk, -0.5},
+                    ParseCase{"1e3", ".", kOk, 1000}, ParseCase{"1E+03", ".", kOk, 1000},
+                    ParseCase{"-1.5e-3", ".", kOk, -0.0015}, ParseCase{"00012.50", ".", kOk, 12.5},
+                    ParseCase{"-0", ".", kOk, -0.0}, ParseCase{"10.405", ".", kOk, 10.405},
+                    ParseCase{"1e-400", ".", kOk, 0.0}, ParseCase{"-1e-400", ".", kOk, -0.0},
+                    ParseCase{"0.000000000000000000000000000000000000000000000000000000000000000000001", ".",
+                              kOk, 1e-69},
+                    ParseCase{"37,5", ",", kOk, 37.5}, ParseCase{"-2,5e1", ",", kOk, -25},
+                    ParseCase{"37.5", ",", kNaN, 0}, ParseCase{"1,5", ".", kNaN, 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    NotNumbers, ParseNumberCases,
+    testing::Values(ParseCase{"", ".", kNaN, 0}, ParseCase{"   ", ".", kNaN, 0}, ParseCase{"nan", ".", kNaN, 0},
+                    ParseCase{"NaN", ".", kNaN, 0}, ParseCase{"inf", ".", kNaN, 0},
+                    ParseCase{"-inf", ".", kNaN, 0}, ParseCase{"Infinity", ".", kNaN, 0},
+                    ParseCase{"0x10", ".", kNaN, 0}, ParseCase{"12x", ".", kNaN, 0},
+                    ParseCase{"1.2.3", ".", kNaN, 0}, ParseCase{"1e", ".", kNaN, 0}, ParseCase{"1e+", ".", kNaN, 0},
+                    ParseCase{"e5", ".", kNaN, 0}, ParseCase{".", ".", kNaN, 0}, ParseCase{"-", ".", kNaN, 0},
+                    ParseCase{"+-1", ".", kNaN, 0}, ParseCase{"1 000", ".", kNaN, 0},
+                    ParseCase{"12 3", ".", kNaN, 0}, ParseCase{"１２", ".", kNaN, 0}));
+
+INSTANTIATE_TEST_SUITE_P(
+    TooLarge, ParseNumberCases,
+    testing::Values(ParseCase{"1e999", ".", kRange, 0}, ParseCase{"-1e999", ".", kRange, 0},
+                    ParseCase{"1e99999999999999999999", ".", kRange, 0},
+                    ParseCase{"0.0000001e316", ".", kRange, 0}));
+
+TEST(ParseNumber, ReadsBackWhatFormatFixedAndNumberTextWrite) {
+  for (const double value : {126.9978961177, -52.1067, 3984064.0306, 1.5e-7, 1e20}) {
+    for (const char* separator : {".", ","}) {
+      EXPECT_EQ(ParseNumber(NumberText(value, separator), separator).value, value);
+      EXPECT_NEAR(ParseNumber(FormatFixed(value, 4, separator), separator).value, value, 0.00005);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace geodesy

@@ -1,0 +1,91 @@
+#include "geodesy/sexagesimal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "geodesy/arithmetic_fault.hpp"
+#include "geodesy/constants.hpp"
+#include "geodesy/number_text.hpp"
+
+namespace geodesy {
+namespace {
+
+struct DmsCase {
+  double degrees, minutes, seconds, expected;
+};
+
+class DmsToDegreesCases : public testing::TestWithParam<DmsCase> {};
+
+TEST_P(DmsToDegreesCases, AddsEveryTermWithItsOwnSign) {
+  const DmsCase& c = GetParam();
+  EXPECT_EQ(DmsToDegrees(c.degrees, c.minutes, c.seconds), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, DmsToDegreesCases,
+                         testing::Values(DmsCase{127, 30, 15, 127.50416666666666},
+                                         DmsCase{127, 90, 0, 128.5},   // minutes beyond 59
+                                         DmsCase{-127, 30, 0, -126.5},  // the sign is not shared
+                                         DmsCase{-10, 30, 0, -9.5}, DmsCase{37, 75, 0, 38.25},
+                                         DmsCase{127.5, 0, 0, 127.5}));
+
+TEST(DegreesAndRadians, UseTheSystemPiWithTheProductFirst) {
+  EXPECT_EQ(DegreesToRadians(127), 2.2165681500327965);
+  EXPECT_EQ(DegreesToRadians(37.5), 0.6544984694978729);
+  EXPECT_EQ(DegreesToRadians(36), 0.628318530717958);
+  EXPECT_EQ(DegreesToRadians(180), kPi);
+  EXPECT_EQ(RadiansToDegrees(kPi), 180);
+  EXPECT_EQ(NumberText(RadiansToDegrees(DegreesToRadians(127.50416666666666)), "."), "127.504166666667");
+}
+
+TEST(DegreesAndRadians, OverflowIsAnArithmeticFault) {
+  EXPECT_THROW(DegreesToRadians(std::numeric_limits<double>::max()), ArithmeticFault);
+  EXPECT_THROW(RadiansToDegrees(std::numeric_limits<double>::max()), ArithmeticFault);
+  EXPECT_THROW(DmsToDegrees(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), 0),
+               ArithmeticFault);
+}
+
+struct SplitCase {
+  double degrees;
+  const char* whole;
+  int minutes;
+  const char* seconds;
+};
+
+class SplitDmsCases : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitDmsCases, ShowsAsExpected) {
+  const SplitCase& c = GetParam();
+  const SplitAngle split = SplitDms(c.degrees);
+  EXPECT_EQ(NumberText(split.degrees, "."), c.whole);
+  EXPECT_EQ(split.minutes, c.minutes);
+  EXPECT_EQ(FormatFixed(split.seconds, 5, "."), c.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, SplitDmsCases,
+    testing::Values(SplitCase{127.50416666666666, "127", 30, "15.00000"}, SplitCase{127, "127", 0, "0.00000"},
+                    SplitCase{-126.5, "-127", 30, "0.00000"}, SplitCase{-0.5, "-1", 30, "0.00000"},
+                    SplitCase{-0.0000001, "-1", 59, "59.99964"},
+                    SplitCase{126.99999, "126", 59, "59.96400"},       // no carry
+                    SplitCase{126.9999999999, "127", 0, "0.00000"},    // seconds and minutes carried
+                    SplitCase{37.0028531696, "37", 0, "10.27141"}));
+
+TEST(SplitDms, CarriedSecondsAreATinyNegativeNumber) {
+  const SplitAngle split = SplitDms(126.9999999999);
+  EXPECT_LT(split.seconds, 0);
+  EXPECT_GT(split.seconds, -0.000005);
+  EXPECT_NEAR(split.seconds, -0.00000036, 0.00000001);
+}
+
+TEST(SplitDms, CarryIntoTheMinutesOnly) {
+  // 10 minutes 59.999999 seconds shows as 11 minutes 0.00000 seconds.
+  const SplitAngle split = SplitDms(37 + 10.0 / 60 + 59.999999 / 3600);
+  EXPECT_EQ(split.degrees, 37);
+  EXPECT_EQ(split.minutes, 11);
+  EXPECT_EQ(FormatFixed(split.seconds, 5, "."), "0.00000");
+}
+
+}  // namespace
+}  // namespace geodesy
