@@ -11,12 +11,15 @@ namespace {
 volatile double factor = 1.0 + 0x1p-30;
 volatile double negated_square = -(1.0 + 0x1p-29);
 
+// Compiled on its own so that the product is not shared with the reference.
+[[gnu::noinline]] double MultiplyAdd(double a, double b, double c) { return a * b + c; }
+
 TEST(FloatingPointBuild, MultiplyAndAddAreNotFused) {
   const double a = factor;
   const double c = negated_square;
   volatile double product = a * a;
   const double separately_rounded = product + c;
-  EXPECT_EQ(a * a + c, separately_rounded) << "the build contracts a*b+c into a fused multiply-add";
+  EXPECT_EQ(MultiplyAdd(a, a, c), separately_rounded) << "the build contracts a*b+c into a fused multiply-add";
   EXPECT_NE(std::fma(a, a, c), separately_rounded) << "the probe operands do not tell the two apart";
 }
 
