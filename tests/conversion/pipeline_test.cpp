@@ -1,0 +1,360 @@
+#include "conversion/pipeline.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace conversion {
+namespace {
+
+class RecordingSink : public geodesy::MessageSink {
+ public:
+  void Show(std::string_view message) override { messages.emplace_back(message); }
+  std::vector<std::string> messages;
+};
+
+constexpr std::int16_t kBessel = 0;
+constexpr std::int16_t kWgs84 = 1;
+constexpr std::int16_t kGeographic = 0;
+constexpr std::int16_t kTmWest = 1;
+constexpr std::int16_t kTmCentral = 2;
+constexpr std::int16_t kKatec = 4;
+constexpr std::int16_t kUtm52 = 5;
+constexpr std::int16_t kUtm51 = 6;
+
+using Array = PanelField::Array;
+
+// A panel and one conversion on it, as a window or a batch would run it.
+class Conversion : public testing::Test {
+ protected:
+  void Select(std::int16_t in_ellipsoid, std::int16_t in_system, std::int16_t out_ellipsoid,
+              std::int16_t out_system) {
+    panel.cboEllips = {in_ellipsoid, out_ellipsoid};
+    panel.cboSystem = {in_system, out_system};
+  }
+  void TypeDms(std::array<const char*, 6> texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) panel.txtdms[i] = texts[i];
+  }
+  void TypeGrid(const char* x, const char* y, const char* z) { panel.txtco = {x, y, z, "", "", ""}; }
+  std::optional<ConversionFailure> Convert(std::string_view separator = ".") {
+    return cmdtrans_Click(panel, Platform{separator, sink});
+  }
+  std::array<std::string, 6> OutputDms() const {
+    return {panel.txtdms[6], panel.txtdms[7], panel.txtdms[8], panel.txtdms[9], panel.txtdms[10], panel.txtdms[11]};
+  }
+  void ExpectOutputsEmpty() const {
+    for (std::size_t i = 6; i <= 11; ++i) EXPECT_EQ(panel.txtdms[i], "") << "txtdms(" << i << ")";
+    for (std::size_t i = 3; i <= 5; ++i) EXPECT_EQ(panel.txtco[i], "") << "txtco(" << i << ")";
+    EXPECT_EQ(panel.txtLLTM[2], "");
+    EXPECT_EQ(panel.txtLLTM[3], "");
+  }
+
+  ConversionPanel panel;
+  RecordingSink sink;
+};
+
+struct RoadCase {
+  const char* name;
+  std::int16_t in_ellipsoid, in_system, out_ellipsoid, out_system;
+  std::array<const char*, 6> dms;  // txtdms(0..5)
+  std::array<const char*, 3> grid;  // txtco(0..2)
+  std::array<const char*, 3> xyz;   // txtco(3..5)
+  std::array<const char*, 2> degrees;  // txtLLTM(2..3)
+  std::array<const char*, 6> out_dms;  // txtdms(6..11)
+  std::array<const char*, 2> echo;     // txtLLTM(0..1)
+};
+
+class ConversionRoads : public Conversion, public testing::WithParamInterface<RoadCase> {};
+
+TEST_P(ConversionRoads, WriteEveryOutputField) {
+  const RoadCase& c = GetParam();
+  Select(c.in_ellipsoid, c.in_system, c.out_ellipsoid, c.out_system);
+  TypeDms(c.dms);
+  TypeGrid(c.grid[0], c.grid[1], c.grid[2]);
+  ASSERT_EQ(Convert(), std::nullopt);
+  EXPECT_EQ(panel.txtco[3], c.xyz[0]);
+  EXPECT_EQ(panel.txtco[4], c.xyz[1]);
+  EXPECT_EQ(panel.txtco[5], c.xyz[2]);
+  EXPECT_EQ(panel.txtLLTM[2], c.degrees[0]);
+  EXPECT_EQ(panel.txtLLTM[3], c.degrees[1]);
+  const std::array<std::string, 6> expected_dms{c.out_dms[0], c.out_dms[1], c.out_dms[2],
+                                                c.out_dms[3], c.out_dms[4], c.out_dms[5]};
+  EXPECT_EQ(OutputDms(), expected_dms);
+  EXPECT_EQ(panel.txtLLTM[0], c.echo[0]);
+  EXPECT_EQ(panel.txtLLTM[1], c.echo[1]);
+  EXPECT_TRUE(sink.messages.empty());
+}
+
+// Geographic outputs and the shift were checked against PROJ's molodensky
+// operation, grid outputs against PROJ's exact tmerc (0.1 mm within 2 degrees
+// of the central meridian; the two far-out points differ from it by the
+// series' own 0.6 mm and 3.5 mm).
+INSTANTIATE_TEST_SUITE_P(
+    AllRoads, ConversionRoads,
+    testing::Values(
+        RoadCase{"GeoToGeoSameEllipsoid", kBessel, kGeographic, kBessel, kGeographic,
+                 {"127", "30", "15", "37", "", ""}, {"", "", "12.3"},
+                 {"", "", "12.3000"}, {"127.5041666667", "37.0000000000"},
+                 {"127", "30", "15.00000", "37", "0", "0.00000"}, {"127.504166666667", "37"}},
+        RoadCase{"GeoToGeoBesselToWgs84", kBessel, kGeographic, kWgs84, kGeographic,
+                 {"127", "0", "0", "37", "0", "0"}, {"", "", "0"},
+                 {"", "", "52.1014"}, {"126.9978961177", "37.0028531696"},
+                 {"126", "59", "52.42602", "37", "0", "10.27141"}, {"127", "37"}},
+        RoadCase{"GeoToGeoWgs84ToBessel", kWgs84, kGeographic, kBessel, kGeographic,
+                 {"127", "", "", "37", "", ""}, {"", "", ""},
+                 {"", "", "-52.1067"}, {"127.0021036306", "36.9971470080"},
+                 {"127", "0", "7.57307", "36", "59", "49.72923"}, {"127", "37"}},
+        RoadCase{"GeoToGridSameEllipsoid", kBessel, kGeographic, kBessel, kTmCentral,
+                 {"127", "", "", "37.5", "", ""}, {"", "", ""},
+                 {"199744.4565", "444510.0728", "0.0000"}, {"127.0000000000", "37.5000000000"},
+                 {"127", "0", "0.00000", "37", "30", "0.00000"}, {"127", "37.5"}},
+        RoadCase{"GeoToUtm52SameEllipsoid", kWgs84, kGeographic, kWgs84, kUtm52,
+                 {"129.5", "", "", "36", "", ""}, {"", "", ""},
+                 {"545063.9896", "3984064.0306", "0.0000"}, {"129.5000000000", "36.0000000000"},
+                 {"129", "30", "0.00000", "36", "0", "0.00000"}, {"129.5", "36"}},
+        RoadCase{"GeoToGridBesselToWgs84", kBessel, kGeographic, kWgs84, kUtm52,
+                 {"127", "0", "0", "37", "0", "0"}, {"", "", "0"},
+                 {"321857.2434", "4097062.5614", "52.1014"}, {"126.9978961177", "37.0028531696"},
+                 {"126", "59", "52.42602", "37", "0", "10.27141"}, {"127", "37"}},
+        RoadCase{"GeoToGridWgs84ToBessel", kWgs84, kGeographic, kBessel, kKatec,
+                 {"128", "30", "15.5", "35", "10", "20.25"}, {"", "", "0"},
+                 {"446131.5440", "286049.0224", "-37.4895"}, {"128.5064932375", "35.1692036611"},
+                 {"128", "30", "23.37566", "35", "10", "9.13318"}, {"128.504305555556", "35.1722916666667"}},
+        RoadCase{"GridToGeoSameEllipsoid", kBessel, kTmCentral, kBessel, kGeographic,
+                 {"", "", "", "", "", ""}, {"150000", "450000", "25"},
+                 {"", "", "25.0000"}, {"126.4370135683", "37.5481137640"},
+                 {"126", "26", "13.24885", "37", "32", "53.20955"}, {"", ""}},
+        RoadCase{"GridToGridSameEllipsoid", kBessel, kTmCentral, kBessel, kKatec,
+                 {"", "", "", "", "", ""}, {"150000", "450000", "25"},
+                 {"261906.8556", "551002.5809", "25.0000"}, {"126.4370135683", "37.5481137640"},
+                 {"126", "26", "13.24885", "37", "32", "53.20955"}, {"", ""}},
+        RoadCase{"GridToGeoBesselToWgs84", kBessel, kTmCentral, kWgs84, kGeographic,
+                 {"", "", "", "", "", ""}, {"200000", "500000", "0"},
+                 {"", "", "57.5080"}, {"127.0007578841", "38.0027371084"},
+                 {"127", "0", "2.72838", "38", "0", "9.85359"}, {"", ""}},
+        RoadCase{"GridToGridBesselToWgs84", kBessel, kTmCentral, kWgs84, kUtm52,
+                 {"", "", "", "", "", ""}, {"250000", "550000", "100"},
+                 {"375529.4566", "4256907.6977", "158.3820"}, {"127.5735347583", "38.4517905796"},
+                 {"127", "34", "24.72513", "38", "27", "6.44609"}, {"", ""}},
+        RoadCase{"GridToGridWgs84ToBessel", kWgs84, kUtm51, kBessel, kTmWest,
+                 {"", "", "", "", "", ""}, {"300000", "4100000", "10"},
+                 {"-178216.7432", "399938.5494", "-56.3277"}, {"120.7531584489", "37.0221610907"},
+                 {"120", "45", "11.37042", "37", "1", "19.77993"}, {"", ""}},
+        RoadCase{"KatecToUtm51BesselToWgs84", kBessel, kKatec, kWgs84, kUtm51,
+                 {"", "", "", "", "", ""}, {"450000", "450000", "-5"},
+                 {"996926.8049", "4070433.2690", "40.9112"}, {"128.5570352895", "36.6497803012"},
+                 {"128", "33", "25.32704", "36", "38", "59.20908"}, {"", ""}}),
+    [](const testing::TestParamInfo<RoadCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(Conversion, AllNineInputsEmpty) {
+  Select(kBessel, kGeographic, kBessel, kGeographic);
+  ASSERT_EQ(Convert(), std::nullopt);
+  for (std::size_t i = 0; i <= 5; ++i) EXPECT_EQ(panel.txtdms[i], "0");
+  for (std::size_t i = 0; i <= 2; ++i) EXPECT_EQ(panel.txtco[i], "0");
+  EXPECT_EQ(panel.txtLLTM[0], "0");
+  EXPECT_EQ(panel.txtLLTM[1], "0");
+  EXPECT_EQ(panel.txtLLTM[2], "0.0000000000");
+  EXPECT_EQ(panel.txtLLTM[3], "0.0000000000");
+  EXPECT_EQ(OutputDms(), (std::array<std::string, 6>{"0", "0", "0.00000", "0", "0", "0.00000"}));
+  EXPECT_EQ(panel.txtco[3], "");
+  EXPECT_EQ(panel.txtco[4], "");
+  EXPECT_EQ(panel.txtco[5], "0.0000");
+}
+
+struct EchoCase {
+  std::array<const char*, 3> lon_dms;
+  const char* echo;
+};
+
+class GeographicEcho : public Conversion, public testing::WithParamInterface<EchoCase> {};
+
+TEST_P(GeographicEcho, ShowsTheDecimalDegreesRead) {
+  const EchoCase& c = GetParam();
+  Select(kBessel, kGeographic, kBessel, kGeographic);
+  TypeDms({c.lon_dms[0], c.lon_dms[1], c.lon_dms[2], "37", "", ""});
+  ASSERT_EQ(Convert(), std::nullopt);
+  EXPECT_EQ(panel.txtLLTM[0], c.echo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, GeographicEcho,
+                         testing::Values(EchoCase{{"127", "0", "10.405"}, "127.002890277778"},
+                                         EchoCase{{"127.5", "", ""}, "127.5"},
+                                         EchoCase{{"-10", "30", ""}, "-9.5"},  // each term keeps its sign
+                                         EchoCase{{"37", "75", ""}, "38.25"},  // minutes beyond 59
+                                         EchoCase{{" 127 ", "", ""}, "127"}));
+
+TEST_F(Conversion, SecondsCarryIntoTheWholeDegreesButNotIntoTheDecimalDegrees) {
+  Select(kBessel, kGeographic, kBessel, kGeographic);
+  TypeDms({"126.9999999999", "", "", "37", "", ""});
+  ASSERT_EQ(Convert(), std::nullopt);
+  EXPECT_EQ(panel.txtLLTM[2], "126.9999999999");
+  EXPECT_EQ(panel.txtdms[6], "127");
+  EXPECT_EQ(panel.txtdms[7], "0");
+  EXPECT_EQ(panel.txtdms[8], "0.00000");
+}
+
+TEST_F(Conversion, GeographicOutputEmptiesTheGridFields) {
+  Select(kBessel, kGeographic, kBessel, kGeographic);
+  panel.txtco[3] = "123.4567";
+  panel.txtco[4] = "765.4321";
+  ASSERT_EQ(Convert(), std::nullopt);
+  EXPECT_EQ(panel.txtco[3], "");
+  EXPECT_EQ(panel.txtco[4], "");
+}
+
+TEST_F(Conversion, GridInputFillsUnreadDegreesAndKeepsTheEcho) {
+  Select(kBessel, kGeographic, kBessel, kGeographic);
+  TypeDms({"127", "", "", "37", "", ""});
+  ASSERT_EQ(Convert(), std::nullopt);
+
+  Select(kBessel, kTmCentral, kBessel, kGeographic);
+  TypeDms({"", "", "", "", "", ""});
+  TypeGrid("200000", "500000", "");
+  ASSERT_EQ(Convert(), std::nullopt);
+  for (std::size_t i = 0; i <= 5; ++i) EXPECT_EQ(panel.txtdms[i], "0");
+  EXPECT_EQ(panel.txtLLTM[0], "127");
+  EXPECT_EQ(panel.txtLLTM[1], "37");
+}
+
+TEST_F(Conversion, DecimalCommaLocaleReadsAndWritesCommas) {
+  Select(kBessel, kGeographic, kWgs84, kGeographic);
+  TypeDms({"127", "0", "0", "37,5", "", ""});
+  ASSERT_EQ(Convert(","), std::nullopt);
+  EXPECT_EQ(panel.txtLLTM[1], "37,5");
+  EXPECT_EQ(panel.txtco[5].find('.'), std::string::npos);
+  EXPECT_NE(panel.txtco[5].find(','), std::string::npos);
+  EXPECT_NE(panel.txtdms[11].find(','), std::string::npos);
+}
+
+TEST_F(Conversion, NothingCarriesOverBetweenConversions) {
+  // The projection is set up anew for every call: a grid conversion after
+  // another grid gives what it gives on its own.
+  Select(kWgs84, kUtm51, kBessel, kKatec);
+  TypeGrid("300000", "4100000", "10");
+  ASSERT_EQ(Convert(), std::nullopt);
+  Select(kBessel, kTmCentral, kBessel, kKatec);
+  TypeGrid("150000", "450000", "25");
+  ASSERT_EQ(Convert(), std::nullopt);
+  EXPECT_EQ(panel.txtco[3], "261906.8556");
+  EXPECT_EQ(panel.txtco[4], "551002.5809");
+}
+
+struct FailureCase {
+  const char* name;
+  std::int16_t in_system;
+  std::array<const char*, 6> dms;
+  std::array<const char*, 3> grid;
+  ConversionFailure::Kind kind;
+  PanelField field;
+  const char* text;
+};
+
+class ConversionFailures : public Conversion, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ConversionFailures, EndAtTheFirstBadTextInReadingOrder) {
+  const FailureCase& c = GetParam();
+  Select(kBessel, c.in_system, kWgs84, kUtm52);
+  TypeDms(c.dms);
+  TypeGrid(c.grid[0], c.grid[1], c.grid[2]);
+  panel.txtLLTM[0] = "earlier";
+  panel.txtLLTM[2] = "stale";
+  panel.txtco[3] = "stale";
+
+  const std::optional<ConversionFailure> failure = Convert();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->kind, c.kind);
+  EXPECT_EQ(failure->field, c.field);
+  EXPECT_EQ(failure->text, c.text);
+  ExpectOutputsEmpty();
+  EXPECT_EQ(panel.txtLLTM[0], "earlier") << "the echo is written only after all six texts are read";
+  for (std::size_t i = 0; i <= 5; ++i) EXPECT_NE(panel.txtdms[i], "") << "empty inputs become 0";
+  EXPECT_NE(panel.txtco[0], "");
+  EXPECT_NE(panel.txtco[1], "");
+}
+
+constexpr auto kNaN = ConversionFailure::Kind::kNotANumber;
+
+INSTANTIATE_TEST_SUITE_P(
+    BadTexts, ConversionFailures,
+    testing::Values(
+        FailureCase{"BlankHeightIsNotEmpty", kTmCentral, {"", "", "", "", "", ""}, {"200000", "500000", "  "},
+                    kNaN, {Array::txtco, 2}, "  "},
+        FailureCase{"HeightIsReadFirst", kGeographic, {"x", "", "", "", "", ""}, {"", "", "12x"}, kNaN,
+                    {Array::txtco, 2}, "12x"},
+        FailureCase{"DegreesInIndexOrder", kGeographic, {"127", "3o", "", "37", "1.2.3", ""}, {"", "", ""}, kNaN,
+                    {Array::txtdms, 1}, "3o"},
+        FailureCase{"LatitudeSeconds", kGeographic, {"127", "", "", "37", "", "12x"}, {"", "", ""}, kNaN,
+                    {Array::txtdms, 5}, "12x"},
+        FailureCase{"NorthingBeforeEasting", kTmCentral, {"", "", "", "", "", ""}, {"abc", "nan", "0"}, kNaN,
+                    {Array::txtco, 1}, "nan"},
+        FailureCase{"Easting", kKatec, {"", "", "", "", "", ""}, {"0x10", "500000", "0"}, kNaN,
+                    {Array::txtco, 0}, "0x10"},
+        FailureCase{"DegreesNotReadOnAGridInput", kTmCentral, {"bad", "", "", "", "", ""}, {"inf", "1", "0"},
+                    kNaN, {Array::txtco, 0}, "inf"},
+        FailureCase{"OverflowingText", kTmCentral, {"", "", "", "", "", ""}, {"1e999", "500000", "0"},
+                    ConversionFailure::Kind::kOutOfRange, {Array::txtco, 0}, "1e999"}),
+    [](const testing::TestParamInfo<FailureCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(Conversion, ArithmeticFaultEndsTheConversionAndNamesTheStep) {
+  Select(kBessel, kTmCentral, kWgs84, kGeographic);
+  TypeGrid("1e200", "500000", "0");
+  const std::optional<ConversionFailure> failure = Convert();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->kind, ConversionFailure::Kind::kArithmeticFault);
+  EXPECT_EQ(failure->step, "TmInverse: D2");
+  EXPECT_EQ(failure->Describe(), "arithmetic fault in TmInverse: D2");
+  ExpectOutputsEmpty();
+}
+
+TEST_F(Conversion, ArithmeticFaultInTheOutputStageWritesNothing) {
+  // A longitude that turns into radians but overflows the projection.
+  Select(kBessel, kGeographic, kBessel, kTmCentral);
+  TypeDms({"1e300", "", "", "37", "", ""});
+  const std::optional<ConversionFailure> failure = Convert();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->kind, ConversionFailure::Kind::kArithmeticFault);
+  ExpectOutputsEmpty();
+}
+
+TEST_F(Conversion, DescribesTheFailureForTheUser) {
+  Select(kBessel, kGeographic, kBessel, kGeographic);
+  TypeDms({"127", "", "", "37", "", "12x"});
+  const std::optional<ConversionFailure> failure = Convert();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->Reason(), "\"12x\" is not a number");
+  EXPECT_EQ(failure->Describe(), "txtdms(5): \"12x\" is not a number");
+}
+
+struct SelectionCase {
+  std::array<std::int16_t, 2> ellipsoids;
+  std::array<std::int16_t, 2> systems;
+  const char* which;
+};
+
+class InvalidSelections : public Conversion, public testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(InvalidSelections, AreRejectedBeforeAnythingIsWritten) {
+  const SelectionCase& c = GetParam();
+  panel.cboEllips = c.ellipsoids;
+  panel.cboSystem = c.systems;
+  panel.txtco[3] = "kept";
+  const ConversionPanel before = panel;
+  const std::optional<ConversionFailure> failure = Convert();
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->kind, ConversionFailure::Kind::kInvalidSelection);
+  EXPECT_EQ(failure->step, c.which);
+  EXPECT_EQ(panel.txtco, before.txtco);
+  EXPECT_EQ(panel.txtdms, before.txtdms);
+  EXPECT_EQ(panel.txtLLTM, before.txtLLTM);
+}
+
+INSTANTIATE_TEST_SUITE_P(OutOfRange, InvalidSelections,
+                         testing::Values(SelectionCase{{2, 0}, {0, 0}, "cboEllips(0)"},
+                                         SelectionCase{{0, -1}, {0, 0}, "cboEllips(1)"},
+                                         SelectionCase{{0, 0}, {7, 0}, "cboSystem(0)"},
+                                         SelectionCase{{0, 0}, {0, -1}, "cboSystem(1)"}));
+
+}  // namespace
+}  // namespace conversion
