@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -13,48 +15,53 @@
 namespace geodesy {
 namespace {
 
-// Room for the 309 whole digits of the largest double, a point and the
-// decimals, or a 17-digit mantissa with its exponent.
-constexpr std::size_t kBufferSize = 360;
+__extension__ using Uint128 = unsigned __int128;
+
 constexpr int kMaxFixedDecimals = 20;
 constexpr int kSignificantDigits = 15;
 constexpr int kPlainExponentMin = -5;
 constexpr int kPlainExponentMax = 14;
+constexpr double kTwoTo53 = 0x1p53;  // from here on every double is a whole number
 
-using Buffer = std::array<char, kBufferSize>;
+// Room for the 309 whole digits of the largest double, a point and the
+// decimals, or a 17-digit mantissa with its exponent.
+using Buffer = std::array<char, 360>;
 
-// True when `magnitude` lies exactly halfway between two multiples of
-// 10^-position, where the round-to-nearest-even of std::to_chars and the
-// halves-away-from-zero of this system part ways. Exact: the tests use only
-// scaling by powers of two and integer arithmetic.
-bool IsExactTie(double magnitude, int position) {
-  if (position >= 0) {
-    // magnitude = k / 10^p + 1 / (2 * 10^p) for an integer k exactly when
-    // magnitude * 2^(p+1) is an odd integer (5^p is odd).
-    const double scaled = std::ldexp(magnitude, position + 1);
-    return std::fmod(scaled, 2.0) == 1.0;
+constexpr std::array<std::uint64_t, kMaxFixedDecimals + 1> kPowersOfFive = [] {
+  std::array<std::uint64_t, kMaxFixedDecimals + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+  return powers;
+}();
+
+// magnitude * 10^decimals rounded to a whole number, halves away from zero,
+// computed exactly: a double below 2^53 is M * 2^E with M < 2^53 and E < 0,
+// so the product is M * 5^decimals * 2^(decimals + E), which fits in 128 bits.
+// Empty for magnitudes from 2^53 up, which are whole numbers.
+std::optional<Uint128> ScaledUnits(double magnitude, int decimals) {
+  if (magnitude >= kTwoTo53) return std::nullopt;
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased_exponent = static_cast<int>(bits >> 52);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;  // of the last mantissa bit, for subnormals
+  if (biased_exponent != 0) {
+    mantissa |= std::uint64_t{1} << 52;
+    exponent = biased_exponent - 1075;
   }
-  // Rounding to tens, hundreds, ...: only integers below 2^62 can be ties.
-  if (magnitude >= 0x1p62 || magnitude != std::floor(magnitude)) return false;
-  std::uint64_t unit = 1;
-  for (int i = 0; i < -position; ++i) unit *= 10;
-  const auto twice = static_cast<std::uint64_t>(magnitude) * 2;
-  return twice % unit == 0 && (twice / unit) % 2 == 1;
+  const Uint128 product = Uint128{mantissa} * kPowersOfFive[static_cast<std::size_t>(decimals)];
+  const int shift = -exponent - decimals;  // the product is divided by 2^shift
+  if (shift <= 0) return product << -shift;
+  if (shift > 127) return Uint128{0};  // below half a unit: the product is under 2^100
+  const Uint128 half = Uint128{1} << (shift - 1);
+  const Uint128 remainder = product & ((half << 1) - 1);
+  return (product >> shift) + (remainder >= half ? 1 : 0);
 }
 
-// Adds one unit in the last digit of the digits in [first, last), skipping a
-// point; returns true when the carry ran off the front (all nines).
-bool IncrementDigits(char* first, char* last) {
-  for (char* c = last; c != first;) {
-    --c;
-    if (*c == '.') continue;
-    if (*c != '9') {
-      ++*c;
-      return false;
-    }
-    *c = '0';
-  }
-  return true;
+char* WriteUnsigned(char* first, char* last, Uint128 value) {
+  if (value <= UINT64_MAX) return std::to_chars(first, last, static_cast<std::uint64_t>(value)).ptr;
+  char* end = WriteUnsigned(first, last, value / 10);
+  *end = static_cast<char>('0' + static_cast<int>(value % 10));
+  return end + 1;
 }
 
 char* ToChars(char* first, char* last, double magnitude, std::chars_format format, int precision) {
@@ -63,21 +70,22 @@ char* ToChars(char* first, char* last, double magnitude, std::chars_format forma
   return result.ptr;
 }
 
-bool HasNonzeroDigit(const char* first, const char* last) {
-  for (; first != last; ++first) {
-    if (*first >= '1' && *first <= '9') return true;
+// True when `magnitude` lies exactly halfway between two multiples of
+// 10^-position, where the round-to-nearest-even of std::to_chars and the
+// halves-away-from-zero of this system part ways.
+bool IsExactTie(double magnitude, int position) {
+  if (position >= 0) {
+    // Halfway exactly when magnitude * 2^(position+1) is an odd whole number
+    // (5^position is odd); the scaling by a power of two is exact.
+    const double scaled = std::ldexp(magnitude, position + 1);
+    return scaled < kTwoTo53 && scaled == std::floor(scaled) && std::floor(scaled / 2) * 2 != scaled;
   }
-  return false;
-}
-
-void AppendWithSeparator(std::string& out, const char* first, const char* last, std::string_view separator) {
-  for (; first != last; ++first) {
-    if (*first == '.') {
-      out += separator;
-    } else {
-      out += *first;
-    }
-  }
+  // Rounding to tens, hundreds, ...: only whole numbers below 2^53 can be ties.
+  if (magnitude >= kTwoTo53 || magnitude != std::floor(magnitude)) return false;
+  std::uint64_t unit = 1;
+  for (int i = 0; i < -position; ++i) unit *= 10;
+  const auto twice = static_cast<std::uint64_t>(magnitude) * 2;
+  return twice % unit == 0 && (twice / unit) % 2 == 1;
 }
 
 // The significant digits of a magnitude rounded to kSignificantDigits,
@@ -90,10 +98,10 @@ struct Significand {
 };
 
 // Reads the digits and the exponent of std::to_chars' scientific form.
-Significand ReadScientific(const char* first, const char* last, int max_digits) {
+Significand ReadScientific(const char* first, const char* last) {
   Significand s{};
   const char* mark = std::find(first, last, 'e');
-  for (const char* c = first; c != mark && s.count < max_digits; ++c) {
+  for (const char* c = first; c != mark && s.count < kSignificantDigits; ++c) {
     if (*c != '.') s.digits[static_cast<std::size_t>(s.count++)] = *c;
   }
   std::from_chars(mark + (mark[1] == '+' ? 2 : 1), last, s.exponent);
@@ -107,15 +115,20 @@ Significand RoundSignificant(double magnitude) {
   // With one digit more than kept, the text is exact whenever the value is an
   // exact tie, and its exponent is then the value's own.
   const char* last = ToChars(first, limit, magnitude, std::chars_format::scientific, kSignificantDigits);
-  Significand s = ReadScientific(first, last, kSignificantDigits);
+  Significand s = ReadScientific(first, last);
   if (IsExactTie(magnitude, kSignificantDigits - 1 - s.exponent)) {
-    if (IncrementDigits(s.digits.data(), s.digits.data() + s.count)) {
+    // The dropped digit is the 5 of the tie: round the kept ones up.
+    auto digit = s.digits.begin() + s.count;
+    while (digit != s.digits.begin() && *(digit - 1) == '9') *--digit = '0';
+    if (digit == s.digits.begin()) {
       s.digits[0] = '1';
       ++s.exponent;
+    } else {
+      ++*(digit - 1);
     }
   } else {
     last = ToChars(first, limit, magnitude, std::chars_format::scientific, kSignificantDigits - 1);
-    s = ReadScientific(first, last, kSignificantDigits);
+    s = ReadScientific(first, last);
   }
   while (s.count > 1 && s.digits[static_cast<std::size_t>(s.count - 1)] == '0') --s.count;
   return s;
@@ -135,34 +148,52 @@ std::string FormatFixed(double value, int decimals, std::string_view decimal_sep
   if (!std::isfinite(value)) throw ArithmeticFault("FormatFixed");
   if (decimals < 0 || decimals > kMaxFixedDecimals) throw std::invalid_argument("FormatFixed: decimals");
   const double magnitude = std::fabs(value);
-  Buffer buffer;
-  // One place in front is kept free for a carry out of the whole part.
-  char* first = buffer.data() + 1;
-  char* const limit = buffer.data() + buffer.size();
-  char* last = nullptr;
-  if (IsExactTie(magnitude, decimals)) {
-    // The text one decimal longer is exact and ends in the 5 of the tie:
-    // drop it (and a bare point) and round the rest away from zero.
-    last = ToChars(first, limit, magnitude, std::chars_format::fixed, decimals + 1) - 1;
-    if (decimals == 0) --last;
-    if (IncrementDigits(first, last)) *--first = '1';
+  Buffer digits;
+  char* const first = digits.data();
+  char* const limit = digits.data() + digits.size();
+  const auto fraction_count = static_cast<std::size_t>(decimals);
+  std::size_t whole_count = 0;
+  bool negative = value < 0;
+  if (const std::optional<Uint128> units = ScaledUnits(magnitude, decimals)) {
+    negative = negative && *units != 0;
+    // At least one whole digit: pad small values with leading zeros.
+    const auto count = static_cast<std::size_t>(WriteUnsigned(first, limit, *units) - first);
+    const std::size_t padded = std::max(count, fraction_count + 1);
+    std::copy_backward(first, first + count, first + padded);
+    std::fill(first, first + (padded - count), '0');
+    whole_count = padded - fraction_count;
   } else {
-    last = ToChars(first, limit, magnitude, std::chars_format::fixed, decimals);
+    // A whole number: its exact digits, then zeros.
+    whole_count = static_cast<std::size_t>(ToChars(first, limit, magnitude, std::chars_format::fixed, 0) - first);
+    std::fill(first + whole_count, first + whole_count + fraction_count, '0');
   }
   std::string out;
-  out.reserve(static_cast<std::size_t>(last - first) + decimal_separator.size() + 1);
-  if (value < 0 && HasNonzeroDigit(first, last)) out += '-';
-  AppendWithSeparator(out, first, last, decimal_separator);
+  out.reserve(whole_count + fraction_count + decimal_separator.size() + 1);
+  if (negative) out += '-';
+  out.append(first, whole_count);
+  if (decimals > 0) {
+    out += decimal_separator;
+    out.append(first + whole_count, fraction_count);
+  }
   return out;
 }
 
 std::string NumberText(double value, std::string_view decimal_separator) {
   if (!std::isfinite(value)) throw ArithmeticFault("NumberText");
   if (value == 0) return "0";
-  const Significand s = RoundSignificant(std::fabs(value));
-  const std::string_view digits(s.digits.data(), static_cast<std::size_t>(s.count));
+  const double magnitude = std::fabs(value);
   std::string out;
   if (value < 0) out += '-';
+  if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+    // A whole number of at most 15 digits shows as it is.
+    std::array<char, 16> digits;
+    const char* last = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                     static_cast<std::int64_t>(magnitude)).ptr;
+    out.append(digits.data(), static_cast<std::size_t>(last - digits.data()));
+    return out;
+  }
+  const Significand s = RoundSignificant(magnitude);
+  const std::string_view digits(s.digits.data(), static_cast<std::size_t>(s.count));
   if (s.exponent < kPlainExponentMin || s.exponent > kPlainExponentMax) {
     out += digits.front();
     if (digits.size() > 1) {
@@ -196,65 +227,65 @@ NumberParse ParseNumber(std::string_view text, std::string_view decimal_separato
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
 
-  // Validate the form and copy it into the form std::from_chars reads: "."
-  // as the separator and no leading "+".
-  std::string normal;
-  normal.reserve(text.size() + 2);
+  // Validate the form, noting where its parts are.
   std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    if (negative) normal += '-';
-    ++i;
-  }
-  std::size_t whole_digits = 0;
-  std::size_t fraction_digits = 0;
-  std::size_t leading_zeros = 0;  // of the mantissa, across the separator
-  bool seen_nonzero = false;
-  const auto take_digits = [&](std::size_t& count) {
-    while (i < text.size() && is_digit(text[i])) {
-      if (!seen_nonzero && text[i] == '0') {
-        ++leading_zeros;
-      } else {
-        seen_nonzero = true;
-      }
-      normal += text[i++];
-      ++count;
-    }
-  };
-  take_digits(whole_digits);
-  if (!decimal_separator.empty() && text.substr(i).starts_with(decimal_separator)) {
+  const bool signed_text = i < text.size() && (text[i] == '+' || text[i] == '-');
+  const bool negative = signed_text && text[i] == '-';
+  if (signed_text) ++i;
+  const std::size_t whole_begin = i;
+  while (i < text.size() && is_digit(text[i])) ++i;
+  const std::size_t whole_end = i;
+  std::size_t fraction_begin = i;
+  std::size_t fraction_end = i;
+  const bool has_separator = !decimal_separator.empty() && text.substr(i).starts_with(decimal_separator);
+  if (has_separator) {
     i += decimal_separator.size();
-    normal += '.';
-    take_digits(fraction_digits);
+    fraction_begin = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    fraction_end = i;
   }
-  if (whole_digits + fraction_digits == 0) return kNotANumber;
+  if (whole_end == whole_begin && fraction_end == fraction_begin) return kNotANumber;
+  const std::size_t exponent_begin = i;
   long exponent = 0;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    normal += text[i++];
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
-    const std::size_t exponent_start = i;
-    bool exponent_negative = normal.back() == '-';
-    while (i < text.size() && is_digit(text[i])) {
+    ++i;
+    const bool exponent_negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t digits_begin = i;
+    for (; i < text.size() && is_digit(text[i]); ++i) {
       if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
-      normal += text[i++];
     }
-    if (i == exponent_start) return kNotANumber;
+    if (i == digits_begin) return kNotANumber;
     if (exponent_negative) exponent = -exponent;
   }
   if (i != text.size()) return kNotANumber;
 
+  // std::from_chars reads "." as the separator and no leading "+".
+  std::string normal;
+  std::string_view readable = text.substr(signed_text && !negative ? 1 : 0);
+  if (has_separator && decimal_separator != ".") {
+    normal.reserve(text.size());
+    if (negative) normal += '-';
+    normal.append(text.substr(whole_begin, whole_end - whole_begin));
+    normal += '.';
+    normal.append(text.substr(fraction_begin));
+    readable = normal;
+  }
   double value = 0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+  const auto result = std::from_chars(readable.data(), readable.data() + readable.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    // Decide by the decimal exponent of the first significant digit whether
-    // the value is beyond the largest double or below the smallest.
-    const long first_digit_exponent =
-        static_cast<long>(whole_digits) - static_cast<long>(leading_zeros) + exponent;
-    if (first_digit_exponent > 0) return {NumberParse::Status::kOutOfRange, 0.0};
+    // Beyond the largest double, or below the smallest: decide by the decimal
+    // exponent of the first significant digit.
+    const std::string_view mantissa_digits = text.substr(whole_begin, exponent_begin - whole_begin);
+    long first_digit_exponent = static_cast<long>(whole_end - whole_begin);
+    for (const char c : mantissa_digits) {
+      if (c >= '1' && c <= '9') break;
+      if (c == '0') --first_digit_exponent;
+    }
+    if (first_digit_exponent + exponent > 0) return {NumberParse::Status::kOutOfRange, 0.0};
     return {NumberParse::Status::kOk, negative ? -0.0 : 0.0};
   }
-  if (result.ec != std::errc{} || result.ptr != normal.data() + normal.size()) return kNotANumber;
+  if (result.ec != std::errc{} || result.ptr != readable.data() + readable.size()) return kNotANumber;
   return {NumberParse::Status::kOk, value};
 }
 

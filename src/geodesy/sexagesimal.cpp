@@ -1,6 +1,8 @@
 #include "geodesy/sexagesimal.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "geodesy/arithmetic_fault.hpp"
 #include "geodesy/constants.hpp"
@@ -28,7 +30,9 @@ SplitAngle SplitDms(double degrees) {
   double seconds = (fraction * 60.0 - minutes) * 60.0;
   // The carry is decided on the seconds as they will be shown, so that the
   // display never reads 60.00000.
-  const double shown_seconds = ParseNumber(FormatFixed(seconds, kSecondsDecimals, "."), ".").value;
+  const std::string shown = FormatFixed(seconds, kSecondsDecimals, ".");
+  double shown_seconds = 0;
+  std::from_chars(shown.data(), shown.data() + shown.size(), shown_seconds);
   if (shown_seconds >= 60.0) {
     seconds = seconds - 60.0;
     minutes = static_cast<std::int16_t>(minutes + 1);

@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Every whole digit, never an exponent.
                     FixedCase{1e20, 4, ".", "100000000000000000000.0000"},
                     FixedCase{-1e20, 10, ".", "-100000000000000000000.0000000000"},
+                    FixedCase{0x1p53 + 2, 4, ".", "9007199254740994.0000"},
+                    FixedCase{5e-324, 10, ".", "0.0000000000"}, FixedCase{-5e-324, 4, ".", "0.0000"},
                     // Negative values that round to zero show the zero.
                     FixedCase{-0.0000003, 5, ".", "0.00000"}, FixedCase{-0.0, 4, ".", "0.0000"},
                     FixedCase{-0.00004, 4, ".", "0.0000"}, FixedCase{-0.00005, 4, ".", "-0.0001"},
@@ -78,7 +80,7 @@ std::string TieAwayFromZero(double value, int decimals) {
 TEST(FormatFixed, AgreesWithPrintfExceptThatTiesRoundAwayFromZero) {
   std::mt19937_64 random(20261222);
   std::uniform_real_distribution<double> mantissa(-1, 1);
-  std::uniform_int_distribution<int> exponent(-12, 40);
+  std::uniform_int_distribution<int> exponent(-30, 60);
   std::uniform_int_distribution<int> binary_places(1, 11);
   char printed[512];
   int ties = 0;
