@@ -1,0 +1,23 @@
+#include "cli/batch.hpp"
+
+namespace cli {
+
+bool FillBatch(CsvReader& reader, Batch& batch) {
+  batch.records.clear();
+  while (batch.records.size() < Batch::kMaxRows && batch.records.text_size() < Batch::kMaxTextBytes &&
+         reader.ReadRecord(batch.records)) {
+  }
+  batch.input_bytes = reader.bytes_read();
+  return !batch.records.empty();
+}
+
+void ConvertBatch(RowConverter& converter, Batch& batch) {
+  batch.output.clear();
+  batch.messages.clear();
+  batch.failed_rows = 0;
+  for (std::size_t record = 0; record < batch.records.size(); ++record) {
+    if (!converter.ConvertRecord(batch.records, record, batch.output, batch.messages)) ++batch.failed_rows;
+  }
+}
+
+}  // namespace cli

@@ -1,0 +1,36 @@
+// A run of consecutive rows, the unit of work of a conversion.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/csv_reader.hpp"
+#include "cli/csv_records.hpp"
+#include "cli/row_converter.hpp"
+
+namespace cli {
+
+/// Consecutive input rows and, once converted, their output text, failures
+/// and engine messages. Batches are reused, so their buffers stop growing.
+struct Batch {
+  /// Enough rows that handing a batch between threads costs little, few
+  /// enough that a batch stays in the cache and memory stays small.
+  static constexpr std::size_t kMaxRows = 2048;
+  static constexpr std::size_t kMaxTextBytes = 1 << 20;
+
+  CsvRecords records;
+  std::uint64_t input_bytes = 0;  ///< input bytes read when the batch was filled
+  std::string output;
+  std::vector<EngineMessage> messages;
+  std::uint64_t failed_rows = 0;
+};
+
+/// Refills `batch` with the next rows of `reader`; false when none are left.
+bool FillBatch(CsvReader& reader, Batch& batch);
+
+/// Converts every row of `batch` into its output text.
+void ConvertBatch(RowConverter& converter, Batch& batch);
+
+}  // namespace cli

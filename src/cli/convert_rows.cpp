@@ -1,0 +1,164 @@
+#include "cli/convert_rows.hpp"
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace cli {
+namespace {
+
+void ConvertOnThisThread(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from,
+                         CoordinateSystem to, const BatchWriter& write) {
+  RowConverter converter(binding, from, to);
+  Batch batch;
+  while (FillBatch(reader, batch)) {
+    ConvertBatch(converter, batch);
+    write(batch);
+  }
+}
+
+// A ring of batches: the reader fills free slots in order, converters take
+// filled ones, and the writer hands them on in order and frees them. Batch n
+// lives in slot n % size; a slot is refilled only after the writer is done
+// with it, so order needs no further bookkeeping.
+class BatchRing {
+ public:
+  BatchRing(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
+            unsigned jobs)
+      : reader_(reader), binding_(binding), from_(from), to_(to), slots_(2 * jobs + 2), jobs_(jobs) {}
+
+  void Run(const BatchWriter& write) {
+    std::vector<std::thread> threads;
+    threads.emplace_back([this] { Read(); });
+    for (unsigned i = 0; i < jobs_; ++i) threads.emplace_back([this] { Convert(); });
+    std::exception_ptr write_error;
+    try {
+      WriteInOrder(write);
+    } catch (...) {
+      write_error = std::current_exception();
+      Stop();
+    }
+    for (std::thread& thread : threads) thread.join();
+    if (write_error) std::rethrow_exception(write_error);
+    if (converter_error_) std::rethrow_exception(converter_error_);
+    if (reader_error_) std::rethrow_exception(reader_error_);
+  }
+
+ private:
+  enum class State { kFree, kFilled, kConverting, kConverted };
+  struct Slot {
+    Batch batch;
+    State state = State::kFree;
+  };
+
+  Slot& SlotOf(std::uint64_t sequence) { return slots_[sequence % slots_.size()]; }
+
+  void Stop() {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    changed_.notify_all();
+  }
+
+  void Read() {
+    for (std::uint64_t sequence = 0;; ++sequence) {
+      Slot& slot = SlotOf(sequence);
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || slot.state == State::kFree; });
+        if (stopping_) return;
+      }
+      bool filled = false;
+      std::exception_ptr error;
+      try {
+        filled = FillBatch(reader_, slot.batch);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      const std::lock_guard lock(mutex_);
+      if (filled) {
+        slot.state = State::kFilled;
+        filled_ = sequence + 1;
+      } else {
+        reader_error_ = error;
+        input_done_ = true;
+      }
+      changed_.notify_all();
+      if (!filled) return;
+    }
+  }
+
+  void Convert() {
+    RowConverter converter(binding_, from_, to_);
+    for (;;) {
+      Slot* slot = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || taken_ < filled_ || input_done_; });
+        if (stopping_ || taken_ == filled_) return;
+        slot = &SlotOf(taken_++);
+        slot->state = State::kConverting;
+      }
+      try {
+        ConvertBatch(converter, slot->batch);
+      } catch (...) {
+        const std::lock_guard lock(mutex_);
+        converter_error_ = std::current_exception();
+        stopping_ = true;
+        changed_.notify_all();
+        return;
+      }
+      const std::lock_guard lock(mutex_);
+      slot->state = State::kConverted;
+      changed_.notify_all();
+    }
+  }
+
+  void WriteInOrder(const BatchWriter& write) {
+    for (std::uint64_t sequence = 0;; ++sequence) {
+      Slot& slot = SlotOf(sequence);
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] {
+          return stopping_ || slot.state == State::kConverted || (input_done_ && sequence >= filled_);
+        });
+        if (stopping_ || slot.state != State::kConverted) return;
+      }
+      write(slot.batch);
+      const std::lock_guard lock(mutex_);
+      slot.state = State::kFree;
+      changed_.notify_all();
+    }
+  }
+
+  CsvReader& reader_;
+  const ColumnBinding& binding_;
+  const CoordinateSystem from_;
+  const CoordinateSystem to_;
+  std::vector<Slot> slots_;
+  const unsigned jobs_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint64_t filled_ = 0;  // batches filled by the reader
+  std::uint64_t taken_ = 0;   // batches taken by converters
+  bool input_done_ = false;
+  bool stopping_ = false;
+  std::exception_ptr reader_error_;
+  std::exception_ptr converter_error_;
+};
+
+}  // namespace
+
+void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
+                 unsigned jobs, const BatchWriter& write) {
+  if (jobs <= 1) {
+    ConvertOnThisThread(reader, binding, from, to, write);
+    return;
+  }
+  BatchRing(reader, binding, from, to, jobs).Run(write);
+}
+
+}  // namespace cli

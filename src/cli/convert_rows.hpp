@@ -1,0 +1,27 @@
+// Converting a stream of rows on one or more threads, in input order.
+#pragma once
+
+#include <functional>
+
+#include "cli/batch.hpp"
+#include "cli/column_binding.hpp"
+#include "cli/csv_reader.hpp"
+#include "cli/system_names.hpp"
+
+namespace cli {
+
+/// Receives the converted batches, in input order, on the calling thread.
+using BatchWriter = std::function<void(const Batch&)>;
+
+/// Converts every remaining row of `reader` and hands the batches to
+/// `write` in input order. With `jobs` = 1 everything runs on the calling
+/// thread; otherwise one thread reads, `jobs` threads convert and the calling
+/// thread writes. The output does not depend on `jobs`: every row is
+/// converted on its own panel. At most 2 * jobs + 2 batches are held at a
+/// time, whatever the length of the input. An error of the reader (after the
+/// batches before it are written), a converter or `write` is rethrown here
+/// once every thread has stopped.
+void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
+                 unsigned jobs, const BatchWriter& write);
+
+}  // namespace cli

@@ -1,0 +1,180 @@
+#include "cli/csv_reader.hpp"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "cli/usage_error.hpp"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool Ordinary(char c, bool quoted) {
+  return c != '"' && c != '\n' && (quoted || (c != ',' && c != '\r'));
+}
+
+[[noreturn]] void Malformed(std::uint64_t line, const char* problem) {
+  throw UsageError("line " + std::to_string(line) + ": " + problem);
+}
+
+}  // namespace
+
+CsvReader::CsvReader(ReadFunction read, std::size_t buffer_size)
+    : read_(std::move(read)), buffer_(std::max(buffer_size, kByteOrderMark.size())) {}
+
+bool CsvReader::Refill() {
+  if (at_end_) return false;
+  position_ = 0;
+  end_ = 0;
+  // The first fill takes enough bytes to recognise a byte order mark.
+  const std::size_t wanted = started_ ? 1 : kByteOrderMark.size();
+  while (end_ < wanted) {
+    const std::size_t got = read_(std::span<char>(buffer_.data() + end_, buffer_.size() - end_));
+    if (got == 0) {
+      at_end_ = true;
+      break;
+    }
+    end_ += got;
+  }
+  if (!started_) {
+    started_ = true;
+    const std::string_view start(buffer_.data(), end_);
+    if (start.starts_with(kByteOrderMark)) position_ = kByteOrderMark.size();
+  }
+  bytes_read_ += end_;
+  return position_ < end_;
+}
+
+void CsvReader::OpenRecordIfNeeded(CsvRecords& records) {
+  if (!record_open_) {
+    records.OpenRecord(line_);
+    record_open_ = true;
+  }
+}
+
+void CsvReader::EndRecord(CsvRecords& records) {
+  records.EndField();
+  record_open_ = false;
+  state_ = State::kFieldStart;
+}
+
+bool CsvReader::FinishAtEnd(CsvRecords& records) {
+  if (state_ == State::kQuoted) Malformed(quote_line_, "a quoted field is not closed");
+  if (!record_open_) return false;
+  EndRecord(records);
+  return true;
+}
+
+bool CsvReader::ReadRecord(CsvRecords& records) {
+  for (;;) {
+    if (position_ == end_ && !Refill()) return FinishAtEnd(records);
+    const char* const data = buffer_.data();
+    while (position_ < end_) {
+      const char c = data[position_];
+      switch (state_) {
+        case State::kFieldStart:
+          if (c == '"') {
+            OpenRecordIfNeeded(records);
+            quote_line_ = line_;
+            state_ = State::kQuoted;
+          } else if (c == ',') {
+            OpenRecordIfNeeded(records);
+            records.EndField();
+          } else if (c == '\n') {
+            ++position_;
+            ++line_;
+            if (record_open_) {
+              EndRecord(records);
+              return true;
+            }
+            continue;  // an empty line
+          } else if (c == '\r') {
+            carriage_return_after_quote_ = false;
+            state_ = State::kCarriageReturn;
+          } else {
+            OpenRecordIfNeeded(records);
+            state_ = State::kUnquoted;
+            continue;  // the character is text of the field
+          }
+          ++position_;
+          break;
+
+        case State::kUnquoted:
+        case State::kQuoted: {
+          const bool quoted = state_ == State::kQuoted;
+          const char* const run_end =
+              std::find_if(data + position_, data + end_, [quoted](char x) { return !Ordinary(x, quoted); });
+          records.Append(std::string_view(data + position_, static_cast<std::size_t>(run_end - (data + position_))));
+          position_ = static_cast<std::size_t>(run_end - data);
+          if (position_ == end_) break;
+          const char special = data[position_];
+          ++position_;
+          if (special == '\n') {
+            ++line_;
+            if (!quoted) {
+              EndRecord(records);
+              return true;
+            }
+            records.Append(special);
+          } else if (special == '"') {
+            if (quoted) {
+              state_ = State::kQuoteInQuoted;
+            } else {
+              records.Append(special);
+            }
+          } else if (special == ',') {
+            records.EndField();
+            state_ = State::kFieldStart;
+          } else {  // '\r' outside quotes
+            carriage_return_after_quote_ = false;
+            state_ = State::kCarriageReturn;
+          }
+          break;
+        }
+
+        case State::kQuoteInQuoted:
+          ++position_;
+          if (c == '"') {
+            records.Append('"');
+            state_ = State::kQuoted;
+          } else if (c == ',') {
+            records.EndField();
+            state_ = State::kFieldStart;
+          } else if (c == '\n') {
+            ++line_;
+            EndRecord(records);
+            return true;
+          } else if (c == '\r') {
+            carriage_return_after_quote_ = true;
+            state_ = State::kCarriageReturn;
+          } else {
+            Malformed(line_, "text after the closing quote of a field");
+          }
+          break;
+
+        case State::kCarriageReturn:
+          if (c == '\n') {
+            ++position_;
+            ++line_;
+            state_ = State::kFieldStart;
+            if (record_open_) {
+              EndRecord(records);
+              return true;
+            }
+            continue;  // an empty line
+          }
+          // A lone CR is text, which a closed quoted field cannot take.
+          if (carriage_return_after_quote_) Malformed(line_, "text after the closing quote of a field");
+          OpenRecordIfNeeded(records);
+          records.Append('\r');
+          state_ = State::kUnquoted;
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace cli

@@ -1,0 +1,66 @@
+// Streaming reader of RFC 4180 CSV.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "cli/csv_records.hpp"
+
+namespace cli {
+
+/// Reads CSV records one at a time from a byte stream, holding only one
+/// buffer of input. Accepts quoted fields with commas, doubled quotes and
+/// line breaks inside, CRLF or LF line ends, a missing line end at the end,
+/// and a UTF-8 byte order mark at the start (dropped). A quote inside an
+/// unquoted field is kept as text (5'30" is read as written). Empty lines
+/// are skipped: they hold no point. Throws UsageError naming the line for a
+/// quoted field that is never closed or text after a closing quote.
+class CsvReader {
+ public:
+  /// Fills the span with the next input bytes and returns how many; 0 at the
+  /// end of the input.
+  using ReadFunction = std::function<std::size_t(std::span<char>)>;
+
+  static constexpr std::size_t kDefaultBufferSize = 1 << 16;
+
+  explicit CsvReader(ReadFunction read, std::size_t buffer_size = kDefaultBufferSize);
+
+  /// Appends the next record to `records`; false at the end of the input.
+  bool ReadRecord(CsvRecords& records);
+
+  /// Input bytes taken so far.
+  std::uint64_t bytes_read() const { return bytes_read_; }
+
+ private:
+  enum class State {
+    kFieldStart,      // before the first character of a field
+    kUnquoted,        // inside a field that did not start with a quote
+    kQuoted,          // inside a quoted field
+    kQuoteInQuoted,   // a quote inside a quoted field: doubled, or the end
+    kCarriageReturn,  // a CR outside quotes: a line end when LF follows
+  };
+
+  bool Refill();
+  bool FinishAtEnd(CsvRecords& records);
+  void OpenRecordIfNeeded(CsvRecords& records);
+  void EndRecord(CsvRecords& records);
+
+  ReadFunction read_;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+  bool started_ = false;
+  bool at_end_ = false;
+  std::uint64_t bytes_read_ = 0;
+
+  State state_ = State::kFieldStart;
+  bool record_open_ = false;
+  bool carriage_return_after_quote_ = false;
+  std::uint64_t line_ = 1;
+  std::uint64_t quote_line_ = 0;
+};
+
+}  // namespace cli

@@ -1,0 +1,25 @@
+// Converting a CSV file of points.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "cli/system_names.hpp"
+
+namespace cli {
+
+struct FileConversion {
+  CoordinateSystem from;
+  CoordinateSystem to;
+  std::string input = "-";   ///< a path, or "-" for standard input
+  std::string output = "-";  ///< a path, or "-" for standard output
+  unsigned jobs = 1;         ///< converting threads
+};
+
+/// Converts the CSV input row by row into the CSV output. Engine messages,
+/// a count of failed rows and the progress bar go to `messages`. Returns 0
+/// when every row converted, 1 when some failed (all rows are written);
+/// throws UsageError for an input error, leaving no output file.
+int ConvertFile(const FileConversion& conversion, std::FILE* messages);
+
+}  // namespace cli

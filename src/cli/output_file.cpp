@@ -1,0 +1,77 @@
+#include "cli/output_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "cli/usage_error.hpp"
+
+namespace cli {
+namespace {
+
+// Hidden, in the same directory so that the rename cannot cross file systems.
+std::string TemporaryTemplate(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  return path.substr(0, name_start) + "." + path.substr(name_start) + ".kcoord-XXXXXX";
+}
+
+// mkstemp creates the file readable by its owner only; an output file gets
+// the permissions any new file gets.
+void GiveDefaultPermissions(int fd) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+}
+
+std::string Problem(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+}  // namespace
+
+OutputFile::OutputFile(const std::string& path) : path_(path), fd_(STDOUT_FILENO) {
+  if (path == "-") return;
+  std::string name = TemporaryTemplate(path);
+  std::vector<char> writable(name.begin(), name.end());
+  writable.push_back('\0');
+  fd_ = ::mkostemp(writable.data(), O_CLOEXEC);
+  if (fd_ < 0) throw UsageError(Problem("cannot create a temporary file beside " + path));
+  temporary_path_ = writable.data();
+  GiveDefaultPermissions(fd_);
+}
+
+OutputFile::~OutputFile() {
+  if (temporary_path_.empty()) return;
+  if (fd_ >= 0) ::close(fd_);
+  ::unlink(temporary_path_.c_str());
+}
+
+void OutputFile::Write(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd_, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw UsageError(Problem("cannot write " + (temporary_path_.empty() ? std::string("standard output") : path_)));
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void OutputFile::Commit() {
+  if (temporary_path_.empty()) return;
+  if (::fsync(fd_) != 0) throw UsageError(Problem("cannot write " + path_));
+  if (::close(fd_) != 0) {
+    fd_ = -1;
+    throw UsageError(Problem("cannot write " + path_));
+  }
+  fd_ = -1;
+  if (::rename(temporary_path_.c_str(), path_.c_str()) != 0) throw UsageError(Problem("cannot replace " + path_));
+  temporary_path_.clear();
+}
+
+}  // namespace cli

@@ -1,0 +1,33 @@
+// The output of a conversion: standard output, or a file replaced at once.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+/// Standard output for "-"; otherwise a temporary file beside `path` that
+/// Commit() renames to `path`. Until then `path` is untouched, and an output
+/// destroyed without Commit() (a failed run) removes its temporary file, so
+/// no half-written file is ever left under `path`.
+class OutputFile {
+ public:
+  /// Throws UsageError when the temporary file cannot be created.
+  explicit OutputFile(const std::string& path);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  /// Writes all of `text`. Throws UsageError on a write error.
+  void Write(std::string_view text);
+
+  /// Flushes the file to disk and puts it in place. Throws UsageError.
+  void Commit();
+
+ private:
+  std::string path_;
+  std::string temporary_path_;  ///< empty for standard output
+  int fd_;
+};
+
+}  // namespace cli

@@ -1,0 +1,74 @@
+#include "cli/proj_definition.hpp"
+
+#include <array>
+#include <numbers>
+
+#include "geodesy/molodensky.hpp"
+#include "geodesy/number_text.hpp"
+#include "geodesy/reference_tables.hpp"
+
+namespace cli {
+namespace {
+
+std::string Number(double value) { return geodesy::NumberText(value, "."); }
+
+// PROJ reads angles in degrees and turns them into radians with the full pi.
+std::string Degrees(double radians) { return Number(radians * 180.0 / std::numbers::pi); }
+
+std::string Axes(const geodesy::Ellipsoid& ellipsoid) {
+  return "+a=" + Number(ellipsoid.r_major) + " +b=" + Number(ellipsoid.r_minor);
+}
+
+// EPSG's ellipsoids are defined by a and 1/f, which gives other minor axes.
+constexpr std::string_view kEpsgBessel = "Bessel 1841 (1/f = 299.1528128) has b = 6356078.96282 m";
+constexpr std::string_view kEpsgWgs84 = "WGS 84 (1/f = 298.257223563) has b = 6356752.31425 m";
+
+struct EpsgNote {
+  std::string_view system;
+  std::string_view code;
+  std::string_view ellipsoid;
+  std::string_view other_difference;
+};
+
+constexpr std::array<EpsgNote, 7> kEpsgNotes{{
+    {"bessel:geo", "EPSG:4162", kEpsgBessel, ""},
+    {"bessel:tm-west", "EPSG:5173", kEpsgBessel, ""},
+    {"bessel:tm-central", "EPSG:5174", kEpsgBessel, ""},
+    {"bessel:tm-east", "EPSG:5176", kEpsgBessel, ""},
+    {"wgs84:geo", "EPSG:4326", kEpsgWgs84, ""},
+    {"wgs84:utm52", "EPSG:32652", kEpsgWgs84, ", and its central meridian is 129 degrees exactly"},
+    {"wgs84:utm51", "EPSG:32651", kEpsgWgs84, ", and its central meridian is 123 degrees exactly"},
+}};
+
+}  // namespace
+
+std::string ProjDefinition(CoordinateSystem system) {
+  const geodesy::Ellipsoid& ellipsoid = geodesy::EllipsoidTable::Row(system.ellipsoid);
+  if (system.geographic()) return "+proj=longlat " + Axes(ellipsoid) + " +no_defs";
+  const geodesy::GridSystem& grid = geodesy::GridSystemTable::Row(system.system);
+  return "+proj=tmerc +lat_0=" + Degrees(grid.lat_origin) + " +lon_0=" + Degrees(grid.lon_center) +
+         " +k=" + Number(grid.scale_factor) + " +x_0=" + Number(grid.false_easting) +
+         " +y_0=" + Number(grid.false_northing) + " " + Axes(ellipsoid) + " +units=m +no_defs";
+}
+
+std::string ProjDatumShift(std::int16_t from, std::int16_t to) {
+  const geodesy::Ellipsoid& in = geodesy::EllipsoidTable::Row(from);
+  const geodesy::Ellipsoid& out = geodesy::EllipsoidTable::Row(to);
+  const geodesy::ShiftVector shift = geodesy::ShiftVectorFor(from, to).value();
+  // PROJ's df is the flattening of the output ellipsoid less that of the input.
+  const double df = in.r_minor / in.r_major - out.r_minor / out.r_major;
+  return "+proj=molodensky " + Axes(in) + " +da=" + Number(out.r_major - in.r_major) + " +df=" + Number(df) +
+         " +dx=" + Number(shift.dX) + " +dy=" + Number(shift.dY) + " +dz=" + Number(shift.dZ);
+}
+
+std::string NearestEpsg(CoordinateSystem system) {
+  const std::string name = CoordinateSystemName(system);
+  for (const EpsgNote& note : kEpsgNotes) {
+    if (note.system == name) {
+      return std::string(note.code) + ", whose " + std::string(note.ellipsoid) + std::string(note.other_difference);
+    }
+  }
+  return {};
+}
+
+}  // namespace cli

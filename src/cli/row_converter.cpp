@@ -1,0 +1,50 @@
+#include "cli/row_converter.hpp"
+
+#include "cli/csv_writer.hpp"
+
+namespace cli {
+
+RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to)
+    : binding_(binding), platform_{".", sink_} {
+  panel_.cboEllips = {from.ellipsoid, to.ellipsoid};
+  panel_.cboSystem = {from.system, to.system};
+}
+
+std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
+                                  std::vector<EngineMessage>& messages) {
+  sink_.line = records.Line(record);
+  sink_.messages = &messages;
+  const std::size_t fields = records.FieldCount(record);
+  if (fields != binding_.header_fields) {
+    return "the row has " + std::to_string(fields) + " fields, the header " +
+           std::to_string(binding_.header_fields);
+  }
+  for (const conversion::PanelField box : kInputBoxes) conversion::FieldText(panel_, box).clear();
+  for (const BoundColumn& bound : binding_.inputs) {
+    conversion::FieldText(panel_, bound.input.box).assign(records.Field(record, bound.column));
+  }
+  const auto failure = conversion::cmdtrans_Click(panel_, platform_);
+  if (!failure) return {};
+  if (!failure->field) return failure->Describe();
+  return binding_.ColumnOf(*failure->field) + ": " + failure->Reason();
+}
+
+bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, std::string& out,
+                                 std::vector<EngineMessage>& messages) {
+  const std::string error = Convert(records, record, messages);
+
+  const std::size_t fields = records.FieldCount(record);
+  for (const std::size_t column : binding_.copied_columns) {
+    if (column < fields) AppendCsvField(out, records.Field(record, column));
+    out += kFieldSeparator;
+  }
+  for (const BoxColumn& column : kOutputColumns) {
+    if (error.empty()) AppendCsvField(out, conversion::FieldText(panel_, column.box));
+    out += kFieldSeparator;
+  }
+  AppendCsvField(out, error);
+  out += kRecordEnd;
+  return error.empty();
+}
+
+}  // namespace cli

@@ -1,0 +1,62 @@
+// One CSV row through the conversion pipeline.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/column_binding.hpp"
+#include "cli/csv_records.hpp"
+#include "cli/system_names.hpp"
+#include "conversion/conversion_panel.hpp"
+#include "conversion/pipeline.hpp"
+#include "geodesy/message_sink.hpp"
+
+namespace cli {
+
+/// A message of the engine about one row; the row keeps its result.
+struct EngineMessage {
+  std::uint64_t line;
+  std::string text;
+
+  friend bool operator==(const EngineMessage&, const EngineMessage&) = default;
+};
+
+/// Converts rows of one input file: each row's coordinate cells are typed
+/// into a fresh set of input boxes, the pipeline runs, and the output boxes
+/// become the row's output cells. Holds one panel, so each thread needs its
+/// own converter.
+class RowConverter {
+ public:
+  RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to);
+  RowConverter(const RowConverter&) = delete;
+  RowConverter& operator=(const RowConverter&) = delete;
+
+  /// Appends the output row of record `record` to `out` and the engine's
+  /// messages about it to `messages`. Returns false when the row failed: its
+  /// coordinate cells are then empty and its error cell says why.
+  bool ConvertRecord(const CsvRecords& records, std::size_t record, std::string& out,
+                     std::vector<EngineMessage>& messages);
+
+  /// Runs the pipeline on record `record` and returns its error, empty when
+  /// it converted; panel() then holds the output boxes.
+  std::string Convert(const CsvRecords& records, std::size_t record, std::vector<EngineMessage>& messages);
+
+  const conversion::ConversionPanel& panel() const { return panel_; }
+
+ private:
+  class Sink : public geodesy::MessageSink {
+   public:
+    void Show(std::string_view message) override { messages->push_back({line, std::string(message)}); }
+    std::uint64_t line = 0;
+    std::vector<EngineMessage>* messages = nullptr;
+  };
+
+  const ColumnBinding& binding_;
+  conversion::ConversionPanel panel_;
+  Sink sink_;
+  conversion::Platform platform_;
+};
+
+}  // namespace cli
