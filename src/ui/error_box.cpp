@@ -1,0 +1,19 @@
+#include "ui/error_box.hpp"
+
+#include <QMessageBox>
+
+#include "ui/captions.hpp"
+#include "ui/qt_text.hpp"
+
+namespace ui {
+
+QString ApplicationTitle() { return ToQString(kWindowCaption) + ToQString(kCredit); }
+
+void ShowErrorBox(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok, parent);
+  // The text may quote what the user typed: never read it as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace ui

@@ -1,0 +1,15 @@
+#include "ui/failure_message.hpp"
+
+#include "ui/form_layout.hpp"
+#include "ui/qt_text.hpp"
+
+namespace ui {
+
+QString FailureMessage(const conversion::ConversionFailure& failure) {
+  const QString reason = ToQString(failure.Reason());
+  if (!failure.field) return QStringLiteral("The conversion stopped: %1.").arg(reason);
+  const ControlDesign& box = FormControl(conversion::FieldName(*failure.field));
+  return QStringLiteral("%1: %2.").arg(ToQString(CaptionsOver(box)), reason);
+}
+
+}  // namespace ui

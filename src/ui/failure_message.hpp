@@ -1,0 +1,15 @@
+// How the window tells the user why a conversion stopped.
+#pragma once
+
+#include <QString>
+
+#include "conversion/pipeline.hpp"
+
+namespace ui {
+
+/// Names a failing field by the captions over it and quotes its text,
+/// `Z-값(m): "12x" is not a number.`; names the step of an arithmetic fault,
+/// `The conversion stopped: arithmetic fault in TmInverse: D2.`
+QString FailureMessage(const conversion::ConversionFailure& failure);
+
+}  // namespace ui
