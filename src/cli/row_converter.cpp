@@ -8,6 +8,13 @@ RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, 
     : binding_(binding), platform_{".", sink_} {
   panel_.cboEllips = {from.ellipsoid, to.ellipsoid};
   panel_.cboSystem = {from.system, to.system};
+  for (std::size_t i = 0; i < kInputBoxes.size(); ++i) input_boxes_[i] = &conversion::FieldText(panel_, kInputBoxes[i]);
+  for (const BoundColumn& bound : binding_.inputs) {
+    inputs_.push_back({bound.column, &conversion::FieldText(panel_, bound.input.box)});
+  }
+  for (std::size_t i = 0; i < kOutputColumns.size(); ++i) {
+    output_boxes_[i] = &conversion::FieldText(panel_, kOutputColumns[i].box);
+  }
 }
 
 std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
@@ -19,10 +26,8 @@ std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
     return "the row has " + std::to_string(fields) + " fields, the header " +
            std::to_string(binding_.header_fields);
   }
-  for (const conversion::PanelField box : kInputBoxes) conversion::FieldText(panel_, box).clear();
-  for (const BoundColumn& bound : binding_.inputs) {
-    conversion::FieldText(panel_, bound.input.box).assign(records.Field(record, bound.column));
-  }
+  for (std::string* box : input_boxes_) box->clear();
+  for (const Input& input : inputs_) input.box->assign(records.Field(record, input.column));
   const auto failure = conversion::cmdtrans_Click(panel_, platform_);
   if (!failure) return {};
   if (!failure->field) return failure->Describe();
@@ -38,8 +43,8 @@ bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, 
     if (column < fields) AppendCsvField(out, records.Field(record, column));
     out += kFieldSeparator;
   }
-  for (const BoxColumn& column : kOutputColumns) {
-    if (error.empty()) AppendCsvField(out, conversion::FieldText(panel_, column.box));
+  for (const std::string* box : output_boxes_) {
+    if (error.empty()) AppendCsvField(out, *box);
     out += kFieldSeparator;
   }
   AppendCsvField(out, error);

@@ -1,6 +1,7 @@
 // One CSV row through the conversion pipeline.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,10 +54,20 @@ class RowConverter {
     std::vector<EngineMessage>* messages = nullptr;
   };
 
+  // A bound input column and the box it fills.
+  struct Input {
+    std::size_t column;
+    std::string* box;
+  };
+
   const ColumnBinding& binding_;
   conversion::ConversionPanel panel_;
   Sink sink_;
   conversion::Platform platform_;
+  // The panel's boxes, looked up once rather than per row.
+  std::array<std::string*, kInputBoxes.size()> input_boxes_;
+  std::vector<Input> inputs_;
+  std::array<const std::string*, kOutputColumns.size()> output_boxes_;
 };
 
 }  // namespace cli
