@@ -26,26 +26,28 @@ CsvReader::CsvReader(ReadFunction read, std::size_t buffer_size)
     : read_(std::move(read)), buffer_(std::max(buffer_size, kByteOrderMark.size())) {}
 
 bool CsvReader::Refill() {
-  if (at_end_) return false;
-  position_ = 0;
-  end_ = 0;
-  // The first fill takes enough bytes to recognise a byte order mark.
-  const std::size_t wanted = started_ ? 1 : kByteOrderMark.size();
-  while (end_ < wanted) {
-    const std::size_t got = read_(std::span<char>(buffer_.data() + end_, buffer_.size() - end_));
-    if (got == 0) {
-      at_end_ = true;
-      break;
+  // Loops only when the first fill held nothing but a byte order mark.
+  while (!at_end_) {
+    position_ = 0;
+    end_ = 0;
+    // The first fill takes enough bytes to recognise a byte order mark.
+    const std::size_t wanted = started_ ? 1 : kByteOrderMark.size();
+    while (end_ < wanted) {
+      const std::size_t got = read_(std::span<char>(buffer_.data() + end_, buffer_.size() - end_));
+      if (got == 0) {
+        at_end_ = true;
+        break;
+      }
+      end_ += got;
     }
-    end_ += got;
+    bytes_read_ += end_;
+    if (!started_) {
+      started_ = true;
+      if (std::string_view(buffer_.data(), end_).starts_with(kByteOrderMark)) position_ = kByteOrderMark.size();
+    }
+    if (position_ < end_) return true;
   }
-  if (!started_) {
-    started_ = true;
-    const std::string_view start(buffer_.data(), end_);
-    if (start.starts_with(kByteOrderMark)) position_ = kByteOrderMark.size();
-  }
-  bytes_read_ += end_;
-  return position_ < end_;
+  return false;
 }
 
 void CsvReader::OpenRecordIfNeeded(CsvRecords& records) {

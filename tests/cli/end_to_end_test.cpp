@@ -1,0 +1,255 @@
+// The command as scripts use it: files in, CSV out, exit status, messages,
+// the output file's atomic replacement, and --jobs.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "conversion/pipeline.hpp"
+#include "csv_text.hpp"
+#include "kcoord_process.hpp"
+
+namespace cli {
+namespace {
+
+using testing_support::KcoordTest;
+using testing_support::ParseCsv;
+using testing_support::ProcessResult;
+using Rows = std::vector<std::vector<std::string>>;
+
+const std::vector<std::string> kGridToGeographic{"--from", "bessel:tm-central", "--to", "wgs84:geo"};
+const std::string kOutputColumns = "x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,error";
+
+std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+// The first line of `text`, for the one-line messages.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+class EndToEnd : public KcoordTest {};
+
+TEST_F(EndToEnd, CopiesOtherColumnsFaithfullyAroundTheCoordinates) {
+  WriteFile("in.csv",
+            "\xEF\xBB\xBF" "id,x,\"name, place\",y,\"say \"\"q\"\"\"\r\n"
+            "P1,200000,\"Seoul, \"\"Jung\"\"\",500000,\"two\r\nlines\"\r\n"
+            "P2,190000,,450000,5'30\"\r\n");
+  const ProcessResult result = Run(With(kGridToGeographic, {"in.csv"}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(FirstLine(result.out), "id,\"name, place\",\"say \"\"q\"\"\"," + kOutputColumns);
+  const Rows rows = ParseCsv(result.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(rows[1].begin(), rows[1].begin() + 3),
+            (std::vector<std::string>{"P1", "Seoul, \"Jung\"", "two\r\nlines"}));
+  EXPECT_EQ(std::vector<std::string>(rows[2].begin(), rows[2].begin() + 3),
+            (std::vector<std::string>{"P2", "", "5'30\""}));
+  // A geographic output leaves x and y empty.
+  EXPECT_EQ(rows[1][3], "");
+  EXPECT_EQ(rows[1][4], "");
+  EXPECT_EQ(rows[1].back(), "");
+}
+
+TEST_F(EndToEnd, AHeaderAloneGivesTheOutputHeaderAlone) {
+  WriteFile("in.csv", "x,y\n");
+  const ProcessResult result = Run(With(kGridToGeographic, {"in.csv"}));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kOutputColumns + "\n");
+}
+
+TEST_F(EndToEnd, BothGeographicFormsAndAMissingZGiveTheSamePoint) {
+  WriteFile("decimal.csv", "id,lon,lat\nA,127.5,37.25\n");
+  WriteFile("dms.csv", "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,z\nA,127,30,0,37,15,0,\n");
+  const std::vector<std::string> geographic{"--from", "bessel:geo", "--to", "wgs84:utm52"};
+  const ProcessResult decimal = Run(With(geographic, {"decimal.csv"}));
+  const ProcessResult dms = Run(With(geographic, {"dms.csv"}));
+  EXPECT_EQ(decimal.status, 0) << decimal.err;
+  EXPECT_EQ(dms.status, 0) << dms.err;
+  EXPECT_EQ(decimal.out, dms.out);
+  const Rows rows = ParseCsv(decimal.out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[1][1], "");  // x of the grid output
+  EXPECT_EQ(rows[1].back(), "");
+}
+
+TEST_F(EndToEnd, ABadCellFailsItsRowOnlyWithExitStatusOne) {
+  WriteFile("in.csv", "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nA,127,0,10.405,38,0,0\nB,127,0,0,38,0,12x\nC,128,0,0,37,0,0\n");
+  const ProcessResult result = Run({"--from", "bessel:geo", "--to", "bessel:tm-central", "in.csv"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "kcoord: 1 of 3 rows failed; see their error column\n");
+  const Rows rows = ParseCsv(result.out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"B", "", "", "", "", "", "", "", "", "", "", "",
+                                               "lat_s: \"12x\" is not a number"}));
+  EXPECT_EQ(rows[1][1], "200000.0000");
+  EXPECT_NE(rows[3][1], "");
+}
+
+TEST_F(EndToEnd, EngineMessagesGoToStandardErrorWithTheLine) {
+  WriteFile("in.csv", "x,y\n200000,500000\n200000,-12036942424457.387\n");
+  const ProcessResult result = Run({"--from", "bessel:tm-central", "--to", "bessel:geo", "in.csv"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "kcoord: line 3: Latitude failed to converge\n");
+  EXPECT_EQ(ParseCsv(result.out).size(), 3u);
+}
+
+TEST_F(EndToEnd, ReadsStandardInputWithoutAFileOrWithDash) {
+  WriteFile("in.csv", "x,y\n200000,500000\n");
+  WriteFile("expected.csv", "");
+  const ProcessResult from_file = Run(With(kGridToGeographic, {"in.csv"}));
+  const ProcessResult no_file = Run(kGridToGeographic, "in.csv");
+  const ProcessResult dash = Run(With(kGridToGeographic, {"-"}), "in.csv");
+  EXPECT_EQ(no_file.status, 0);
+  EXPECT_EQ(no_file.out, from_file.out);
+  EXPECT_EQ(dash.out, from_file.out);
+}
+
+TEST_F(EndToEnd, UsageAndInputErrorsExitTwoWithOneLineAndNoOutputFile) {
+  WriteFile("in.csv", "id,x\nP1,200000\n");
+  WriteFile("empty.csv", "");
+  WriteFile("open.csv", "x,y\n1,\"2\n");
+  WriteFile("good.csv", "x,y\n1,2\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {{"--from", "bessel:tm-centre", "--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
+       "kcoord: unknown system \"bessel:tm-centre\" for --from (ELLIPSOID:SYSTEM, e.g. bessel:tm-central; see --list)"},
+      {{"--from", "bessel:tm-central", "--to", "wgs84", "in.csv", "-o", "out.csv"},
+       "kcoord: unknown system \"wgs84\" for --to (ELLIPSOID:SYSTEM, e.g. bessel:tm-central; see --list)"},
+      {{"--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
+       "kcoord: --from is required (ELLIPSOID:SYSTEM, e.g. bessel:tm-central)"},
+      {With(kGridToGeographic, {"in.csv", "-o", "out.csv"}),
+       "kcoord: the header has no column \"y\" (a grid input needs x,y)"},
+      {With(kGridToGeographic, {"missing.csv", "-o", "out.csv"}),
+       "kcoord: cannot open missing.csv: No such file or directory"},
+      {With(kGridToGeographic, {"empty.csv", "-o", "out.csv"}), "kcoord: the input is empty: a header row is needed"},
+      {With(kGridToGeographic, {"open.csv", "-o", "out.csv"}), "kcoord: line 2: a quoted field is not closed"},
+      {With(kGridToGeographic, {"good.csv", "-o", "no/such/dir/out.csv"}),
+       "kcoord: cannot create a temporary file beside no/such/dir/out.csv: No such file or directory"},
+      {With(kGridToGeographic, {"--jobs", "0", "in.csv"}), ""},
+      {With(kGridToGeographic, {"--bogus"}), ""},
+      {With(kGridToGeographic, {"200000", "500000", "1", "2"}),
+       "kcoord: a grid point takes x y [z], not 4 values"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ProcessResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    ASSERT_FALSE(result.err.empty());
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    if (!c.message.empty()) {
+      EXPECT_EQ(FirstLine(result.err), c.message);
+    }
+    EXPECT_EQ(Files(), (std::set<std::string>{"in.csv", "empty.csv", "open.csv", "good.csv"}));
+  }
+}
+
+TEST_F(EndToEnd, OutputFileIsReplacedOnlyBySuccess) {
+  WriteFile("out.csv", "old contents\n");
+  // Many rows convert before the malformed line is reached.
+  std::string broken = "x,y\n";
+  for (int i = 0; i < 5000; ++i) broken += "200000,500000\n";
+  broken += "1,\"2\n";
+  WriteFile("broken.csv", broken);
+  const ProcessResult failed = Run(With(kGridToGeographic, {"broken.csv", "-o", "out.csv", "--jobs", "3"}));
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(ReadFile("out.csv"), "old contents\n");
+  EXPECT_EQ(Files(), (std::set<std::string>{"broken.csv", "out.csv"}));
+
+  WriteFile("in.csv", "x,y\n200000,500000\n1,bad\n");
+  const ProcessResult partial = Run(With(kGridToGeographic, {"in.csv", "-o", "out.csv"}));
+  EXPECT_EQ(partial.status, 1);  // some rows failed: still a complete file
+  EXPECT_EQ(partial.out, "");
+  EXPECT_EQ(ParseCsv(ReadFile("out.csv")).size(), 3u);
+  EXPECT_EQ(Files(), (std::set<std::string>{"broken.csv", "in.csv", "out.csv"}));
+
+  // A new file gets the permissions of any new file, not the temporary's.
+  const ProcessResult fresh = Run(With(kGridToGeographic, {"in.csv", "-o", "new.csv"}));
+  EXPECT_EQ(fresh.status, 1);
+  struct stat info {};
+  ASSERT_EQ(::stat(Path("new.csv").c_str(), &info), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(EndToEnd, JobsGiveTheOutputOfOneJobByteForByte) {
+  // Enough rows for many batches, with failures and engine messages spread
+  // through them.
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> x(120000, 320000), y(-40000, 640000);
+  std::string input = "id,x,y,z\n";
+  for (int i = 0; i < 30000; ++i) {
+    input += 'P';
+    input += std::to_string(i);
+    input += ',';
+    if (i % 997 == 5) {
+      input += "12x,1,\n";
+    } else if (i % 4099 == 9) {
+      input += "200000,-12036942424457.387,\n";
+    } else {
+      input += std::to_string(x(random)) + "," + std::to_string(y(random)) + "," + std::to_string(i % 50) + "\n";
+    }
+  }
+  WriteFile("in.csv", input);
+  const std::vector<std::string> conversion{"--from", "bessel:tm-central", "--to", "wgs84:utm52", "in.csv"};
+  const ProcessResult one = Run(With(conversion, {"--jobs", "1"}));
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(ParseCsv(one.out).size(), 30001u);
+  for (const std::string jobs : {"2", "4", "13"}) {
+    const ProcessResult many = Run(With(conversion, {"--jobs", jobs}));
+    EXPECT_EQ(many.status, 1) << jobs;
+    EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs << " differs from --jobs 1";
+    EXPECT_EQ(many.err, one.err) << jobs;
+  }
+  const ProcessResult all_cores = Run(conversion);
+  EXPECT_TRUE(all_cores.out == one.out);
+}
+
+TEST_F(EndToEnd, ASinglePointPrintsTheOutputBoxes) {
+  const ProcessResult grid = Run({"--from", "bessel:geo", "--to", "bessel:tm-central", "127", "0", "10.405", "38", "0", "0", "12.5"});
+  EXPECT_EQ(grid.status, 0) << grid.err;
+  EXPECT_EQ(grid.out,
+            "x    200000.0000\n"
+            "y    500000.0000\n"
+            "z    12.5000\n"
+            "lon  127.0028902778  127\u00b0 0' 10.40500\"\n"
+            "lat  38.0000000000  38\u00b0 0' 0.00000\"\n");
+  const ProcessResult geographic = Run({"--from", "bessel:geo", "--to", "bessel:geo", "--", "-126.5", "37.25"});
+  EXPECT_EQ(geographic.status, 0) << geographic.err;
+  EXPECT_EQ(geographic.out,
+            "z    0.0000\n"
+            "lon  -126.5000000000  -127\u00b0 30' 0.00000\"\n"
+            "lat  37.2500000000  37\u00b0 15' 0.00000\"\n");
+  const ProcessResult bad = Run({"--from", "bessel:tm-central", "--to", "wgs84:geo", "200000", "5e5x"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err, "kcoord: y: \"5e5x\" is not a number\n");
+}
+
+TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {
+  const ProcessResult list = Run({"--list"});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_NE(list.out.find("  bessel:tm-central  +proj=tmerc +lat_0=38 +lon_0=127.002890277778 +k=1 +x_0=200000 "
+                          "+y_0=500000 +a=6377397.155 +b=6356078.96325 +units=m +no_defs\n"),
+            std::string::npos)
+      << list.out;
+  EXPECT_NE(list.out.find("no EPSG code matches any of these exactly"), std::string::npos);
+  const ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* topic : {"--from", "--to", "--jobs", "--output", "--list", "lon_d,lon_m,lon_s,lat_d,lat_m,lat_s",
+                            kOutputColumns.c_str(), "Exit status", "200000 500000"}) {
+    EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
+  }
+}
+
+}  // namespace
+}  // namespace cli

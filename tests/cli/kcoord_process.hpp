@@ -1,0 +1,111 @@
+// Running the built kcoord binary in a scratch directory.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cli::testing_support {
+
+struct ProcessResult {
+  int status = -1;  ///< exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+/// A scratch directory and a way to run kcoord in it, with standard input
+/// from a file (or /dev/null) so that nothing waits on a terminal.
+class KcoordTest : public ::testing::Test {
+ protected:
+  static constexpr std::chrono::seconds kTimeout{60};
+
+  void SetUp() override {
+    std::string name = (std::filesystem::temp_directory_path() / "kcoord-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    directory_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::filesystem::path Path(const std::string& name) const { return directory_ / name; }
+
+  void WriteFile(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  /// The names in the scratch directory.
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  /// Runs kcoord with `arguments` in the scratch directory; standard input
+  /// is the file `input_file` there, or /dev/null when empty.
+  ProcessResult Run(const std::vector<std::string>& arguments, const std::string& input_file = "") const {
+    const std::string out_path = Path(".stdout").string();
+    const std::string err_path = Path(".stderr").string();
+    const std::string in_path = input_file.empty() ? "/dev/null" : Path(input_file).string();
+    std::vector<std::string> argv_text{KCOORD_BINARY};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argv_text) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int in = ::open(in_path.c_str(), O_RDONLY);
+      const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0 || err < 0 || ::chdir(directory_.c_str()) != 0) ::_exit(127);
+      ::dup2(in, STDIN_FILENO);
+      ::dup2(out, STDOUT_FILENO);
+      ::dup2(err, STDERR_FILENO);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ProcessResult result;
+    int wait_status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    while (::waitpid(child, &wait_status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &wait_status, 0);
+        ADD_FAILURE() << "kcoord did not finish within the timeout";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+    result.out = ReadFile(".stdout");
+    result.err = ReadFile(".stderr");
+    std::filesystem::remove(out_path);
+    std::filesystem::remove(err_path);
+    return result;
+  }
+
+ private:
+  std::filesystem::path directory_;
+};
+
+}  // namespace cli::testing_support

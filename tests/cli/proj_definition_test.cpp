@@ -1,0 +1,121 @@
+// The PROJ definitions that --list prints reproduce the conversions: each
+// grid projection and each datum shift run through PROJ agrees with the
+// pipeline to 1 mm.
+#include <proj.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "cli/proj_definition.hpp"
+#include "cli/system_names.hpp"
+#include "conversion/pipeline.hpp"
+#include "geodesy/number_text.hpp"
+#include "geodesy/reference_tables.hpp"
+
+namespace cli {
+namespace {
+
+constexpr double kToleranceMetres = 1e-3;
+// 1 mm of latitude or longitude in Korea, in degrees.
+constexpr double kToleranceDegrees = 1e-8;
+
+class NoMessages : public geodesy::MessageSink {
+ public:
+  void Show(std::string_view message) override { ADD_FAILURE() << message; }
+};
+
+struct Point {
+  double lon, lat, height;  // degrees, metres
+};
+
+// The pipeline on a geographic input typed as decimal degrees.
+conversion::ConversionPanel Pipeline(Point point, CoordinateSystem from, CoordinateSystem to) {
+  conversion::ConversionPanel panel;
+  panel.cboEllips = {from.ellipsoid, to.ellipsoid};
+  panel.cboSystem = {from.system, to.system};
+  panel.txtdms[0] = geodesy::NumberText(point.lon, ".");
+  panel.txtdms[3] = geodesy::NumberText(point.lat, ".");
+  panel.txtco[2] = geodesy::NumberText(point.height, ".");
+  NoMessages sink;
+  EXPECT_FALSE(conversion::cmdtrans_Click(panel, {".", sink}).has_value());
+  return panel;
+}
+
+double Number(const std::string& text) { return geodesy::ParseNumber(text, ".").value; }
+
+using Operation = std::unique_ptr<PJ, decltype(&proj_destroy)>;
+
+Operation Create(const std::string& definition) {
+  Operation operation(proj_create(PJ_DEFAULT_CTX, definition.c_str()), &proj_destroy);
+  EXPECT_NE(operation, nullptr) << definition;
+  return operation;
+}
+
+PJ_COORD Forward(PJ* operation, Point point) {
+  return proj_trans(operation, PJ_FWD, proj_coord(proj_torad(point.lon), proj_torad(point.lat), point.height, 0));
+}
+
+TEST(ProjDefinition, EveryGridProjectsAsThePipelineDoes) {
+  for (std::int16_t ellipsoid = 0; ellipsoid < 2; ++ellipsoid) {
+    for (std::int16_t system = 1; system < 7; ++system) {
+      const CoordinateSystem grid{ellipsoid, system};
+      SCOPED_TRACE(CoordinateSystemName(grid) + ": " + ProjDefinition(grid));
+      const Operation projection = Create(ProjDefinition(grid));
+      ASSERT_NE(projection, nullptr);
+      // Within 1.5 degrees of the central meridian, where the series and
+      // PROJ's exact projection agree to well under a millimetre.
+      const double central = geodesy::GridSystemTable::Row(system).lon_center * 180 / std::numbers::pi;
+      for (const Point point : {Point{central - 1.5, 33.2, 0}, Point{central + 0.4, 37.6, 0},
+                                Point{central + 1.5, 38.6, 0}, Point{central, 35, 0}}) {
+        const conversion::ConversionPanel panel = Pipeline(point, {ellipsoid, 0}, grid);
+        const PJ_COORD projected = Forward(projection.get(), point);
+        EXPECT_NEAR(projected.xy.x, Number(panel.txtco[3]), kToleranceMetres) << point.lon << " " << point.lat;
+        EXPECT_NEAR(projected.xy.y, Number(panel.txtco[4]), kToleranceMetres) << point.lon << " " << point.lat;
+      }
+    }
+  }
+}
+
+TEST(ProjDefinition, GeographicSystemsAreLongitudeAndLatitudeOnTheirAxes) {
+  EXPECT_EQ(ProjDefinition({0, 0}), "+proj=longlat +a=6377397.155 +b=6356078.96325 +no_defs");
+  EXPECT_EQ(ProjDefinition({1, 0}), "+proj=longlat +a=6378137 +b=6356752.3142 +no_defs");
+}
+
+TEST(ProjDatumShift, ShiftsAsThePipelineDoes) {
+  for (const auto& [from, to] : {std::pair<std::int16_t, std::int16_t>{0, 1}, {1, 0}}) {
+    SCOPED_TRACE(ProjDatumShift(from, to));
+    const Operation shift = Create(ProjDatumShift(from, to));
+    ASSERT_NE(shift, nullptr);
+    for (const Point point : {Point{126.5, 33.3, 12.5}, Point{129.1, 37.9, 800}, Point{127, 38, 0}}) {
+      const conversion::ConversionPanel panel = Pipeline(point, {from, 0}, {to, 0});
+      const PJ_COORD shifted = Forward(shift.get(), point);
+      EXPECT_NEAR(proj_todeg(shifted.lpz.lam), Number(panel.txtLLTM[2]), kToleranceDegrees);
+      EXPECT_NEAR(proj_todeg(shifted.lpz.phi), Number(panel.txtLLTM[3]), kToleranceDegrees);
+      EXPECT_NEAR(shifted.lpz.z, Number(panel.txtco[5]), kToleranceMetres);
+    }
+  }
+}
+
+TEST(NearestEpsg, NamesNoCodeWhereNoneIsNear) {
+  EXPECT_EQ(NearestEpsg({0, 4}), "");
+  EXPECT_EQ(NearestEpsg({1, 2}), "");
+  EXPECT_TRUE(NearestEpsg({0, 2}).starts_with("EPSG:5174, "));
+}
+
+TEST(CoordinateSystemNames, ReadAndWriteTheListOrder) {
+  EXPECT_EQ(ParseCoordinateSystem("bessel:geo"), (CoordinateSystem{0, 0}));
+  EXPECT_EQ(ParseCoordinateSystem("wgs84:utm51"), (CoordinateSystem{1, 6}));
+  EXPECT_EQ(ParseCoordinateSystem("bessel:katec"), (CoordinateSystem{0, 4}));
+  for (const char* bad : {"", "bessel", "bessel:", ":geo", "Bessel:geo", "bessel:tm-centre", "grs80:geo",
+                          "bessel:geo:x", "bessel geo"}) {
+    EXPECT_FALSE(ParseCoordinateSystem(bad).has_value()) << bad;
+  }
+  EXPECT_EQ(CoordinateSystemName({1, 3}), "wgs84:tm-east");
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,195 @@
+// Rows through the converter, checked against the pipeline run by hand on
+// a panel filled the way a user fills the window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cli/row_converter.hpp"
+#include "conversion/pipeline.hpp"
+#include "csv_text.hpp"
+
+namespace cli {
+namespace {
+
+using testing_support::ParseCsv;
+using testing_support::ReadRecords;
+
+class NoMessages : public geodesy::MessageSink {
+ public:
+  void Show(std::string_view message) override { ADD_FAILURE() << message; }
+};
+
+// The panel a user would fill: the geographic texts into txtdms(0..5), the
+// grid texts into txtco(0..1), the height into txtco(2).
+struct TypedPoint {
+  std::array<std::string, 6> dms;
+  std::string x, y, z;
+};
+
+std::vector<std::string> PipelineCells(const TypedPoint& point, CoordinateSystem from, CoordinateSystem to) {
+  conversion::ConversionPanel panel;
+  panel.cboEllips = {from.ellipsoid, to.ellipsoid};
+  panel.cboSystem = {from.system, to.system};
+  for (std::size_t i = 0; i < 6; ++i) panel.txtdms[i] = point.dms[i];
+  panel.txtco[0] = point.x;
+  panel.txtco[1] = point.y;
+  panel.txtco[2] = point.z;
+  NoMessages sink;
+  EXPECT_FALSE(conversion::cmdtrans_Click(panel, {".", sink}).has_value());
+  return {panel.txtco[3],   panel.txtco[4],   panel.txtco[5],   panel.txtLLTM[2], panel.txtLLTM[3],
+          panel.txtdms[6],  panel.txtdms[7],  panel.txtdms[8],  panel.txtdms[9],  panel.txtdms[10],
+          panel.txtdms[11], ""};
+}
+
+// Converts the rows of `csv` (header first) and returns the output rows
+// without the header.
+struct Converted {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<bool> ok;
+  std::vector<EngineMessage> messages;
+};
+
+Converted ConvertCsv(const std::string& csv, CoordinateSystem from, CoordinateSystem to) {
+  const CsvRecords records = ReadRecords(csv);
+  std::vector<std::string_view> header;
+  for (std::size_t field = 0; field < records.FieldCount(0); ++field) header.push_back(records.Field(0, field));
+  const ColumnBinding binding = BindColumns(header, from.geographic());
+  RowConverter converter(binding, from, to);
+  Converted converted;
+  std::string out;
+  for (std::size_t record = 1; record < records.size(); ++record) {
+    converted.ok.push_back(converter.ConvertRecord(records, record, out, converted.messages));
+  }
+  converted.rows = ParseCsv(out);
+  return converted;
+}
+
+std::string Text(double value, const char* format) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+std::vector<std::string> Tail(const std::vector<std::string>& row, std::size_t count) {
+  return {row.end() - static_cast<std::ptrdiff_t>(count), row.end()};
+}
+
+TEST(RowConverter, EveryPairOfSystemsGivesThePipelineResultOfTheSamePanel) {
+  std::mt19937_64 random(20240501);
+  std::uniform_real_distribution<double> lon(125.2, 129.6), lat(33.1, 38.6), height(-20, 900);
+  for (std::int16_t from_ellipsoid = 0; from_ellipsoid < 2; ++from_ellipsoid) {
+    for (std::int16_t from_system = 0; from_system < 7; ++from_system) {
+      for (std::int16_t to_ellipsoid = 0; to_ellipsoid < 2; ++to_ellipsoid) {
+        for (std::int16_t to_system = 0; to_system < 7; ++to_system) {
+          const CoordinateSystem from{from_ellipsoid, from_system};
+          const CoordinateSystem to{to_ellipsoid, to_system};
+          SCOPED_TRACE(CoordinateSystemName(from) + " -> " + CoordinateSystemName(to));
+          std::string csv;
+          std::vector<TypedPoint> points;
+          for (int i = 0; i < 4; ++i) {
+            TypedPoint point;
+            const bool with_z = i % 2 == 0;
+            if (with_z) point.z = Text(height(random), "%.3f");
+            if (from.geographic()) {
+              point.dms[0] = Text(lon(random), "%.9f");
+              point.dms[3] = Text(lat(random), "%.9f");
+            } else {
+              // A grid point inside the area: the pipeline's own projection
+              // of a geographic one, as typed input.
+              const TypedPoint geographic{{Text(lon(random), "%.8f"), "", "", Text(lat(random), "%.8f"), "", ""}, "", "", ""};
+              const auto grid = PipelineCells(geographic, {from.ellipsoid, 0}, from);
+              point.x = grid[0];
+              point.y = grid[1];
+            }
+            points.push_back(point);
+          }
+          if (from.geographic()) {
+            csv = "id,lon,lat,z\n";
+            for (std::size_t i = 0; i < points.size(); ++i) {
+              csv += "P" + std::to_string(i) + "," + points[i].dms[0] + "," + points[i].dms[3] + "," + points[i].z + "\n";
+            }
+          } else {
+            csv = "x,id,y,z\n";
+            for (std::size_t i = 0; i < points.size(); ++i) {
+              csv += points[i].x + ",P" + std::to_string(i) + "," + points[i].y + "," + points[i].z + "\n";
+            }
+          }
+          const Converted converted = ConvertCsv(csv, from, to);
+          ASSERT_EQ(converted.rows.size(), points.size());
+          for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_TRUE(converted.ok[i]);
+            EXPECT_EQ(converted.rows[i].front(), "P" + std::to_string(i));
+            EXPECT_EQ(Tail(converted.rows[i], 12), PipelineCells(points[i], from, to));
+          }
+          EXPECT_TRUE(converted.messages.empty());
+        }
+      }
+    }
+  }
+}
+
+TEST(RowConverter, DegreesMinutesSecondsGoIntoTheirSixBoxes) {
+  const CoordinateSystem from{0, 0};
+  const CoordinateSystem to{1, 5};
+  const TypedPoint point{{"127", "30", "15.25", "-37", "75", ""}, "", "", "12.5"};
+  const Converted converted = ConvertCsv(
+      "lat_s,lat_m,lat_d,lon_s,lon_m,lon_d,z\n,75,-37,15.25,30,127,12.5\n", from, to);
+  ASSERT_EQ(converted.rows.size(), 1u);
+  EXPECT_EQ(Tail(converted.rows[0], 12), PipelineCells(point, from, to));
+}
+
+TEST(RowConverter, EachRowStartsFromEmptyBoxes) {
+  // The second row has no z: its height box is empty, not the first row's.
+  const CoordinateSystem from{0, 2};
+  const CoordinateSystem to{0, 0};
+  const Converted converted = ConvertCsv("x,y,z\n200000,500000,100\n190000,450000,\n", from, to);
+  ASSERT_EQ(converted.rows.size(), 2u);
+  EXPECT_EQ(Tail(converted.rows[1], 12), PipelineCells({{}, "190000", "450000", ""}, from, to));
+  EXPECT_EQ(converted.rows[1][2], "0.0000");
+}
+
+TEST(RowConverter, AFailedRowKeepsItsCellsAndNamesTheColumn) {
+  struct Case {
+    CoordinateSystem from;
+    std::string csv;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {{0, 2}, "id,x,y\nP1,12x,500000\n", "x: \"12x\" is not a number"},
+      {{0, 2}, "id,x,y\nP1,200000,5e\n", "y: \"5e\" is not a number"},
+      {{0, 2}, "id,x,y,z\nP1,200000,500000, \n", "z: \" \" is not a number"},
+      {{0, 2}, "id,x,y\nP1,200000,1e999\n", "y: \"1e999\" is too large"},
+      {{0, 0}, "id,lon,lat\nP1,127,38N\n", "lat: \"38N\" is not a number"},
+      {{0, 0}, "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nP1,127,0,0,38,0,12x\n", "lat_s: \"12x\" is not a number"},
+      {{0, 0}, "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nP1,127,3O,0,38,0,0\n", "lon_m: \"3O\" is not a number"},
+      {{0, 2}, "id,x,y\nP1,200000\n", "the row has 2 fields, the header 3"},
+      {{0, 2}, "id,x,y\nP1,Seoul,200000,500000\n", "the row has 4 fields, the header 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csv);
+    const Converted converted = ConvertCsv(c.csv, c.from, {1, 0});
+    ASSERT_EQ(converted.rows.size(), 1u);
+    EXPECT_FALSE(converted.ok[0]);
+    const std::vector<std::string>& row = converted.rows[0];
+    EXPECT_EQ(row.front(), "P1");
+    EXPECT_EQ(row.back(), c.error);
+    std::vector<std::string> cells(11, "");
+    cells.push_back(c.error);
+    EXPECT_EQ(Tail(row, 12), cells);
+  }
+}
+
+TEST(RowConverter, EngineMessagesCarryTheLineAndTheRowKeepsItsResult) {
+  // A footpoint this far out does not settle within seven passes.
+  const Converted converted = ConvertCsv("x,y\n200000,500000\n\n200000,-12036942424457.387\n", {0, 2}, {0, 0});
+  ASSERT_EQ(converted.rows.size(), 2u);
+  EXPECT_TRUE(converted.ok[1]);
+  EXPECT_EQ(converted.rows[1][4], "-90.0000000000");
+  EXPECT_EQ(converted.messages, (std::vector<EngineMessage>{{4, "Latitude failed to converge"}}));
+}
+
+}  // namespace
+}  // namespace cli
