@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Throughput of kcoord against PROJ's cct and cs2cs on the same conversions.
+
+Generates N points over South Korea, then times in one run:
+  grid to grid   kcoord bessel:tm-central -> wgs84:utm52 (all eleven columns)
+                 against cct with the same TM / molodensky / TM pipeline
+  geo to grid    kcoord bessel:geo -> bessel:tm-central
+                 against cs2cs on the same ellipsoid
+  scaling        kcoord --jobs 1 against --jobs 4 on the grid job
+and prints rows per second, peak memory and the ratios. The PROJ
+definitions are taken from `kcoord --list`, so both sides use the same
+parameters; the series Transverse Mercator of PROJ (+approx) is used, the
+same kind as kcoord's.
+
+Usage: bench/kcoord_bench.py [--rows N] [--kcoord PATH] [--repeat R]
+"""
+import argparse
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.dirname(HERE)
+
+
+def find_kcoord(given):
+    candidates = [given] if given else [
+        os.environ.get("KCOORD", ""),
+        os.path.join(TOP, "build", "src", "cli", "kcoord"),
+        os.path.join(TOP, "build-cli", "src", "cli", "kcoord"),
+    ]
+    for path in candidates:
+        if path and os.access(path, os.X_OK):
+            return path
+    sys.exit("kcoord not found: build it (tools/dev.sh) or pass --kcoord PATH")
+
+
+def proj_definitions(kcoord):
+    """ELLIPSOID:SYSTEM (and bessel->wgs84) -> PROJ definition, from --list."""
+    listing = subprocess.run([kcoord, "--list"], check=True, capture_output=True, text=True).stdout
+    definitions = {}
+    for line in listing.splitlines():
+        parts = line.split(None, 1)
+        if len(parts) == 2 and parts[1].startswith("+proj="):
+            definitions[parts[0]] = parts[1]
+    return definitions
+
+
+def generate(directory, rows, seed=1):
+    """Points over South Korea: TM Central grid points, and geographic ones."""
+    rng = random.Random(seed)
+    grid_csv = os.path.join(directory, "grid.csv")
+    grid_txt = os.path.join(directory, "grid.txt")
+    geo_csv = os.path.join(directory, "geo.csv")
+    geo_txt = os.path.join(directory, "geo.txt")
+    with open(grid_csv, "w") as gc, open(grid_txt, "w") as gt, open(geo_csv, "w") as oc, open(geo_txt, "w") as ot:
+        gc.write("id,x,y\n")
+        oc.write("id,lon,lat\n")
+        for i in range(rows):
+            # The central belt from Jeju (y < 0) to the border; millimetre texts.
+            x = "%.4f" % rng.uniform(110000.0, 290000.0)
+            y = "%.4f" % rng.uniform(-30000.0, 570000.0)
+            gc.write("P%07d,%s,%s\n" % (i, x, y))
+            gt.write("%s %s\n" % (x, y))
+            lon = "%.9f" % rng.uniform(126.0, 128.0)
+            lat = "%.9f" % rng.uniform(33.2, 38.6)
+            oc.write("P%07d,%s,%s\n" % (i, lon, lat))
+            ot.write("%s %s\n" % (lon, lat))
+    return grid_csv, grid_txt, geo_csv, geo_txt
+
+
+# The peak memory a child reports includes that of the Python process it was
+# forked from; GNU time, small itself, reports the command's own.
+GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
+
+
+def run(command, stdout_path=None):
+    """Wall seconds and peak resident memory (KiB) of one run."""
+    stdout = open(stdout_path, "w") if stdout_path else subprocess.DEVNULL
+    report = tempfile.NamedTemporaryFile(mode="r", suffix=".rss")
+    wrapped = [GNU_TIME, "-q", "-f", "%M", "-o", report.name] + command if GNU_TIME else command
+    start = time.perf_counter()
+    process = subprocess.Popen(wrapped, stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    error = process.stderr.read().decode()
+    process.stderr.close()
+    if stdout_path:
+        stdout.close()
+    if process.returncode not in (0, 1):
+        sys.exit("failed (%d): %s\n%s" % (process.returncode, " ".join(command), error))
+    peak = int(report.read().strip() or 0) if GNU_TIME else usage.ru_maxrss
+    report.close()
+    return seconds, peak
+
+
+def best(command, repeat, stdout_path=None):
+    runs = [run(command, stdout_path) for _ in range(repeat)]
+    return min(r[0] for r in runs), max(r[1] for r in runs)
+
+
+def cross_check(kcoord_csv, cct_txt, sample=2000):
+    """Largest difference of x and y between kcoord's and cct's output, metres."""
+    worst = 0.0
+    with open(kcoord_csv) as k, open(cct_txt) as c:
+        next(k)
+        for _, (krow, crow) in zip(range(sample), zip(k, c)):
+            cells = krow.split(",")
+            kx, ky = float(cells[1]), float(cells[2])
+            cx, cy = (float(v) for v in crow.split()[:2])
+            worst = max(worst, abs(kx - cx), abs(ky - cy))
+    return worst
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--rows", type=int, default=1_000_000, help="points to convert (default 1000000)")
+    parser.add_argument("--kcoord", help="the kcoord binary (default: the build tree's)")
+    parser.add_argument("--repeat", type=int, default=3, help="runs of each job; the fastest counts (default 3)")
+    parser.add_argument("--scaling-jobs", type=int, default=4, help="jobs compared with one job (default 4)")
+    parser.add_argument("--keep", help="generate into this directory and keep it")
+    args = parser.parse_args()
+
+    kcoord = find_kcoord(args.kcoord)
+    for tool in ("cct", "cs2cs"):
+        if not shutil.which(tool):
+            sys.exit("%s not found (Debian package proj-bin)" % tool)
+    proj = proj_definitions(kcoord)
+    directory = args.keep or tempfile.mkdtemp(prefix="kcoord-bench-")
+    os.makedirs(directory, exist_ok=True)
+    try:
+        grid_csv, grid_txt, geo_csv, geo_txt = generate(directory, args.rows)
+        out_csv = os.path.join(directory, "out.csv")
+        out_txt = os.path.join(directory, "out.txt")
+        approx = " +approx"
+        pipeline = ("+proj=pipeline +step +inv %s +step %s +step %s" %
+                    (proj["bessel:tm-central"] + approx, proj["bessel->wgs84"], proj["wgs84:utm52"] + approx))
+
+        grid_to_grid = [kcoord, "--from", "bessel:tm-central", "--to", "wgs84:utm52", grid_csv, "-o", out_csv]
+        geo_to_grid = [kcoord, "--from", "bessel:geo", "--to", "bessel:tm-central", geo_csv, "-o", out_csv]
+        cct = ["cct", "-z", "0", "-t", "0", "-o", out_txt] + pipeline.split() + [grid_txt]
+        cs2cs = (["cs2cs", "-f", "%.4f"] + proj["bessel:geo"].split() + ["+to"] +
+                 (proj["bessel:tm-central"] + approx).split() + [geo_txt])
+
+        jobs = [
+            ("kcoord grid->grid --jobs 1", grid_to_grid + ["--jobs", "1"], None),
+            ("cct same pipeline", cct, None),
+            ("kcoord geo->grid --jobs 1", geo_to_grid + ["--jobs", "1"], None),
+            ("cs2cs same conversion", cs2cs, out_txt),
+            ("kcoord grid->grid --jobs %d" % args.scaling_jobs,
+             grid_to_grid + ["--jobs", str(args.scaling_jobs)], None),
+        ]
+        rate = {}
+        print("rows: %d, cores seen: %d, best of %d runs" % (args.rows, os.cpu_count(), args.repeat))
+        print("%-32s %9s %12s %10s" % ("job", "seconds", "rows/s", "peak KiB"))
+        for name, command, stdout_path in jobs:
+            seconds, peak = best(command, args.repeat, stdout_path)
+            rate[name] = args.rows / seconds
+            print("%-32s %9.3f %12.0f %10d" % (name, seconds, rate[name], peak))
+            if name == "cct same pipeline":
+                run(grid_to_grid + ["--jobs", "1"])
+                print("  largest x/y difference kcoord - cct: %.4f m" % cross_check(out_csv, out_txt))
+
+        scaled = "kcoord grid->grid --jobs %d" % args.scaling_jobs
+        print()
+        print("kcoord / cct   (grid->grid, one job): %.2f  (target 2.5)" %
+              (rate["kcoord grid->grid --jobs 1"] / rate["cct same pipeline"]))
+        print("kcoord / cs2cs (geo->grid, one job):  %.2f" %
+              (rate["kcoord geo->grid --jobs 1"] / rate["cs2cs same conversion"]))
+        print("--jobs %d / --jobs 1:                  %.2f  (target 3)" %
+              (args.scaling_jobs, rate[scaled] / rate["kcoord grid->grid --jobs 1"]))
+        print()
+        print("commands:")
+        for name, command, stdout_path in jobs:
+            print("  %s%s" % (" ".join(command), " > " + stdout_path if stdout_path else ""))
+    finally:
+        if not args.keep:
+            shutil.rmtree(directory, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
