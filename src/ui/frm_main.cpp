@@ -227,7 +227,11 @@ void frmMain::WritePanel(const conversion::ConversionPanel& panel) {
   for (const PanelField field : TextFields()) {
     const QString text = ToQString(FieldText(panel, field));
     // An unchanged box keeps its cursor and undo history.
-    if (QLineEdit* box = TextBox(field); box->text() != text) box->setText(text);
+    QLineEdit* box = TextBox(field);
+    if (box->text() == text) continue;
+    box->setText(text);
+    // A number wider than its box shows its leading digits, not its tail.
+    box->setCursorPosition(0);
   }
 }
 

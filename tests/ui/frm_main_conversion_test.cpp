@@ -168,6 +168,9 @@ void FrmMainConversionTest::boxesMatchTheHeadlessPipeline() {
     for (const auto& [name, text] : step.typed) PanelText(panel, name) = text.toStdString();
     QVERIFY(!conversion::cmdtrans_Click(panel, {".", sink}));
     QCOMPARE(Mismatches(*window_, panel), QStringList());
+    // Too wide for its box, a result shows its leading digits.
+    QCOMPARE(Box(*window_, "txtLLTM(2)")->cursorPosition(), 0);
+    QCOMPARE(Box(*window_, "txtdms(8)")->cursorPosition(), 0);
   }
   QCOMPARE(closer.seen().size(), std::size_t{0});
   QVERIFY(sink.messages.empty());
@@ -210,6 +213,8 @@ void FrmMainConversionTest::badFieldIsNamedAndFocused() {
   QVERIFY(box.title.startsWith(kTitle));
   QVERIFY2(box.text.startsWith(captions + ": "), qPrintable(box.text));
   QVERIFY2(box.text.contains("\"" + text + "\" " + reason), qPrintable(box.text));
+  // What the user typed shows as typed, never as markup.
+  QCOMPARE(box.format, Qt::PlainText);
 
   QVERIFY(Box(*window_, "txtLLTM(2)")->text().isEmpty());
   QVERIFY(Box(*window_, "txtco(5)")->text().isEmpty());

@@ -49,6 +49,7 @@ class FrmMainLayoutTest : public QObject {
 
   void twipsEdgesAreRoundedNotSizes_data();
   void twipsEdgesAreRoundedNotSizes();
+  void frameChildLinesUpWithWindowChild();
   void windowIsFixedWithCloseBoxOnly();
   void controls_data();
   void controls();
@@ -89,6 +90,18 @@ void FrmMainLayoutTest::twipsEdgesAreRoundedNotSizes() {
   QFETCH(double, dpi);
   QFETCH(QRect, pixels);
   QCOMPARE(ui::TwipsToPixels({left, top, width, height}, {dpi, dpi}), pixels);
+}
+
+void FrmMainLayoutTest::frameChildLinesUpWithWindowChild() {
+  // At 100 dpi the output frame starts at 441.67, 8.33 pixels (442, 8).
+  // txtdms(6) inside it and txtdms(7) on the window share the top edge
+  // 2040 twips, 141.67 pixels: both must land on 142, so the frame child's
+  // top is 134 and not 1920 twips alone rounded (133).
+  const ui::LogicalDpi dpi{100.0, 100.0};
+  const QRect in_frame = ui::TwipsToPixelsIn({120, 1920, 615, 285}, {6360, 120}, dpi);
+  QCOMPARE(in_frame, QRect(8, 134, 43, 19));
+  const QRect frame = ui::TwipsToPixels({6360, 120, 4815, 3015}, dpi);
+  QCOMPARE(in_frame.top() + frame.top(), ui::TwipsToPixels({7200, 2040, 615, 285}, dpi).top());
 }
 
 void FrmMainLayoutTest::windowIsFixedWithCloseBoxOnly() {

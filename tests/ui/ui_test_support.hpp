@@ -42,6 +42,7 @@ inline void Type(QLineEdit* box, const QString& text) {
 struct SeenBox {
   QString title;
   QString text;
+  Qt::TextFormat format = Qt::AutoText;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QList<QAbstractButton*>::size_type button_count = 0;
   bool has_ok = false;
@@ -68,7 +69,7 @@ class ModalBoxCloser : public QObject {
       modal->close();
       return;
     }
-    seen_.push_back({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
+    seen_.push_back({box->windowTitle(), box->text(), box->textFormat(), box->icon(), box->buttons().size(),
                      box->button(QMessageBox::Ok) != nullptr});
     if (while_open_) while_open_();
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
