@@ -141,7 +141,6 @@ void frmMain::CreateControls() {
     control->setGeometry(TwipsToPixelsIn(design.rect, ContainerOrigin(design.container), dpi));
   }
 
-  FindArray(*this, "fmeLL", fmeLL_);
   FindArray(*this, "cboEllips", cboEllips_);
   FindArray(*this, "cboSystem", cboSystem_);
   FindArray(*this, "txtdms", txtdms_);

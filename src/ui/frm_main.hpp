@@ -11,7 +11,6 @@
 #include "conversion/pipeline.hpp"
 
 class QComboBox;
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
@@ -46,7 +45,6 @@ class frmMain : public QWidget {
   void ReportFailure(const conversion::ConversionFailure& failure);
 
   std::string decimal_separator_;
-  std::array<QGroupBox*, 2> fmeLL_{};
   std::array<QComboBox*, 2> cboEllips_{};
   std::array<QComboBox*, 2> cboSystem_{};
   std::array<QLineEdit*, 12> txtdms_{};

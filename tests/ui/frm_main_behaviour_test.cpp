@@ -10,12 +10,12 @@
 
 using ui_test::Box;
 using ui_test::Find;
+using ui_test::FocusName;
+using ui_test::kGeographic;
+using ui_test::kTmWest;
+using ui_test::kUtm52;
 
 namespace {
-
-constexpr int kGeographic = 0;
-constexpr int kTmWest = 1;
-constexpr int kUtm52 = 5;
 
 const QStringList kInputDms{"txtdms(0)", "txtdms(1)", "txtdms(2)", "txtdms(3)", "txtdms(4)", "txtdms(5)"};
 
@@ -24,11 +24,6 @@ const QStringList kFromExit{"cmdExit",   "cboEllips(0)", "cboSystem(0)", "cmdTra
                             "txtco(3)",  "cboSystem(1)", "cboEllips(1)", "txtLLTM(2)", "txtLLTM(3)",
                             "txtdms(6)", "txtdms(7)",    "txtdms(8)",    "txtdms(9)",  "txtdms(10)",
                             "txtdms(11)", "txtco(5)"};
-
-QString FocusName() {
-  const QWidget* focus = QApplication::focusWidget();
-  return focus == nullptr ? QStringLiteral("<none>") : focus->objectName();
-}
 
 }  // namespace
 
@@ -58,9 +53,7 @@ class FrmMainBehaviourTest : public QObject {
 
 void FrmMainBehaviourTest::init() {
   window_ = std::make_unique<ui::frmMain>(QLocale::c());
-  window_->show();
-  window_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QVERIFY(ui_test::ShowActive(*window_));
 }
 
 void FrmMainBehaviourTest::startUp() {
@@ -82,7 +75,7 @@ void FrmMainBehaviourTest::enablingRule_data() {
   QTest::addColumn<int>("selection");
   QTest::addColumn<bool>("by_keyboard");
   QTest::addColumn<bool>("geographic");
-  const int start = 2;
+  const int start = ui_test::kTmCentral;
   QTest::newRow("input to geographic") << "cboSystem(0)" << start << kGeographic << false << true;
   QTest::newRow("input to geographic, keyboard") << "cboSystem(0)" << start << kGeographic << true << true;
   QTest::newRow("input from geographic") << "cboSystem(0)" << kGeographic << kTmWest << false << false;

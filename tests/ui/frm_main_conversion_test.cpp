@@ -15,16 +15,16 @@ using conversion::ConversionPanel;
 using conversion::PanelField;
 using ui_test::Box;
 using ui_test::Find;
+using ui_test::FocusName;
+using ui_test::kBessel;
+using ui_test::kGeographic;
+using ui_test::kKatec;
+using ui_test::kTmCentral;
+using ui_test::kTmEast;
+using ui_test::kUtm52;
+using ui_test::kWgs84;
 
 namespace {
-
-constexpr int kBessel = 0;
-constexpr int kWgs84 = 1;
-constexpr int kGeographic = 0;
-constexpr int kTmCentral = 2;
-constexpr int kTmEast = 3;
-constexpr int kKatec = 4;
-constexpr int kUtm52 = 5;
 
 // What the user does before pressing the conversion button.
 struct Step {
@@ -77,11 +77,6 @@ void Select(ConversionPanel& panel, const Step& step) {
   }
 }
 
-QString FocusName() {
-  const QWidget* focus = QApplication::focusWidget();
-  return focus == nullptr ? QStringLiteral("<none>") : focus->objectName();
-}
-
 const QString kTitle = QStringLiteral("좌표계 변환 프로그램 Ver 1.0");
 
 }  // namespace
@@ -114,9 +109,7 @@ class FrmMainConversionTest : public QObject {
 
 void FrmMainConversionTest::Open(const QLocale& locale) {
   window_ = std::make_unique<ui::frmMain>(locale);
-  window_->show();
-  window_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QVERIFY(ui_test::ShowActive(*window_));
 }
 
 bool FrmMainConversionTest::Perform(const Step& step) {

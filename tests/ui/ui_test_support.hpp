@@ -19,6 +19,16 @@
 
 namespace ui_test {
 
+// Positions in the ellipsoid and system lists.
+inline constexpr int kBessel = 0;
+inline constexpr int kWgs84 = 1;
+inline constexpr int kGeographic = 0;
+inline constexpr int kTmWest = 1;
+inline constexpr int kTmCentral = 2;
+inline constexpr int kTmEast = 3;
+inline constexpr int kKatec = 4;
+inline constexpr int kUtm52 = 5;
+
 /// The control of `window` named `name`; throws (failing the test) when
 /// there is none of that type.
 template <typename Control>
@@ -29,6 +39,19 @@ Control* Find(const QWidget& window, const QString& name) {
 }
 
 inline QLineEdit* Box(const QWidget& window, const QString& name) { return Find<QLineEdit>(window, name); }
+
+/// The object name of the widget with the keyboard focus.
+inline QString FocusName() {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus == nullptr ? QStringLiteral("<none>") : focus->objectName();
+}
+
+/// Shows `window` and waits until it is active; false when it never is.
+inline bool ShowActive(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window);
+}
 
 /// Replaces the text of `box` by typing, as a user would.
 inline void Type(QLineEdit* box, const QString& text) {
