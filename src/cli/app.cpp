@@ -39,7 +39,8 @@ constexpr const char* kFooter =
     "  by their exact header name: x,y for a grid input; lon,lat (decimal degrees) or\n"
     "  lon_d,lon_m,lon_s,lat_d,lat_m,lat_s for a geographic input; z (height, m) is optional. A cell\n"
     "  is the text typed into the box; a missing z column or an empty cell is an empty box (0).\n"
-    "  Every other column is copied through in its order. Empty lines are skipped.\n"
+    "  Every other column is copied through in its order. Empty lines are skipped; a row with\n"
+    "  more or fewer fields than the header fails.\n"
     "  The output (standard output, or OUT) has a header row and one row per input row, in order:\n"
     "  the copied columns, then x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,error, with \".\"\n"
     "  as the decimal separator and LF line ends. x and y are empty for a geographic output. A row\n"
@@ -107,13 +108,16 @@ int Run(int argc, const char* const* argv) {
   CLI::App app(kDescription, "kcoord");
   app.footer(kFooter);
   Arguments arguments;
-  app.add_option("--from", arguments.from, "input ELLIPSOID:SYSTEM, e.g. bessel:tm-central");
-  app.add_option("--to", arguments.to, "output ELLIPSOID:SYSTEM, e.g. wgs84:utm52");
+  app.add_option("--from", arguments.from, "input system, e.g. bessel:tm-central")->type_name("ELLIPSOID:SYSTEM");
+  app.add_option("--to", arguments.to, "output system, e.g. wgs84:utm52")->type_name("ELLIPSOID:SYSTEM");
   app.add_option("FILE_OR_POINT", arguments.values,
-                 "CSV file (- or none: standard input), or the values of one point");
-  app.add_option("-o,--output", arguments.output, "write the CSV to this file instead of standard output");
+                 "CSV file (- or none: standard input), or the values of one point")
+      ->type_name("");
+  app.add_option("-o,--output", arguments.output, "write the CSV to this file instead of standard output")
+      ->type_name("FILE");
   app.add_option("-j,--jobs", arguments.jobs, "converting threads (default: all cores)")
-      ->check(CLI::Range(1u, kMaxJobs));
+      ->type_name("N")
+      ->check(CLI::Range(1u, kMaxJobs).description(""));
   app.add_flag("--list", arguments.list, "print the systems, their parameters and PROJ definitions");
   try {
     app.parse(argc, argv);
