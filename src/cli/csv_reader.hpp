@@ -26,6 +26,7 @@ class CsvReader {
 
   static constexpr std::size_t kDefaultBufferSize = 1 << 16;
 
+  /// `buffer_size` is raised to 3, the length of a byte order mark.
   explicit CsvReader(ReadFunction read, std::size_t buffer_size = kDefaultBufferSize);
 
   /// Appends the next record to `records`; false at the end of the input.

@@ -36,6 +36,11 @@ std::string Problem(const std::string& what) { return what + ": " + std::strerro
 
 OutputFile::OutputFile(const std::string& path) : path_(path), fd_(STDOUT_FILENO) {
   if (path == "-") return;
+  // Found before the conversion runs, not at the rename after it.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    throw UsageError("cannot write " + path + ": it is a directory");
+  }
   std::string name = TemporaryTemplate(path);
   std::vector<char> writable(name.begin(), name.end());
   writable.push_back('\0');

@@ -132,6 +132,7 @@ TEST_F(EndToEnd, UsageAndInputErrorsExitTwoWithOneLineAndNoOutputFile) {
       {With(kGridToGeographic, {"open.csv", "-o", "out.csv"}), "kcoord: line 2: a quoted field is not closed"},
       {With(kGridToGeographic, {"good.csv", "-o", "no/such/dir/out.csv"}),
        "kcoord: cannot create a temporary file beside no/such/dir/out.csv: No such file or directory"},
+      {With(kGridToGeographic, {"good.csv", "-o", "."}), "kcoord: cannot write .: it is a directory"},
       {With(kGridToGeographic, {"--jobs", "0", "in.csv"}), ""},
       {With(kGridToGeographic, {"--bogus"}), ""},
       {With(kGridToGeographic, {"200000", "500000", "1", "2"}),
