@@ -241,6 +241,18 @@ TEST_F(Conversion, NothingCarriesOverBetweenConversions) {
   EXPECT_EQ(panel.txtco[4], "551002.5809");
 }
 
+TEST_F(Conversion, EngineMessageReachesTheSinkAndTheConversionGoesOn) {
+  // A northing this far out leaves the footpoint latitude unsettled after
+  // seven passes on the built-in ellipsoid.
+  Select(kBessel, kTmCentral, kBessel, kGeographic);
+  TypeGrid("200000", "3818711234698", "0");
+  ASSERT_EQ(Convert(), std::nullopt);
+  EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(geodesy::kLatitudeFailedToConverge)});
+  EXPECT_NE(panel.txtLLTM[3], "");
+  EXPECT_NE(panel.txtdms[11], "");
+  EXPECT_EQ(panel.txtco[5], "0.0000");
+}
+
 struct FailureCase {
   const char* name;
   std::int16_t in_system;
