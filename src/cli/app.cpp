@@ -1,8 +1,8 @@
 #include "cli/app.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
