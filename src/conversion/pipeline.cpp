@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "geodesy/arithmetic_fault.hpp"
 #include "geodesy/molodensky.hpp"
@@ -21,7 +22,6 @@ using Array = PanelField::Array;
 constexpr int kGeographic = 0;
 constexpr int kMetresDecimals = 4;
 constexpr int kDegreesDecimals = 10;
-constexpr int kSecondsDecimals = 5;
 
 // Ends the conversion at a text that is not a number.
 struct UnreadableField {
@@ -163,14 +163,14 @@ void ShowResult(ConversionPanel& panel, double longitude, double latitude, doubl
     panel.txtco[5] = geodesy::FormatFixed(shifted.height, kMetresDecimals, separator);
   }
 
-  const geodesy::SplitAngle lon = geodesy::SplitDms(lon_degrees);
-  const geodesy::SplitAngle lat = geodesy::SplitDms(lat_degrees);
+  geodesy::SplitAngle lon = geodesy::SplitDms(lon_degrees, separator);
+  geodesy::SplitAngle lat = geodesy::SplitDms(lat_degrees, separator);
   panel.txtdms[6] = geodesy::NumberText(std::floor(lon.degrees), separator);
   panel.txtdms[7] = std::to_string(lon.minutes);
-  panel.txtdms[8] = geodesy::FormatFixed(lon.seconds, kSecondsDecimals, separator);
+  panel.txtdms[8] = std::move(lon.seconds_text);
   panel.txtdms[9] = geodesy::NumberText(std::floor(lat.degrees), separator);
   panel.txtdms[10] = std::to_string(lat.minutes);
-  panel.txtdms[11] = geodesy::FormatFixed(lat.seconds, kSecondsDecimals, separator);
+  panel.txtdms[11] = std::move(lat.seconds_text);
 }
 
 }  // namespace conversion

@@ -134,6 +134,30 @@ Significand RoundSignificant(double magnitude) {
   return s;
 }
 
+// The decimal whole.fraction * 10^exponent in one correctly rounded
+// operation, where that is exact: at most 15 significant digits make a whole
+// number below 2^53, and powers of ten up to 10^22 are doubles, so a single
+// multiplication or division rounds the true value once. Empty otherwise.
+std::optional<double> ExactlyRounded(std::string_view whole, std::string_view fraction, long exponent) {
+  constexpr std::array<double, 23> kPowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  for (const std::string_view part : {whole, fraction}) {
+    for (const char c : part) {
+      if (significant == 0 && c == '0') continue;
+      if (++significant > kSignificantDigits) return std::nullopt;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+  }
+  const long scale = exponent - static_cast<long>(fraction.size());
+  if (scale < -22 || scale > 22) return std::nullopt;
+  const auto number = static_cast<double>(mantissa);
+  if (scale < 0) return number / kPowersOfTen[static_cast<std::size_t>(-scale)];
+  return number * kPowersOfTen[static_cast<std::size_t>(scale)];
+}
+
 void AppendExponent(std::string& out, int exponent) {
   out += 'E';
   out += exponent < 0 ? '-' : '+';
@@ -148,32 +172,39 @@ std::string FormatFixed(double value, int decimals, std::string_view decimal_sep
   if (!std::isfinite(value)) throw ArithmeticFault("FormatFixed");
   if (decimals < 0 || decimals > kMaxFixedDecimals) throw std::invalid_argument("FormatFixed: decimals");
   const double magnitude = std::fabs(value);
+  const auto fraction_count = static_cast<std::size_t>(decimals);
   Buffer digits;
   char* const first = digits.data();
-  char* const limit = digits.data() + digits.size();
-  const auto fraction_count = static_cast<std::size_t>(decimals);
-  std::size_t whole_count = 0;
+  std::size_t digit_count = 0;
   bool negative = value < 0;
   if (const std::optional<Uint128> units = ScaledUnits(magnitude, decimals)) {
     negative = negative && *units != 0;
-    // At least one whole digit: pad small values with leading zeros.
-    const auto count = static_cast<std::size_t>(WriteUnsigned(first, limit, *units) - first);
-    const std::size_t padded = std::max(count, fraction_count + 1);
-    std::copy_backward(first, first + count, first + padded);
-    std::fill(first, first + (padded - count), '0');
-    whole_count = padded - fraction_count;
+    // At least one whole digit: small values get leading zeros.
+    std::array<char, 40> unit_digits;
+    const auto count =
+        static_cast<std::size_t>(WriteUnsigned(unit_digits.data(), unit_digits.data() + unit_digits.size(), *units) -
+                                 unit_digits.data());
+    digit_count = std::max(count, fraction_count + 1);
+    std::fill(first, first + (digit_count - count), '0');
+    std::copy(unit_digits.data(), unit_digits.data() + count, first + (digit_count - count));
   } else {
     // A whole number: its exact digits, then zeros.
-    whole_count = static_cast<std::size_t>(ToChars(first, limit, magnitude, std::chars_format::fixed, 0) - first);
-    std::fill(first + whole_count, first + whole_count + fraction_count, '0');
+    const std::size_t whole =
+        static_cast<std::size_t>(ToChars(first, digits.data() + digits.size(), magnitude, std::chars_format::fixed, 0) -
+                                 first);
+    std::fill(first + whole, first + whole + fraction_count, '0');
+    digit_count = whole + fraction_count;
   }
-  std::string out;
-  out.reserve(whole_count + fraction_count + decimal_separator.size() + 1);
-  if (negative) out += '-';
-  out.append(first, whole_count);
+  const std::size_t whole_count = digit_count - fraction_count;
+
+  std::string out(static_cast<std::size_t>(negative) + digit_count + (decimals > 0 ? decimal_separator.size() : 0),
+                  '0');
+  char* c = out.data();
+  if (negative) *c++ = '-';
+  c = std::copy(first, first + whole_count, c);
   if (decimals > 0) {
-    out += decimal_separator;
-    out.append(first + whole_count, fraction_count);
+    c = std::copy(decimal_separator.begin(), decimal_separator.end(), c);
+    std::copy(first + whole_count, first + digit_count, c);
   }
   return out;
 }
@@ -259,6 +290,12 @@ NumberParse ParseNumber(std::string_view text, std::string_view decimal_separato
     if (exponent_negative) exponent = -exponent;
   }
   if (i != text.size()) return kNotANumber;
+
+  if (const std::optional<double> exact = ExactlyRounded(text.substr(whole_begin, whole_end - whole_begin),
+                                                         text.substr(fraction_begin, fraction_end - fraction_begin),
+                                                         exponent)) {
+    return {NumberParse::Status::kOk, negative ? -*exact : *exact};
+  }
 
   // std::from_chars reads "." as the separator and no leading "+".
   std::string normal;

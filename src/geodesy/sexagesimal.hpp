@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace geodesy {
 
@@ -20,6 +22,7 @@ struct SplitAngle {
   double degrees;        ///< a whole number, the floor of the angle (after the carry)
   std::int16_t minutes;  ///< 0 to 59
   double seconds;        ///< shows with five decimals as less than 60.00000
+  std::string seconds_text;  ///< the seconds as shown: five decimals, the caller's separator
 };
 
 /// Splits decimal degrees into whole degrees (the next lower whole number for
@@ -27,6 +30,6 @@ struct SplitAngle {
 /// seconds. Seconds that would show as 60.00000 are carried into the
 /// minutes, and 60 minutes into the degrees; the carried seconds are then a
 /// tiny negative number that shows as 0.00000.
-SplitAngle SplitDms(double degrees);
+SplitAngle SplitDms(double degrees, std::string_view decimal_separator);
 
 }  // namespace geodesy

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -202,6 +203,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ParseCase{"1e999", ".", kRange, 0}, ParseCase{"-1e999", ".", kRange, 0},
                     ParseCase{"1e99999999999999999999", ".", kRange, 0},
                     ParseCase{"0.0000001e316", ".", kRange, 0}));
+
+TEST(ParseNumber, GivesTheNearestDoubleOfEveryDecimal) {
+  // Random decimals of 1 to 19 digits with exponents, against std::from_chars.
+  std::mt19937_64 random(4207077);
+  std::uniform_int_distribution<int> digit_count(1, 19);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (int i = 0; i < 50000; ++i) {
+    std::string digits;
+    for (int n = digit_count(random); n > 0; --n) digits += static_cast<char>('0' + digit(random));
+    std::uniform_int_distribution<std::size_t> point(0, digits.size());
+    const std::size_t split = point(random);
+    std::string text = (i % 2 == 0 ? "-" : "") + digits.substr(0, split) + "." + digits.substr(split);
+    if (i % 3 == 0) text += "e" + std::to_string(exponent(random));
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const NumberParse parsed = ParseNumber(text, ".");
+    ASSERT_TRUE(parsed.ok()) << text;
+    ASSERT_EQ(parsed.value, expected) << text;
+  }
+}
 
 TEST(ParseNumber, ReadsBackWhatFormatFixedAndNumberTextWrite) {
   for (const double value : {126.9978961177, -52.1067, 3984064.0306, 1.5e-7, 1e20}) {

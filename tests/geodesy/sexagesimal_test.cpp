@@ -57,9 +57,10 @@ class SplitDmsCases : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitDmsCases, ShowsAsExpected) {
   const SplitCase& c = GetParam();
-  const SplitAngle split = SplitDms(c.degrees);
+  const SplitAngle split = SplitDms(c.degrees, ".");
   EXPECT_EQ(NumberText(split.degrees, "."), c.whole);
   EXPECT_EQ(split.minutes, c.minutes);
+  EXPECT_EQ(split.seconds_text, c.seconds);
   EXPECT_EQ(FormatFixed(split.seconds, 5, "."), c.seconds);
 }
 
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{37.0028531696, "37", 0, "10.27141"}));
 
 TEST(SplitDms, CarriedSecondsAreATinyNegativeNumber) {
-  const SplitAngle split = SplitDms(126.9999999999);
+  const SplitAngle split = SplitDms(126.9999999999, ".");
   EXPECT_LT(split.seconds, 0);
   EXPECT_GT(split.seconds, -0.000005);
   EXPECT_NEAR(split.seconds, -0.00000036, 0.00000001);
@@ -81,10 +82,10 @@ TEST(SplitDms, CarriedSecondsAreATinyNegativeNumber) {
 
 TEST(SplitDms, CarryIntoTheMinutesOnly) {
   // 10 minutes 59.999999 seconds shows as 11 minutes 0.00000 seconds.
-  const SplitAngle split = SplitDms(37 + 10.0 / 60 + 59.999999 / 3600);
+  const SplitAngle split = SplitDms(37 + 10.0 / 60 + 59.999999 / 3600, ",");
   EXPECT_EQ(split.degrees, 37);
   EXPECT_EQ(split.minutes, 11);
-  EXPECT_EQ(FormatFixed(split.seconds, 5, "."), "0.00000");
+  EXPECT_EQ(split.seconds_text, "0,00000");
 }
 
 }  // namespace
