@@ -57,11 +57,21 @@ std::optional<Uint128> ScaledUnits(double magnitude, int decimals) {
   return (product >> shift) + (remainder >= half ? 1 : 0);
 }
 
-char* WriteUnsigned(char* first, char* last, Uint128 value) {
-  if (value <= UINT64_MAX) return std::to_chars(first, last, static_cast<std::uint64_t>(value)).ptr;
-  char* end = WriteUnsigned(first, last, value / 10);
-  *end = static_cast<char>('0' + static_cast<int>(value % 10));
-  return end + 1;
+// Writes the decimal digits of `value` so that they end at `end`; returns
+// where they begin.
+template <typename Unsigned>
+char* WriteDigitsBackward(char* end, Unsigned value) {
+  do {
+    *--end = static_cast<char>('0' + static_cast<int>(value % 10));
+    value /= 10;
+  } while (value != 0);
+  return end;
+}
+
+char* WriteDigitsBackward(char* end, Uint128 value) {
+  // Most values fit in 64 bits, where division by 10 is a multiplication.
+  if (value <= UINT64_MAX) return WriteDigitsBackward(end, static_cast<std::uint64_t>(value));
+  return WriteDigitsBackward<Uint128>(end, value);
 }
 
 char* ToChars(char* first, char* last, double magnitude, std::chars_format format, int precision) {
@@ -134,14 +144,15 @@ Significand RoundSignificant(double magnitude) {
   return s;
 }
 
+constexpr std::array<double, 23> kPowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The decimal whole.fraction * 10^exponent in one correctly rounded
 // operation, where that is exact: at most 15 significant digits make a whole
 // number below 2^53, and powers of ten up to 10^22 are doubles, so a single
 // multiplication or division rounds the true value once. Empty otherwise.
 std::optional<double> ExactlyRounded(std::string_view whole, std::string_view fraction, long exponent) {
-  constexpr std::array<double, 23> kPowersOfTen{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   std::uint64_t mantissa = 0;
   int significant = 0;
   for (const std::string_view part : {whole, fraction}) {
@@ -152,7 +163,8 @@ std::optional<double> ExactlyRounded(std::string_view whole, std::string_view fr
     }
   }
   const long scale = exponent - static_cast<long>(fraction.size());
-  if (scale < -22 || scale > 22) return std::nullopt;
+  const auto last_power = static_cast<long>(kPowersOfTen.size()) - 1;
+  if (scale < -last_power || scale > last_power) return std::nullopt;
   const auto number = static_cast<double>(mantissa);
   if (scale < 0) return number / kPowersOfTen[static_cast<std::size_t>(-scale)];
   return number * kPowersOfTen[static_cast<std::size_t>(scale)];
@@ -174,27 +186,22 @@ std::string FormatFixed(double value, int decimals, std::string_view decimal_sep
   const double magnitude = std::fabs(value);
   const auto fraction_count = static_cast<std::size_t>(decimals);
   Buffer digits;
-  char* const first = digits.data();
-  std::size_t digit_count = 0;
+  char* const end = digits.data() + digits.size();
+  char* first = end;
   bool negative = value < 0;
   if (const std::optional<Uint128> units = ScaledUnits(magnitude, decimals)) {
     negative = negative && *units != 0;
+    first = WriteDigitsBackward(end, *units);
     // At least one whole digit: small values get leading zeros.
-    std::array<char, 40> unit_digits;
-    const auto count =
-        static_cast<std::size_t>(WriteUnsigned(unit_digits.data(), unit_digits.data() + unit_digits.size(), *units) -
-                                 unit_digits.data());
-    digit_count = std::max(count, fraction_count + 1);
-    std::fill(first, first + (digit_count - count), '0');
-    std::copy(unit_digits.data(), unit_digits.data() + count, first + (digit_count - count));
+    while (static_cast<std::size_t>(end - first) <= fraction_count) *--first = '0';
   } else {
     // A whole number: its exact digits, then zeros.
-    const std::size_t whole =
-        static_cast<std::size_t>(ToChars(first, digits.data() + digits.size(), magnitude, std::chars_format::fixed, 0) -
-                                 first);
-    std::fill(first + whole, first + whole + fraction_count, '0');
-    digit_count = whole + fraction_count;
+    first = digits.data();
+    char* const whole_end = ToChars(first, end - fraction_count, magnitude, std::chars_format::fixed, 0);
+    std::fill(whole_end, whole_end + fraction_count, '0');
+    first = std::copy_backward(first, whole_end + fraction_count, end);
   }
+  const auto digit_count = static_cast<std::size_t>(end - first);
   const std::size_t whole_count = digit_count - fraction_count;
 
   std::string out(static_cast<std::size_t>(negative) + digit_count + (decimals > 0 ? decimal_separator.size() : 0),
@@ -204,7 +211,7 @@ std::string FormatFixed(double value, int decimals, std::string_view decimal_sep
   c = std::copy(first, first + whole_count, c);
   if (decimals > 0) {
     c = std::copy(decimal_separator.begin(), decimal_separator.end(), c);
-    std::copy(first + whole_count, first + digit_count, c);
+    std::copy(first + whole_count, end, c);
   }
   return out;
 }
