@@ -70,9 +70,36 @@ bool CsvReader::FinishAtEnd(CsvRecords& records) {
   return true;
 }
 
+// The common record, a line with no quote that the buffer holds whole, is
+// taken at once: one search for its end, one copy, one search per comma.
+CsvReader::WholeLine CsvReader::TakeWholeLine(CsvRecords& records) {
+  const std::string_view rest(buffer_.data() + position_, end_ - position_);
+  const std::size_t line_end = rest.find('\n');
+  if (line_end == std::string_view::npos) return WholeLine::kNotWhole;
+  std::string_view line = rest.substr(0, line_end);
+  if (line.find('"') != std::string_view::npos) return WholeLine::kNotWhole;
+  position_ += line_end + 1;
+  const std::uint64_t number = line_++;
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (line.empty()) return WholeLine::kEmpty;
+  records.OpenRecord(number);
+  const std::size_t start = records.text_size();
+  records.Append(line);
+  for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',', comma + 1)) {
+    records.EndFieldBefore(start + comma);
+  }
+  records.EndField();
+  return WholeLine::kRecord;
+}
+
 bool CsvReader::ReadRecord(CsvRecords& records) {
   for (;;) {
     if (position_ == end_ && !Refill()) return FinishAtEnd(records);
+    if (state_ == State::kFieldStart && !record_open_) {
+      const WholeLine taken = TakeWholeLine(records);
+      if (taken == WholeLine::kRecord) return true;
+      if (taken == WholeLine::kEmpty) continue;
+    }
     const char* const data = buffer_.data();
     while (position_ < end_) {
       const char c = data[position_];

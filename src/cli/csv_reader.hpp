@@ -44,7 +44,10 @@ class CsvReader {
     kCarriageReturn,  // a CR outside quotes: a line end when LF follows
   };
 
+  enum class WholeLine { kRecord, kEmpty, kNotWhole };
+
   bool Refill();
+  WholeLine TakeWholeLine(CsvRecords& records);
   bool FinishAtEnd(CsvRecords& records);
   void OpenRecordIfNeeded(CsvRecords& records);
   void EndRecord(CsvRecords& records);

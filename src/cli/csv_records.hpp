@@ -9,9 +9,9 @@
 
 namespace cli {
 
-/// Records as the CSV reader unescapes them: the text of every field back to
-/// back in one string, so that a batch of records costs a few allocations,
-/// reused from batch to batch.
+/// Records as the CSV reader unescapes them: the text of every field in one
+/// string, so that a batch of records costs a few allocations, reused from
+/// batch to batch.
 class CsvRecords {
  public:
   std::size_t size() const { return records_.size(); }
@@ -20,40 +20,57 @@ class CsvRecords {
     return FieldEnd(record) - records_[record].first_field;
   }
   std::string_view Field(std::size_t record, std::size_t field) const {
-    const std::size_t index = records_[record].first_field + field;
-    const std::size_t begin = index == 0 ? 0 : field_ends_[index - 1];
-    return std::string_view(text_).substr(begin, field_ends_[index] - begin);
+    const Bounds& bounds = fields_[records_[record].first_field + field];
+    return std::string_view(text_).substr(bounds.begin, bounds.end - bounds.begin);
   }
   /// The line, counted from 1, on which the record starts.
   std::uint64_t Line(std::size_t record) const { return records_[record].line; }
-  /// Bytes of field text held.
+  /// Bytes of text held.
   std::size_t text_size() const { return text_.size(); }
 
   void clear() {
     text_.clear();
-    field_ends_.clear();
+    fields_.clear();
     records_.clear();
   }
 
-  // Building, by the reader: characters go into the open field; a record is
+  // Building, by the reader: text goes into the open field; a record is
   // opened at its first field.
   void Append(char c) { text_.push_back(c); }
   void Append(std::string_view text) { text_.append(text); }
-  void OpenRecord(std::uint64_t line) { records_.push_back({field_ends_.size(), line}); }
-  void EndField() { field_ends_.push_back(text_.size()); }
+  void OpenRecord(std::uint64_t line) {
+    records_.push_back({fields_.size(), line});
+    field_begin_ = text_.size();
+  }
+  void EndField() {
+    fields_.push_back({field_begin_, text_.size()});
+    field_begin_ = text_.size();
+  }
+  /// Ends the open field before the separator at `separator`, a position in
+  /// the text appended since it opened; the next field opens after it. A
+  /// line of unquoted fields is so appended whole, separators and all.
+  void EndFieldBefore(std::size_t separator) {
+    fields_.push_back({field_begin_, separator});
+    field_begin_ = separator + 1;
+  }
 
  private:
   std::size_t FieldEnd(std::size_t record) const {
-    return record + 1 < records_.size() ? records_[record + 1].first_field : field_ends_.size();
+    return record + 1 < records_.size() ? records_[record + 1].first_field : fields_.size();
   }
 
+  struct Bounds {
+    std::size_t begin;
+    std::size_t end;
+  };
   struct Record {
     std::size_t first_field;
     std::uint64_t line;
   };
   std::string text_;
-  std::vector<std::size_t> field_ends_;
+  std::vector<Bounds> fields_;
   std::vector<Record> records_;
+  std::size_t field_begin_ = 0;
 };
 
 }  // namespace cli

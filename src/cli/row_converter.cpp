@@ -1,5 +1,7 @@
 #include "cli/row_converter.hpp"
 
+#include <algorithm>
+
 #include "cli/csv_writer.hpp"
 
 namespace cli {
@@ -8,13 +10,18 @@ RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, 
     : binding_(binding), platform_{".", sink_} {
   panel_.cboEllips = {from.ellipsoid, to.ellipsoid};
   panel_.cboSystem = {from.system, to.system};
-  for (std::size_t i = 0; i < kInputBoxes.size(); ++i) input_boxes_[i] = &conversion::FieldText(panel_, kInputBoxes[i]);
+  for (const conversion::PanelField box : kInputBoxes) {
+    const bool fed = std::any_of(binding_.inputs.begin(), binding_.inputs.end(),
+                                 [box](const BoundColumn& bound) { return bound.input.box == box; });
+    if (!fed) unfed_boxes_.push_back(&conversion::FieldText(panel_, box));
+  }
   for (const BoundColumn& bound : binding_.inputs) {
     inputs_.push_back({bound.column, &conversion::FieldText(panel_, bound.input.box)});
   }
   for (std::size_t i = 0; i < kOutputColumns.size(); ++i) {
     output_boxes_[i] = &conversion::FieldText(panel_, kOutputColumns[i].box);
   }
+  cells_.resize(binding_.copied_columns.size() + kOutputColumns.size() + 1);
 }
 
 std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
@@ -26,7 +33,9 @@ std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
     return "the row has " + std::to_string(fields) + " fields, the header " +
            std::to_string(binding_.header_fields);
   }
-  for (std::string* box : input_boxes_) box->clear();
+  // Every input box is set, so nothing carries over from the row before;
+  // assigned rather than rebuilt, so the boxes keep their capacity.
+  for (std::string* box : unfed_boxes_) box->clear();
   for (const Input& input : inputs_) input.box->assign(records.Field(record, input.column));
   const auto failure = conversion::cmdtrans_Click(panel_, platform_);
   if (!failure) return {};
@@ -39,16 +48,13 @@ bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, 
   const std::string error = Convert(records, record, messages);
 
   const std::size_t fields = records.FieldCount(record);
+  auto cell = cells_.begin();
   for (const std::size_t column : binding_.copied_columns) {
-    if (column < fields) AppendCsvField(out, records.Field(record, column));
-    out += kFieldSeparator;
+    *cell++ = column < fields ? records.Field(record, column) : std::string_view();
   }
-  for (const std::string* box : output_boxes_) {
-    if (error.empty()) AppendCsvField(out, *box);
-    out += kFieldSeparator;
-  }
-  AppendCsvField(out, error);
-  out += kRecordEnd;
+  for (const std::string* box : output_boxes_) *cell++ = error.empty() ? std::string_view(*box) : std::string_view();
+  *cell = error;
+  AppendCsvRecord(out, cells_);
   return error.empty();
 }
 

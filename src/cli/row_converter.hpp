@@ -65,9 +65,11 @@ class RowConverter {
   Sink sink_;
   conversion::Platform platform_;
   // The panel's boxes, looked up once rather than per row.
-  std::array<std::string*, kInputBoxes.size()> input_boxes_;
+  std::vector<std::string*> unfed_boxes_;  // input boxes no column feeds
   std::vector<Input> inputs_;
   std::array<const std::string*, kOutputColumns.size()> output_boxes_;
+  // The cells of the output row, refilled for every row.
+  std::vector<std::string_view> cells_;
 };
 
 }  // namespace cli

@@ -2,7 +2,9 @@
 // input split anywhere between reads.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/csv_writer.hpp"
@@ -40,6 +42,10 @@ const std::vector<ReadCase>& ReadCases() {
       {"byte order mark dropped", "\xEF\xBB\xBFx,y\n1,2\n", {{"x", "y"}, {"1", "2"}}, {1, 2}},
       {"empty lines skipped", "\na,b\n\r\n\n1,2\n\n", {{"a", "b"}, {"1", "2"}}, {2, 5}},
       {"blanks are kept", " a , b \n", {{" a ", " b "}}, {1}},
+      {"long numbers", "127.0028902778,37.5000000000\r\n-12036942424457.387,0\n",
+       {{"127.0028902778", "37.5000000000"}, {"-12036942424457.387", "0"}}, {1, 2}},
+      {"a cr before the line end is text", "a\r\r\nb,\r\n", {{"a\r"}, {"b", ""}}, {1, 2}},
+      {"a quoted line between plain ones", "1,2\n\"3\",4\n5,6\n", {{"1", "2"}, {"3", "4"}, {"5", "6"}}, {1, 2, 3}},
       {"empty input", "", {}, {}},
   };
   return cases;
@@ -60,6 +66,39 @@ TEST(CsvReader, ReadsEachFormWhereverTheInputIsSplit) {
       for (std::size_t record = 0; record < records.size(); ++record) lines.push_back(records.Line(record));
       EXPECT_EQ(lines, c.lines);
     }
+  }
+}
+
+// The records of `text`, or the message of the error that ends it.
+std::string Outcome(std::string_view text, std::size_t buffer_size, std::size_t bytes_per_read) {
+  try {
+    const CsvRecords records = ReadRecords(text, buffer_size, bytes_per_read);
+    std::string outcome;
+    for (std::size_t record = 0; record < records.size(); ++record) {
+      outcome += "line " + std::to_string(records.Line(record)) + ":";
+      for (std::size_t field = 0; field < records.FieldCount(record); ++field) {
+        outcome += " [" + std::string(records.Field(record, field)) + "]";
+      }
+      outcome += "\n";
+    }
+    return outcome;
+  } catch (const UsageError& error) {
+    return error.what();
+  }
+}
+
+TEST(CsvReader, WholeLinesInTheBufferReadAsByteByByte) {
+  // Lines that a large buffer holds whole are taken at once; read a byte at
+  // a time, they go character by character. Random texts of the characters
+  // that matter must read the same both ways.
+  std::mt19937 random(4180);
+  const std::string alphabet = "a1,,\"\"\r\n\n ";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 40);
+  for (int i = 0; i < 5000; ++i) {
+    std::string text(length(random), ' ');
+    for (char& c : text) c = alphabet[pick(random)];
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(Outcome(text, CsvReader::kDefaultBufferSize, std::string::npos), Outcome(text, 3, 1));
   }
 }
 
@@ -113,6 +152,45 @@ TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
     std::string out;
     AppendCsvField(out, field);
     EXPECT_EQ(out, written) << field;
+  }
+}
+
+TEST(CsvWriter, QuotesAFieldOfAnyLengthForASpecialByteAnywhere) {
+  // Fields are tested eight bytes at a time; every length around a word and
+  // every position must still be seen. Bytes below '-' that mean nothing in
+  // CSV, and UTF-8, need no quotes.
+  const std::string special = ",\"\r\n";
+  const std::string plain = std::string(" \t!#+", 5) + std::string(1, '\0') + "\xEA\xB0\x80";
+  for (std::size_t size = 1; size <= 40; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char c : special + plain) {
+        std::string field(size, '7');
+        field[at] = c;
+        const bool quoted = special.find(c) != std::string::npos;
+        std::string expected = field;
+        if (c == '"') expected.insert(at, 1, '"');
+        if (quoted) expected = "\"" + expected + "\"";
+        std::string out = "x";
+        AppendCsvField(out, field);
+        EXPECT_EQ(out, "x" + expected) << "size " << size << ", byte " << int(c) << " at " << at;
+      }
+    }
+  }
+}
+
+TEST(CsvWriter, ARecordIsItsFieldsSeparatedAndEnded) {
+  const std::vector<std::vector<std::string_view>> records{
+      {}, {""}, {"", ""}, {"P1", "200000.0000", "a,b", "", "127.0028902778"}, {"say \"hi\" to the long text"}};
+  for (const auto& fields : records) {
+    std::string expected = "kept\n";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) expected += kFieldSeparator;
+      AppendCsvField(expected, fields[i]);
+    }
+    expected += kRecordEnd;
+    std::string out = "kept\n";
+    AppendCsvRecord(out, fields);
+    EXPECT_EQ(out, expected);
   }
 }
 

@@ -182,6 +182,30 @@ TEST(RowConverter, AFailedRowKeepsItsCellsAndNamesTheColumn) {
   }
 }
 
+TEST(RowConverter, ARowTakesNoCellFromTheRowBefore) {
+  // One converter, one output buffer: a failed or short row after a full one
+  // must not show the cells of the row before.
+  const CoordinateSystem from{0, 2};
+  const CoordinateSystem to{0, 0};
+  const Converted converted =
+      ConvertCsv("id,x,note,y\nP1,200000,\"a,b\",500000\nP2,200000\nP3,12x,n3,500000\nP4,190000,,450000\n", from, to);
+  ASSERT_EQ(converted.rows.size(), 4u);
+  EXPECT_EQ(converted.ok, (std::vector<bool>{true, false, false, true}));
+  const std::vector<std::string> no_coordinates(11, "");
+  const auto cells = [](std::string id, std::string note, std::vector<std::string> tail) {
+    tail.insert(tail.begin(), {std::move(id), std::move(note)});
+    return tail;
+  };
+  std::vector<std::string> short_row = no_coordinates;
+  short_row.push_back("the row has 2 fields, the header 4");
+  EXPECT_EQ(converted.rows[1], cells("P2", "", short_row));
+  std::vector<std::string> failed = no_coordinates;
+  failed.push_back("x: \"12x\" is not a number");
+  EXPECT_EQ(converted.rows[2], cells("P3", "n3", failed));
+  EXPECT_EQ(converted.rows[3], cells("P4", "", PipelineCells({{}, "190000", "450000", ""}, from, to)));
+  EXPECT_EQ(converted.rows[0], cells("P1", "a,b", PipelineCells({{}, "200000", "500000", ""}, from, to)));
+}
+
 TEST(RowConverter, EngineMessagesCarryTheLineAndTheRowKeepsItsResult) {
   // A footpoint this far out does not settle within seven passes.
   const Converted converted = ConvertCsv("x,y\n200000,500000\n\n200000,-12036942424457.387\n", {0, 2}, {0, 0});
