@@ -3,14 +3,16 @@
 
 Generates N points over South Korea, then times in one run:
   grid to grid   kcoord bessel:tm-central -> wgs84:utm52 (all eleven columns)
-                 against cct with the same TM / molodensky / TM pipeline
+                 against cct with the same TM / molodensky / TM pipeline,
+                 twice: with PROJ's default Transverse Mercator, its exact
+                 algorithm (what a user of cct gets), and with +approx, its
+                 faster series, the same kind as kcoord's
   geo to grid    kcoord bessel:geo -> bessel:tm-central
-                 against cs2cs on the same ellipsoid
+                 against cs2cs on the same ellipsoid (+approx)
   scaling        kcoord --jobs 1 against --jobs 4 on the grid job
-and prints rows per second, peak memory and the ratios. The PROJ
-definitions are taken from `kcoord --list`, so both sides use the same
-parameters; the series Transverse Mercator of PROJ (+approx) is used, the
-same kind as kcoord's.
+and prints rows per second, peak memory, the ratios, the machine's cores and
+load average. The PROJ definitions are taken from `kcoord --list`, so both
+sides use the same parameters.
 
 Usage: bench/kcoord_bench.py [--rows N] [--kcoord PATH] [--repeat R]
 """
@@ -99,6 +101,10 @@ def run(command, stdout_path=None):
     return seconds, peak
 
 
+def load_average():
+    return " ".join("%.2f" % value for value in os.getloadavg())
+
+
 def best(command, repeat, stdout_path=None):
     runs = [run(command, stdout_path) for _ in range(repeat)]
     return min(r[0] for r in runs), max(r[1] for r in runs)
@@ -138,46 +144,60 @@ def main():
         out_csv = os.path.join(directory, "out.csv")
         out_txt = os.path.join(directory, "out.txt")
         approx = " +approx"
-        pipeline = ("+proj=pipeline +step +inv %s +step %s +step %s" %
-                    (proj["bessel:tm-central"] + approx, proj["bessel->wgs84"], proj["wgs84:utm52"] + approx))
+
+        def pipeline(tmerc_options):
+            return ("+proj=pipeline +step +inv %s +step %s +step %s" %
+                    (proj["bessel:tm-central"] + tmerc_options, proj["bessel->wgs84"],
+                     proj["wgs84:utm52"] + tmerc_options)).split()
 
         grid_to_grid = [kcoord, "--from", "bessel:tm-central", "--to", "wgs84:utm52", grid_csv, "-o", out_csv]
         geo_to_grid = [kcoord, "--from", "bessel:geo", "--to", "bessel:tm-central", geo_csv, "-o", out_csv]
-        cct = ["cct", "-z", "0", "-t", "0", "-o", out_txt] + pipeline.split() + [grid_txt]
+        cct = ["cct", "-z", "0", "-t", "0", "-o", out_txt]
         cs2cs = (["cs2cs", "-f", "%.4f"] + proj["bessel:geo"].split() + ["+to"] +
                  (proj["bessel:tm-central"] + approx).split() + [geo_txt])
 
+        one_job = "kcoord grid->grid --jobs 1"
+        scaled = "kcoord grid->grid --jobs %d" % args.scaling_jobs
+        cct_exact = "cct, exact tmerc (default)"
+        cct_series = "cct, series tmerc (+approx)"
+        kcoord_geo = "kcoord geo->grid --jobs 1"
+        cs2cs_series = "cs2cs, series tmerc (+approx)"
         jobs = [
-            ("kcoord grid->grid --jobs 1", grid_to_grid + ["--jobs", "1"], None),
-            ("cct same pipeline", cct, None),
-            ("kcoord geo->grid --jobs 1", geo_to_grid + ["--jobs", "1"], None),
-            ("cs2cs same conversion", cs2cs, out_txt),
-            ("kcoord grid->grid --jobs %d" % args.scaling_jobs,
-             grid_to_grid + ["--jobs", str(args.scaling_jobs)], None),
+            (one_job, grid_to_grid + ["--jobs", "1"], None),
+            (cct_exact, cct + pipeline("") + [grid_txt], None),
+            (cct_series, cct + pipeline(approx) + [grid_txt], None),
+            (kcoord_geo, geo_to_grid + ["--jobs", "1"], None),
+            (cs2cs_series, cs2cs, out_txt),
+            (scaled, grid_to_grid + ["--jobs", str(args.scaling_jobs)], None),
         ]
         rate = {}
-        print("rows: %d, cores seen: %d, best of %d runs" % (args.rows, os.cpu_count(), args.repeat))
+        print("rows: %d, cores seen: %d, load average before: %s, best of %d runs" %
+              (args.rows, os.cpu_count(), load_average(), args.repeat))
         print("%-32s %9s %12s %10s" % ("job", "seconds", "rows/s", "peak KiB"))
         for name, command, stdout_path in jobs:
             seconds, peak = best(command, args.repeat, stdout_path)
             rate[name] = args.rows / seconds
             print("%-32s %9.3f %12.0f %10d" % (name, seconds, rate[name], peak))
-            if name == "cct same pipeline":
+            if name in (cct_exact, cct_series):
                 run(grid_to_grid + ["--jobs", "1"])
                 print("  largest x/y difference kcoord - cct: %.4f m" % cross_check(out_csv, out_txt))
 
-        scaled = "kcoord grid->grid --jobs %d" % args.scaling_jobs
+        ratios = [
+            ("kcoord --jobs 1 / " + cct_exact, "grid->grid", rate[one_job] / rate[cct_exact], "  (target 2.5)"),
+            ("kcoord --jobs 1 / " + cct_series, "grid->grid", rate[one_job] / rate[cct_series], ""),
+            ("kcoord --jobs 1 / " + cs2cs_series, "geo->grid", rate[kcoord_geo] / rate[cs2cs_series], ""),
+            ("kcoord --jobs %d / kcoord --jobs 1" % args.scaling_jobs, "grid->grid", rate[scaled] / rate[one_job],
+             "  (target 3)"),
+        ]
         print()
-        print("kcoord / cct   (grid->grid, one job): %.2f  (target 2.5)" %
-              (rate["kcoord grid->grid --jobs 1"] / rate["cct same pipeline"]))
-        print("kcoord / cs2cs (geo->grid, one job):  %.2f" %
-              (rate["kcoord geo->grid --jobs 1"] / rate["cs2cs same conversion"]))
-        print("--jobs %d / --jobs 1:                  %.2f  (target 3)" %
-              (args.scaling_jobs, rate[scaled] / rate["kcoord grid->grid --jobs 1"]))
+        print("ratios of rows per second:")
+        for name, job, ratio, target in ratios:
+            print("  %-48s %-11s %5.2f%s" % (name, job, ratio, target))
+        print("load average after: %s" % load_average())
         print()
         print("commands:")
         for name, command, stdout_path in jobs:
-            print("  %s%s" % (" ".join(command), " > " + stdout_path if stdout_path else ""))
+            print("  %s:\n    %s%s" % (name, " ".join(command), " > " + stdout_path if stdout_path else ""))
     finally:
         if not args.keep:
             shutil.rmtree(directory, ignore_errors=True)
