@@ -1,7 +1,5 @@
 #include "cli/row_converter.hpp"
 
-#include <algorithm>
-
 #include "cli/csv_writer.hpp"
 
 namespace cli {
@@ -10,11 +8,7 @@ RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, 
     : binding_(binding), platform_{".", sink_} {
   panel_.cboEllips = {from.ellipsoid, to.ellipsoid};
   panel_.cboSystem = {from.system, to.system};
-  for (const conversion::PanelField box : kInputBoxes) {
-    const bool fed = std::any_of(binding_.inputs.begin(), binding_.inputs.end(),
-                                 [box](const BoundColumn& bound) { return bound.input.box == box; });
-    if (!fed) unfed_boxes_.push_back(&conversion::FieldText(panel_, box));
-  }
+  for (std::size_t i = 0; i < kInputBoxes.size(); ++i) input_boxes_[i] = &conversion::FieldText(panel_, kInputBoxes[i]);
   for (const BoundColumn& bound : binding_.inputs) {
     inputs_.push_back({bound.column, &conversion::FieldText(panel_, bound.input.box)});
   }
@@ -33,9 +27,7 @@ std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
     return "the row has " + std::to_string(fields) + " fields, the header " +
            std::to_string(binding_.header_fields);
   }
-  // Every input box is set, so nothing carries over from the row before;
-  // assigned rather than rebuilt, so the boxes keep their capacity.
-  for (std::string* box : unfed_boxes_) box->clear();
+  for (std::string* box : input_boxes_) box->clear();
   for (const Input& input : inputs_) input.box->assign(records.Field(record, input.column));
   const auto failure = conversion::cmdtrans_Click(panel_, platform_);
   if (!failure) return {};

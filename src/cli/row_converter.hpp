@@ -65,7 +65,7 @@ class RowConverter {
   Sink sink_;
   conversion::Platform platform_;
   // The panel's boxes, looked up once rather than per row.
-  std::vector<std::string*> unfed_boxes_;  // input boxes no column feeds
+  std::array<std::string*, kInputBoxes.size()> input_boxes_;
   std::vector<Input> inputs_;
   std::array<const std::string*, kOutputColumns.size()> output_boxes_;
   // The cells of the output row, refilled for every row.
