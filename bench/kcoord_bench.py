@@ -10,9 +10,10 @@ Generates N points over South Korea, then times in one run:
   geo to grid    kcoord bessel:geo -> bessel:tm-central
                  against cs2cs on the same ellipsoid (+approx)
   scaling        kcoord --jobs 1 against --jobs 4 on the grid job
-and prints rows per second, peak memory, the ratios, the machine's cores and
-load average. The PROJ definitions are taken from `kcoord --list`, so both
-sides use the same parameters.
+and prints the best and the median time of R runs of each job, taken in
+turns, with rows per second, peak memory, the ratios of the best times, the
+machine's cores and load average. The PROJ definitions are taken from
+`kcoord --list`, so both sides use the same parameters.
 
 Usage: bench/kcoord_bench.py [--rows N] [--kcoord PATH] [--repeat R]
 """
@@ -105,9 +106,13 @@ def load_average():
     return " ".join("%.2f" % value for value in os.getloadavg())
 
 
-def best(command, repeat, stdout_path=None):
-    runs = [run(command, stdout_path) for _ in range(repeat)]
-    return min(r[0] for r in runs), max(r[1] for r in runs)
+def time_interleaved(jobs, repeat):
+    """Each job's runs, taken in turns: a slow spell of the machine falls on every job alike."""
+    runs = {name: [] for name, _, _ in jobs}
+    for _ in range(repeat):
+        for name, command, stdout_path in jobs:
+            runs[name].append(run(command, stdout_path))
+    return runs
 
 
 def cross_check(kcoord_csv, cct_txt, sample=2000):
@@ -171,14 +176,17 @@ def main():
             (scaled, grid_to_grid + ["--jobs", str(args.scaling_jobs)], None),
         ]
         rate = {}
-        print("rows: %d, cores seen: %d, load average before: %s, best of %d runs" %
+        print("rows: %d, cores seen: %d, load average before: %s, best of %d interleaved runs" %
               (args.rows, os.cpu_count(), load_average(), args.repeat))
-        print("%-32s %9s %12s %10s" % ("job", "seconds", "rows/s", "peak KiB"))
-        for name, command, stdout_path in jobs:
-            seconds, peak = best(command, args.repeat, stdout_path)
-            rate[name] = args.rows / seconds
-            print("%-32s %9.3f %12.0f %10d" % (name, seconds, rate[name], peak))
+        runs = time_interleaved(jobs, args.repeat)
+        print("%-32s %9s %9s %12s %10s" % ("job", "best s", "median s", "rows/s", "peak KiB"))
+        for name, command, _ in jobs:
+            seconds = sorted(r[0] for r in runs[name])
+            rate[name] = args.rows / seconds[0]
+            print("%-32s %9.3f %9.3f %12.0f %10d" %
+                  (name, seconds[0], seconds[len(seconds) // 2], rate[name], max(r[1] for r in runs[name])))
             if name in (cct_exact, cct_series):
+                run(command)
                 run(grid_to_grid + ["--jobs", "1"])
                 print("  largest x/y difference kcoord - cct: %.4f m" % cross_check(out_csv, out_txt))
 
