@@ -57,19 +57,38 @@ std::optional<Uint128> ScaledUnits(double magnitude, int decimals) {
   return (product >> shift) + (remainder >= half ? 1 : 0);
 }
 
+// "00" to "99": two digits for one division.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 // Writes the decimal digits of `value` so that they end at `end`; returns
 // where they begin.
 template <typename Unsigned>
 char* WriteDigitsBackward(char* end, Unsigned value) {
-  do {
-    *--end = static_cast<char>('0' + static_cast<int>(value % 10));
-    value /= 10;
-  } while (value != 0);
+  while (value >= 100) {
+    const auto pair = static_cast<std::size_t>(value % 100) * 2;
+    value /= 100;
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
+  }
+  if (value >= 10) {
+    const auto pair = static_cast<std::size_t>(value) * 2;
+    *--end = kDigitPairs[pair + 1];
+    *--end = kDigitPairs[pair];
+  } else {
+    *--end = static_cast<char>('0' + static_cast<int>(value));
+  }
   return end;
 }
 
 char* WriteDigitsBackward(char* end, Uint128 value) {
-  // Most values fit in 64 bits, where division by 10 is a multiplication.
+  // Most values fit in 64 bits, where division by a constant is a multiplication.
   if (value <= UINT64_MAX) return WriteDigitsBackward(end, static_cast<std::uint64_t>(value));
   return WriteDigitsBackward<Uint128>(end, value);
 }
