@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "recording_sink.hpp"
+
 namespace conversion {
 namespace {
 
-class RecordingSink : public geodesy::MessageSink {
- public:
-  void Show(std::string_view message) override { messages.emplace_back(message); }
-  std::vector<std::string> messages;
-};
+using test_support::RecordingSink;
 
 constexpr std::int16_t kBessel = 0;
 constexpr std::int16_t kWgs84 = 1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "geodesy/message_sink.hpp"
+#include "recording_sink.hpp"
 #include "geodesy/molodensky.hpp"
 #include "geodesy/reference_tables.hpp"
 #include "geodesy/transverse_mercator.hpp"
@@ -39,12 +40,6 @@ std::string Number(double value) {
 }
 
 std::string Degrees(double radians) { return Number(radians * 180.0 / kFullPi); }
-
-class CountingSink : public MessageSink {
- public:
-  void Show(std::string_view message) override { messages.emplace_back(message); }
-  std::vector<std::string> messages;
-};
 
 // One PROJ operation in a context of its own, taking and giving radians for
 // angles (asserted, since proj_trans on a bare operation does not convert).
@@ -153,7 +148,7 @@ class TmAgainstProj : public testing::TestWithParam<TmCase> {
 
 TEST_P(TmAgainstProj, ForwardAgreesWithinAMillimetre) {
   SCOPED_TRACE(definition_);
-  CountingSink sink;
+  test_support::RecordingSink sink;
   Worst worst_x;
   Worst worst_y;
   ForEachPoint([&](double lon_deg, double lat_deg) {
@@ -177,7 +172,7 @@ TEST_P(TmAgainstProj, ForwardAgreesWithinAMillimetre) {
 TEST_P(TmAgainstProj, InverseAgreesWithinAMillimetre) {
   SCOPED_TRACE(definition_);
   const double a = EllipsoidTable::Row(GetParam().ellipsoid_row).r_major;
-  CountingSink sink;
+  test_support::RecordingSink sink;
   Worst worst_north;
   Worst worst_east;
   ForEachPoint([&](double lon_deg, double lat_deg) {

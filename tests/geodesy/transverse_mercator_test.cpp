@@ -14,7 +14,7 @@
 namespace geodesy {
 namespace {
 
-using testing_support::RecordingSink;
+using test_support::RecordingSink;
 
 constexpr int kBessel = 0;
 constexpr int kWgs84 = 1;

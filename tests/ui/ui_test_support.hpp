@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "geodesy/message_sink.hpp"
+#include "recording_sink.hpp"
 
 namespace ui_test {
 
@@ -108,10 +109,6 @@ class ModalBoxCloser : public QObject {
 };
 
 /// Keeps the engine's messages of a conversion run without the window.
-class RecordingSink : public geodesy::MessageSink {
- public:
-  void Show(std::string_view message) override { messages.emplace_back(message); }
-  std::vector<std::string> messages;
-};
+using test_support::RecordingSink;
 
 }  // namespace ui_test

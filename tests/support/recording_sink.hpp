@@ -1,4 +1,5 @@
-// A message sink that records what the engine would show the user.
+// A message sink that records what the engine would show the user, for every
+// test suite.
 #pragma once
 
 #include <string>
@@ -7,12 +8,12 @@
 
 #include "geodesy/message_sink.hpp"
 
-namespace geodesy::testing_support {
+namespace test_support {
 
-class RecordingSink : public MessageSink {
+class RecordingSink : public geodesy::MessageSink {
  public:
   void Show(std::string_view message) override { messages.emplace_back(message); }
   std::vector<std::string> messages;
 };
 
-}  // namespace geodesy::testing_support
+}  // namespace test_support
