@@ -1,9 +1,8 @@
 #include "geodesy/sexagesimal.hpp"
 
-#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "geodesy/arithmetic_fault.hpp"
@@ -14,13 +13,32 @@ namespace geodesy {
 namespace {
 
 constexpr int kSecondsDecimals = 5;
+constexpr double kNeverAMinute = 59.9999;
+
+// std::floor, without the call that it is on x86-64 before SSE4.1: below
+// 2^52 in magnitude the cut to a whole number is exact in an int64, and the
+// sign of the value is kept for the zero that -0.0 and the cut of -0.5 give.
+inline double Floor(double value) {
+  if (!(std::fabs(value) < 0x1p52)) return std::floor(value);  // whole already, an infinity or a NaN
+  const double cut = std::copysign(static_cast<double>(static_cast<std::int64_t>(value)), value);
+  return cut > value ? cut - 1.0 : cut;
+}
 
 // A text of FormatFixed reads back as 60 or more exactly when its whole part
-// (a sign and digits, before the separator) is 60 or more.
+// (a sign and digits, before the separator) is 60 or more. Reads the leading
+// whole number as std::from_chars would for an int: a minus sign makes it
+// negative, and a number beyond the int range is not read at all.
 bool ReadsAsAMinute(const std::string& shown) {
-  int whole_seconds = 0;
-  const auto result = std::from_chars(shown.data(), shown.data() + shown.size(), whole_seconds);
-  return result.ec == std::errc{} && whole_seconds >= 60;
+  const char* c = shown.data();
+  const char* const last = c + shown.size();
+  if (c == last || *c == '-') return false;  // no number, or a negative one
+  const char* const digits_begin = c;
+  std::int64_t whole_seconds = 0;
+  for (; c != last && *c >= '0' && *c <= '9'; ++c) {
+    whole_seconds = whole_seconds * 10 + (*c - '0');
+    if (whole_seconds > INT32_MAX) return false;  // beyond int: out of range
+  }
+  return c != digits_begin && whole_seconds >= 60;
 }
 
 }  // namespace
@@ -34,14 +52,16 @@ double DegreesToRadians(double degrees) { return Checked((degrees * kPi) / 180.0
 double RadiansToDegrees(double radians) { return Checked((radians * 180.0) / kPi, "RadiansToDegrees"); }
 
 SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
-  double whole = std::floor(degrees);
+  double whole = Floor(degrees);
   const double fraction = degrees - whole;
-  auto minutes = static_cast<std::int16_t>(std::floor(fraction * 60.0));
+  auto minutes = static_cast<std::int16_t>(Floor(fraction * 60.0));
   double seconds = (fraction * 60.0 - minutes) * 60.0;
   // The carry is decided on the seconds as they will be shown, so that the
-  // display never reads 60.00000.
+  // display never reads 60.00000. Seconds below kNeverAMinute show as
+  // 59.99990 at most (the rounding is monotonic), so only those from there up
+  // need the shown text read back.
   std::string shown = FormatFixed(seconds, kSecondsDecimals, decimal_separator);
-  if (ReadsAsAMinute(shown)) {
+  if (seconds >= kNeverAMinute && ReadsAsAMinute(shown)) {
     seconds = seconds - 60.0;
     shown = FormatFixed(seconds, kSecondsDecimals, decimal_separator);
     minutes = static_cast<std::int16_t>(minutes + 1);
