@@ -59,9 +59,13 @@ SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
   // The carry is decided on the seconds as they will be shown, so that the
   // display never reads 60.00000. Seconds below kNeverAMinute show as
   // 59.99990 at most (the rounding is monotonic), so only those from there up
-  // need the shown text read back.
+  // need the shown text read back, when the separator ends the whole part (a
+  // separator that is empty or begins with a digit makes the digits after it
+  // count too).
   std::string shown = FormatFixed(seconds, kSecondsDecimals, decimal_separator);
-  if (seconds >= kNeverAMinute && ReadsAsAMinute(shown)) {
+  const bool separator_ends_number =
+      !decimal_separator.empty() && (decimal_separator.front() < '0' || decimal_separator.front() > '9');
+  if ((seconds >= kNeverAMinute || !separator_ends_number) && ReadsAsAMinute(shown)) {
     seconds = seconds - 60.0;
     shown = FormatFixed(seconds, kSecondsDecimals, decimal_separator);
     minutes = static_cast<std::int16_t>(minutes + 1);
