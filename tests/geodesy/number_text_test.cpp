@@ -45,7 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedCase{-0.0000003, 5, ".", "0.00000"}, FixedCase{-0.0, 4, ".", "0.0000"},
                     FixedCase{-0.00004, 4, ".", "0.0000"}, FixedCase{-0.00005, 4, ".", "-0.0001"},
                     FixedCase{0, 10, ".", "0.0000000000"}, FixedCase{126.9978961177, 10, ".", "126.9978961177"},
-                    FixedCase{52.10144, 4, ",", "52,1014"}, FixedCase{-2.40625, 4, "٫", "-2٫4063"}));
+                    FixedCase{52.10144, 4, ",", "52,1014"}, FixedCase{-2.40625, 4, "٫", "-2٫4063"},
+                    // Whole parts of more than 8 digits, carries into the whole part, ties
+                    // at 2, 19 and 20 decimals, and the longest whole part below 2^53.
+                    FixedCase{123456789.5, 0, ".", "123456790"}, FixedCase{9999999.99995, 4, ".", "9999999.9999"},
+                    FixedCase{59.999995, 5, ".", "59.99999"}, FixedCase{0x1p-20, 19, ".", "0.0000009536743164063"},
+                    FixedCase{127.00289027775, 10, ".", "127.0028902777"},
+                    FixedCase{4503599627370495.5, 1, ".", "4503599627370495.5"}, FixedCase{0.125, 2, ",", "0,13"},
+                    FixedCase{-0.125, 2, "٫", "-0٫13"}, FixedCase{0x1.8p-3, 20, ".", "0.18750000000000000000"}));
 
 // True when the exact decimal expansion of `value` (printed in full) ends in
 // a 5 right after `decimals` decimals.
@@ -143,7 +150,17 @@ INSTANTIATE_TEST_SUITE_P(
                     // Exact ties at the fifteenth digit round away from zero.
                     GeneralCase{0x1p-22, ".", "2.38418579101563E-07"},
                     GeneralCase{1234567890123455, ".", "1.23456789012346E+15"},
-                    GeneralCase{-1234567890123455, ".", "-1.23456789012346E+15"}));
+                    GeneralCase{-1234567890123455, ".", "-1.23456789012346E+15"},
+                    GeneralCase{123456789012.3125, ".", "123456789012.313"},
+                    GeneralCase{-123456789012.3125, ",", "-123456789012,313"},
+                    // Rounding up to the next power of ten, trailing zeros on either side of
+                    // the eighth digit, and the edges of the plain form.
+                    GeneralCase{999999999999999.5, ".", "1E+15"}, GeneralCase{9.9999999999999995e-06, ".", "0.00001"},
+                    GeneralCase{0.000123456789012345, ".", "0.000123456789012345"},
+                    GeneralCase{1.00000000000001, ".", "1.00000000000001"}, GeneralCase{12345678.5, ".", "12345678.5"},
+                    GeneralCase{100000000.25, ".", "100000000.25"},
+                    GeneralCase{3.0517578125e-05, ".", "0.000030517578125"}, GeneralCase{1.23e-12, ".", "1.23E-12"},
+                    GeneralCase{123456789012345, ".", "123456789012345"}));
 
 TEST(NumberText, NonFiniteValuesAreArithmeticFaults) {
   EXPECT_THROW(NumberText(std::numeric_limits<double>::infinity(), "."), ArithmeticFault);
@@ -185,7 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"0.000000000000000000000000000000000000000000000000000000000000000000001", ".",
                               kOk, 1e-69},
                     ParseCase{"37,5", ",", kOk, 37.5}, ParseCase{"-2,5e1", ",", kOk, -25},
-                    ParseCase{"37.5", ",", kNaN, 0}, ParseCase{"1,5", ".", kNaN, 0}));
+                    ParseCase{"37.5", ",", kNaN, 0}, ParseCase{"1,5", ".", kNaN, 0},
+                    // Runs of digits shorter and longer than 8, blanks after them, leading
+                    // zeros in either part, and 15, 16 and 30 significant digits.
+                    ParseCase{"12345678.87654321", ".", kOk, 12345678.87654321},
+                    ParseCase{"198056.4417", ".", kOk, 198056.4417},
+                    ParseCase{"  -12345.6789\t", ".", kOk, -12345.6789}, ParseCase{"123.45  ", ".", kOk, 123.45},
+                    ParseCase{"00000000000000000001.5", ".", kOk, 1.5},
+                    ParseCase{"0.000000012345", ".", kOk, 0.000000012345},
+                    ParseCase{".000000000000000000000000001", ".", kOk, 1e-27},
+                    ParseCase{"123456789012345", ".", kOk, 123456789012345},
+                    ParseCase{"1234567890123456", ".", kOk, 1234567890123456},
+                    ParseCase{"9007199254740993", ".", kOk, 9007199254740992},
+                    ParseCase{"123456789012345678901234567890", ".", kOk, 123456789012345678901234567890.0},
+                    ParseCase{"1234567x", ".", kNaN, 0}, ParseCase{"12345678x", ".", kNaN, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     NotNumbers, ParseNumberCases,

@@ -71,7 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{-0.0000001, "-1", 59, "59.99964"},
                     SplitCase{126.99999, "126", 59, "59.96400"},       // no carry
                     SplitCase{126.9999999999, "127", 0, "0.00000"},    // seconds and minutes carried
-                    SplitCase{37.0028531696, "37", 0, "10.27141"}));
+                    SplitCase{37.0028531696, "37", 0, "10.27141"},
+                    // Seconds just below the carry, and carried from far below 1e-5.
+                    SplitCase{37.0 + 10.0 / 60 + 59.999995 / 3600, "37", 10, "59.99999"},
+                    SplitCase{126.99999999986, "127", 0, "0.00000"}, SplitCase{-0.00000001, "-1", 59, "59.99996"}));
 
 TEST(SplitDms, CarriedSecondsAreATinyNegativeNumber) {
   const SplitAngle split = SplitDms(126.9999999999, ".");
