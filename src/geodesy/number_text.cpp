@@ -167,6 +167,10 @@ inline char* WriteWholeBackward(char* end, std::uint64_t value) {
     WritePair(end, value);
     return end;
   }
+  if (value < 10000) {
+    Store4(end - 4, FourDigitsText(static_cast<std::uint32_t>(value)));
+    return end - (value < 1000 ? 3 : 4);
+  }
   if (value >= kTenTo8) {
     const std::uint64_t high = value / kTenTo8;
     Store8(end - 8, EightDigits(static_cast<std::uint32_t>(value - high * kTenTo8)) + kEveryByte * '0');
