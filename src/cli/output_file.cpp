@@ -56,15 +56,42 @@ OutputFile::~OutputFile() {
   ::unlink(temporary_path_.c_str());
 }
 
+void OutputFile::WriteFailed() const {
+  throw UsageError(Problem("cannot write " + (temporary_path_.empty() ? std::string("standard output") : path_)));
+}
+
 void OutputFile::Write(std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd_, text.data(), text.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      throw UsageError(Problem("cannot write " + (temporary_path_.empty() ? std::string("standard output") : path_)));
+      WriteFailed();
     }
     text.remove_prefix(static_cast<std::size_t>(written));
+    written_ += static_cast<std::uint64_t>(written);
   }
+  if (!temporary_path_.empty() && write_back_ && written_ - written_back_ >= kWriteBackBytes) StartWriteBack();
+}
+
+// Starts writing the bytes written since the last call to the disk, without
+// waiting: the fsync before the rename stays, but has little left to do. A
+// system or file system that cannot do this just leaves it to the fsync.
+void OutputFile::StartWriteBack() {
+#ifdef __linux__
+  const auto from = static_cast<off64_t>(written_back_);
+  const auto size = static_cast<off64_t>(written_ - written_back_);
+  if (::sync_file_range(fd_, from, size, SYNC_FILE_RANGE_WRITE) != 0) {
+    if (errno == EINTR) return;  // tried again after the next write
+    if (errno == EINVAL || errno == ENOSYS || errno == ESPIPE || errno == EOPNOTSUPP) {
+      write_back_ = false;
+      return;
+    }
+    WriteFailed();  // EIO, ENOSPC: the fsync would fail the same way
+  }
+  written_back_ = written_;
+#else
+  write_back_ = false;
+#endif
 }
 
 void OutputFile::Commit() {

@@ -1,6 +1,7 @@
 // The output of a conversion: standard output, or a file replaced at once.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,16 +19,27 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  /// Writes all of `text`. Throws UsageError on a write error.
+  /// Writes all of `text`. Throws UsageError on a write error. Into a file,
+  /// every kWriteBackBytes written are sent on to the disk at once (on
+  /// Linux), while the conversion goes on, so that Commit() finds little
+  /// left to flush.
   void Write(std::string_view text);
 
   /// Flushes the file to disk and puts it in place. Throws UsageError.
   void Commit();
 
+  static constexpr std::uint64_t kWriteBackBytes = 1 << 20;
+
  private:
+  void StartWriteBack();
+  [[noreturn]] void WriteFailed() const;
+
   std::string path_;
   std::string temporary_path_;  ///< empty for standard output
   int fd_;
+  std::uint64_t written_ = 0;          ///< bytes written into the file
+  std::uint64_t written_back_ = 0;     ///< bytes whose write-back was started
+  bool write_back_ = true;             ///< false where the system cannot start it
 };
 
 }  // namespace cli
