@@ -51,6 +51,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path), fd_(STDOUT_FILENO
 }
 
 OutputFile::~OutputFile() {
+  StopSyncing();
   if (temporary_path_.empty()) return;
   if (fd_ >= 0) ::close(fd_);
   ::unlink(temporary_path_.c_str());
@@ -70,7 +71,45 @@ void OutputFile::Write(std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(written));
     written_ += static_cast<std::uint64_t>(written);
   }
-  if (!temporary_path_.empty() && write_back_ && written_ - written_back_ >= kWriteBackBytes) StartWriteBack();
+  if (temporary_path_.empty()) return;
+  if (write_back_ && written_ - written_back_ >= kWriteBackBytes) StartWriteBack();
+  if (written_ - sync_requested_at_ >= kSyncBytes) RequestSync();
+}
+
+void OutputFile::RequestSync() {
+  sync_requested_at_ = written_;
+  {
+    const std::lock_guard lock(sync_mutex_);
+    sync_pending_ = true;
+  }
+  sync_wanted_.notify_one();
+  if (!syncer_.joinable()) syncer_ = std::thread([this] { SyncInTurn(); });
+}
+
+// Flushes whenever asked, requests that come during a flush taken by the
+// next; the first error is kept for Commit().
+void OutputFile::SyncInTurn() {
+  std::unique_lock lock(sync_mutex_);
+  for (;;) {
+    sync_wanted_.wait(lock, [this] { return sync_pending_ || sync_stopping_; });
+    if (sync_stopping_) return;
+    sync_pending_ = false;
+    lock.unlock();
+    const int result = ::fdatasync(fd_);
+    const int error = result == 0 ? 0 : errno;
+    lock.lock();
+    if (error != 0 && error != EINTR && error != EINVAL && sync_error_ == 0) sync_error_ = error;
+  }
+}
+
+void OutputFile::StopSyncing() {
+  if (!syncer_.joinable()) return;
+  {
+    const std::lock_guard lock(sync_mutex_);
+    sync_stopping_ = true;
+  }
+  sync_wanted_.notify_one();
+  syncer_.join();
 }
 
 // Starts writing the bytes written since the last call to the disk, without
@@ -96,6 +135,11 @@ void OutputFile::StartWriteBack() {
 
 void OutputFile::Commit() {
   if (temporary_path_.empty()) return;
+  StopSyncing();
+  if (sync_error_ != 0) {
+    errno = sync_error_;
+    throw UsageError(Problem("cannot write " + path_));
+  }
   if (::fsync(fd_) != 0) throw UsageError(Problem("cannot write " + path_));
   if (::close(fd_) != 0) {
     fd_ = -1;
