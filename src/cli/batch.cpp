@@ -4,9 +4,7 @@ namespace cli {
 
 bool FillBatch(CsvReader& reader, Batch& batch) {
   batch.records.clear();
-  while (batch.records.size() < Batch::kMaxRows && batch.records.text_size() < Batch::kMaxTextBytes &&
-         reader.ReadRecord(batch.records)) {
-  }
+  reader.ReadRecords(batch.records, Batch::kMaxRows, Batch::kMaxTextBytes);
   batch.input_bytes = reader.bytes_read();
   return !batch.records.empty();
 }

@@ -9,6 +9,7 @@
 #include "cli/csv_reader.hpp"
 #include "cli/csv_records.hpp"
 #include "cli/row_converter.hpp"
+#include "cli/text_buffer.hpp"
 
 namespace cli {
 
@@ -22,7 +23,7 @@ struct Batch {
 
   CsvRecords records;
   std::uint64_t input_bytes = 0;  ///< input bytes read when the batch was filled
-  std::string output;
+  TextBuffer output;
   std::vector<EngineMessage> messages;
   std::uint64_t failed_rows = 0;
 };

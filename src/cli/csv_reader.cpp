@@ -1,6 +1,8 @@
 #include "cli/csv_reader.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +18,30 @@ bool Ordinary(char c, bool quoted) {
   return c != '"' && c != '\n' && (quoted || (c != ',' && c != '\r'));
 }
 
+using Word = std::uint64_t;
+constexpr std::size_t kWordSize = sizeof(Word);
+static_assert(std::endian::native == std::endian::little, "the line scan takes the first byte as the lowest");
+
+Word LoadWord(const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  return word;
+}
+
+void StoreWord(char* to, Word word) { std::memcpy(to, &word, sizeof word); }
+
+// Every byte that ends a field or a line or opens a quote is below '-', as
+// are few bytes of text: a word holding none of them is passed at once.
+static_assert(',' < '-' && '"' < '-' && '\r' < '-' && '\n' < '-');
+
+// The high bit of every byte of `word` below '-' and perhaps of bytes after
+// the first such one (a borrow); the lowest bit set is always exact.
+Word BytesBelowDash(Word word) {
+  constexpr Word kEveryByte = 0x0101010101010101;
+  constexpr Word kHighBits = 0x8080808080808080;
+  return (word - kEveryByte * static_cast<unsigned char>('-')) & ~word & kHighBits;
+}
+
 [[noreturn]] void Malformed(std::uint64_t line, const char* problem) {
   throw UsageError("line " + std::to_string(line) + ": " + problem);
 }
@@ -23,7 +49,9 @@ bool Ordinary(char c, bool quoted) {
 }  // namespace
 
 CsvReader::CsvReader(ReadFunction read, std::size_t buffer_size)
-    : read_(std::move(read)), buffer_(std::max(buffer_size, kByteOrderMark.size())) {}
+    : read_(std::move(read)),
+      buffer_size_(std::max(buffer_size, kByteOrderMark.size())),
+      buffer_(buffer_size_ + kWordSize) {}
 
 bool CsvReader::Refill() {
   // Loops only when the first fill held nothing but a byte order mark.
@@ -33,7 +61,7 @@ bool CsvReader::Refill() {
     // The first fill takes enough bytes to recognise a byte order mark.
     const std::size_t wanted = started_ ? 1 : kByteOrderMark.size();
     while (end_ < wanted) {
-      const std::size_t got = read_(std::span<char>(buffer_.data() + end_, buffer_.size() - end_));
+      const std::size_t got = read_(std::span<char>(buffer_.data() + end_, buffer_size_ - end_));
       if (got == 0) {
         at_end_ = true;
         break;
@@ -71,25 +99,63 @@ bool CsvReader::FinishAtEnd(CsvRecords& records) {
 }
 
 // The common record, a line with no quote that the buffer holds whole, is
-// taken at once: one search for its end, one copy, one search per comma.
+// taken at once: one scan, a word at a time, for the bytes below '-' (the
+// separators, found exactly; others are text), then one copy of the line.
 CsvReader::WholeLine CsvReader::TakeWholeLine(CsvRecords& records) {
-  const std::string_view rest(buffer_.data() + position_, end_ - position_);
-  const std::size_t line_end = rest.find('\n');
-  if (line_end == std::string_view::npos) return WholeLine::kNotWhole;
-  std::string_view line = rest.substr(0, line_end);
-  if (line.find('"') != std::string_view::npos) return WholeLine::kNotWhole;
-  position_ += line_end + 1;
-  const std::uint64_t number = line_++;
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  if (line.empty()) return WholeLine::kEmpty;
-  records.OpenRecord(number);
-  const std::size_t start = records.text_size();
-  records.Append(line);
-  for (std::size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',', comma + 1)) {
-    records.EndFieldBefore(start + comma);
+  const char* const data = buffer_.data();
+  const char* const begin = data + position_;
+  const char* const end = data + end_;
+  records.OpenRecord(line_);
+  const std::size_t text_begin = records.text_size();
+  const char* at = begin;
+  for (;;) {
+    // Loads reach at most a word past end_, into the spare bytes; a byte
+    // found there is not input.
+    const Word below = BytesBelowDash(LoadWord(at));
+    if (below == 0) {
+      at += kWordSize;
+      if (at >= end) break;
+      continue;
+    }
+    at += static_cast<std::size_t>(std::countr_zero(below)) / 8;
+    if (at >= end) break;
+    const char c = *at;
+    if (c == ',') {
+      records.EndFieldBefore(text_begin + static_cast<std::size_t>(at - begin));
+    } else if (c == '\n') {
+      std::size_t size = static_cast<std::size_t>(at - begin);
+      position_ += size + 1;
+      ++line_;
+      if (size > 0 && at[-1] == '\r') --size;
+      if (size == 0) {  // no comma either, so no field was ended
+        records.DiscardOpenRecord();
+        return WholeLine::kEmpty;
+      }
+      // Whole words, the last reaching past the line into the spare bytes
+      // of the input and the slack of the text.
+      TextBuffer& text = records.text();
+      char* const to = text.Reserve(size);
+      for (std::size_t i = 0; i < size; i += kWordSize) StoreWord(to + i, LoadWord(begin + i));
+      text.SetEnd(to + size);
+      records.EndField();
+      return WholeLine::kRecord;
+    } else if (c == '"') {
+      break;
+    }
+    ++at;  // a CR or other text
   }
-  records.EndField();
-  return WholeLine::kRecord;
+  records.DiscardOpenRecord();
+  return WholeLine::kNotWhole;
+}
+
+bool CsvReader::ReadRecords(CsvRecords& records, std::size_t max_records, std::size_t max_text_bytes) {
+  while (records.size() < max_records && records.text_size() < max_text_bytes) {
+    if (state_ == State::kFieldStart && !record_open_ && position_ < end_) {
+      if (TakeWholeLine(records) != WholeLine::kNotWhole) continue;
+    }
+    if (!ReadRecord(records)) return false;
+  }
+  return true;
 }
 
 bool CsvReader::ReadRecord(CsvRecords& records) {

@@ -32,6 +32,11 @@ class CsvReader {
   /// Appends the next record to `records`; false at the end of the input.
   bool ReadRecord(CsvRecords& records);
 
+  /// Appends records to `records` until it holds `max_records` or at least
+  /// `max_text_bytes` bytes of text, or the input ends; false when it ended.
+  /// The same records as ReadRecord() one at a time, taken faster.
+  bool ReadRecords(CsvRecords& records, std::size_t max_records, std::size_t max_text_bytes);
+
   /// Input bytes taken so far.
   std::uint64_t bytes_read() const { return bytes_read_; }
 
@@ -53,6 +58,9 @@ class CsvReader {
   void EndRecord(CsvRecords& records);
 
   ReadFunction read_;
+  // buffer_size_ bytes of input, then a few that are never read into, so
+  // that a word may be loaded at any position before end_.
+  std::size_t buffer_size_;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;

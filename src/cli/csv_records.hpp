@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/text_buffer.hpp"
+
 namespace cli {
 
 /// Records as the CSV reader unescapes them: the text of every field in one
@@ -21,7 +23,7 @@ class CsvRecords {
   }
   std::string_view Field(std::size_t record, std::size_t field) const {
     const Bounds& bounds = fields_[records_[record].first_field + field];
-    return std::string_view(text_).substr(bounds.begin, bounds.end - bounds.begin);
+    return std::string_view(text_.data() + bounds.begin, bounds.end - bounds.begin);
   }
   /// The line, counted from 1, on which the record starts.
   std::uint64_t Line(std::size_t record) const { return records_[record].line; }
@@ -36,8 +38,8 @@ class CsvRecords {
 
   // Building, by the reader: text goes into the open field; a record is
   // opened at its first field.
-  void Append(char c) { text_.push_back(c); }
-  void Append(std::string_view text) { text_.append(text); }
+  void Append(char c) { text_.Append(c); }
+  void Append(std::string_view text) { text_.Append(text); }
   void OpenRecord(std::uint64_t line) {
     records_.push_back({fields_.size(), line});
     field_begin_ = text_.size();
@@ -53,6 +55,16 @@ class CsvRecords {
     fields_.push_back({field_begin_, separator});
     field_begin_ = separator + 1;
   }
+  /// Drops the open record and the fields it ended, before any text of it
+  /// was appended.
+  void DiscardOpenRecord() {
+    fields_.resize(records_.back().first_field);
+    field_begin_ = text_.size();
+    records_.pop_back();
+  }
+  /// The text buffer itself, for a reader that copies a line of several
+  /// fields at once: room is made with Reserve() and taken with SetEnd().
+  TextBuffer& text() { return text_; }
 
  private:
   std::size_t FieldEnd(std::size_t record) const {
@@ -67,7 +79,7 @@ class CsvRecords {
     std::size_t first_field;
     std::uint64_t line;
   };
-  std::string text_;
+  TextBuffer text_;
   std::vector<Bounds> fields_;
   std::vector<Record> records_;
   std::size_t field_begin_ = 0;

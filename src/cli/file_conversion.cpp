@@ -36,7 +36,7 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
     for (const EngineMessage& message : batch.messages) {
       std::fprintf(messages, "kcoord: line %" PRIu64 ": %s\n", message.line, message.text.c_str());
     }
-    output.Write(batch.output);
+    output.Write(batch.output.view());
     rows += batch.records.size();
     failed_rows += batch.failed_rows;
     progress.Update(rows, batch.input_bytes);

@@ -51,9 +51,14 @@ OutputFile::OutputFile(const std::string& path) : path_(path), fd_(STDOUT_FILENO
 }
 
 OutputFile::~OutputFile() {
+  StopSyncing();
   if (temporary_path_.empty()) return;
   if (fd_ >= 0) ::close(fd_);
   ::unlink(temporary_path_.c_str());
+}
+
+void OutputFile::WriteFailed() const {
+  throw UsageError(Problem("cannot write " + (temporary_path_.empty() ? std::string("standard output") : path_)));
 }
 
 void OutputFile::Write(std::string_view text) {
@@ -61,14 +66,80 @@ void OutputFile::Write(std::string_view text) {
     const ssize_t written = ::write(fd_, text.data(), text.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      throw UsageError(Problem("cannot write " + (temporary_path_.empty() ? std::string("standard output") : path_)));
+      WriteFailed();
     }
     text.remove_prefix(static_cast<std::size_t>(written));
+    written_ += static_cast<std::uint64_t>(written);
   }
+  if (temporary_path_.empty()) return;
+  if (write_back_ && written_ - written_back_ >= kWriteBackBytes) StartWriteBack();
+  if (written_ - sync_requested_at_ >= kSyncBytes) RequestSync();
+}
+
+void OutputFile::RequestSync() {
+  sync_requested_at_ = written_;
+  {
+    const std::lock_guard lock(sync_mutex_);
+    sync_pending_ = true;
+  }
+  sync_wanted_.notify_one();
+  if (!syncer_.joinable()) syncer_ = std::thread([this] { SyncInTurn(); });
+}
+
+// Flushes whenever asked, requests that come during a flush taken by the
+// next; the first error is kept for Commit().
+void OutputFile::SyncInTurn() {
+  std::unique_lock lock(sync_mutex_);
+  for (;;) {
+    sync_wanted_.wait(lock, [this] { return sync_pending_ || sync_stopping_; });
+    if (sync_stopping_) return;
+    sync_pending_ = false;
+    lock.unlock();
+    const int result = ::fdatasync(fd_);
+    const int error = result == 0 ? 0 : errno;
+    lock.lock();
+    if (error != 0 && error != EINTR && error != EINVAL && sync_error_ == 0) sync_error_ = error;
+  }
+}
+
+void OutputFile::StopSyncing() {
+  if (!syncer_.joinable()) return;
+  {
+    const std::lock_guard lock(sync_mutex_);
+    sync_stopping_ = true;
+  }
+  sync_wanted_.notify_one();
+  syncer_.join();
+}
+
+// Starts writing the bytes written since the last call to the disk, without
+// waiting: the fsync before the rename stays, but has little left to do. A
+// system or file system that cannot do this just leaves it to the fsync.
+void OutputFile::StartWriteBack() {
+#ifdef __linux__
+  const auto from = static_cast<off64_t>(written_back_);
+  const auto size = static_cast<off64_t>(written_ - written_back_);
+  if (::sync_file_range(fd_, from, size, SYNC_FILE_RANGE_WRITE) != 0) {
+    if (errno == EINTR) return;  // tried again after the next write
+    if (errno == EINVAL || errno == ENOSYS || errno == ESPIPE || errno == EOPNOTSUPP) {
+      write_back_ = false;
+      return;
+    }
+    WriteFailed();  // EIO, ENOSPC: the fsync would fail the same way
+  }
+  written_back_ = written_;
+#else
+  write_back_ = false;
+#endif
 }
 
 void OutputFile::Commit() {
   if (temporary_path_.empty()) return;
+  StopSyncing();
+  if (sync_error_ != 0) {
+    errno = sync_error_;
+    throw UsageError(Problem("cannot write " + path_));
+  }
   if (::fsync(fd_) != 0) throw UsageError(Problem("cannot write " + path_));
   if (::close(fd_) != 0) {
     fd_ = -1;

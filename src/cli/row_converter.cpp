@@ -1,21 +1,70 @@
 #include "cli/row_converter.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #include "cli/csv_writer.hpp"
 
 namespace cli {
+namespace {
+
+// Copies `size` bytes, at most 16, without a call: a call to memcpy cost
+// more than the copy of a number.
+void CopySmall(char* to, const char* from, std::size_t size) {
+  if (size >= 8) {
+    std::uint64_t first;
+    std::uint64_t last;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&last, from + size - 8, 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + size - 8, &last, 8);
+  } else if (size >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + size - 4, 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + size - 4, &last, 4);
+  } else if (size > 0) {
+    const char a = from[0];
+    const char b = from[size / 2];
+    const char c = from[size - 1];
+    to[0] = a;
+    to[size / 2] = b;
+    to[size - 1] = c;
+  }
+}
+
+// Types `text` into `box`. A short text into a box that holds at least as
+// many bytes (the common case: the cell before was as long) is copied and
+// the box cut to it, without a call into the library.
+void SetBoxText(std::string& box, std::string_view text) {
+  const std::size_t size = text.size();
+  if (size <= 16 && size <= box.size()) {
+    CopySmall(box.data(), text.data(), size);
+    box.erase(size);
+  } else {
+    box.assign(text);
+  }
+}
+
+}  // namespace
 
 RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to)
     : binding_(binding), platform_{".", sink_} {
   panel_.cboEllips = {from.ellipsoid, to.ellipsoid};
   panel_.cboSystem = {from.system, to.system};
-  for (std::size_t i = 0; i < kInputBoxes.size(); ++i) input_boxes_[i] = &conversion::FieldText(panel_, kInputBoxes[i]);
+  for (const conversion::PanelField box : kInputBoxes) {
+    const bool bound = std::any_of(binding_.inputs.begin(), binding_.inputs.end(),
+                                   [&](const BoundColumn& bound_column) { return bound_column.input.box == box; });
+    if (!bound) unbound_boxes_.push_back(&conversion::FieldText(panel_, box));
+  }
   for (const BoundColumn& bound : binding_.inputs) {
     inputs_.push_back({bound.column, &conversion::FieldText(panel_, bound.input.box)});
   }
   for (std::size_t i = 0; i < kOutputColumns.size(); ++i) {
     output_boxes_[i] = &conversion::FieldText(panel_, kOutputColumns[i].box);
   }
-  cells_.resize(binding_.copied_columns.size() + kOutputColumns.size() + 1);
 }
 
 std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
@@ -27,26 +76,32 @@ std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
     return "the row has " + std::to_string(fields) + " fields, the header " +
            std::to_string(binding_.header_fields);
   }
-  for (std::string* box : input_boxes_) box->clear();
-  for (const Input& input : inputs_) input.box->assign(records.Field(record, input.column));
+  // Every input box is set, so that nothing carries over from the row before.
+  for (std::string* box : unbound_boxes_) box->clear();
+  for (const Input& input : inputs_) SetBoxText(*input.box, records.Field(record, input.column));
   const auto failure = conversion::cmdtrans_Click(panel_, platform_);
   if (!failure) return {};
   if (!failure->field) return failure->Describe();
   return binding_.ColumnOf(*failure->field) + ": " + failure->Reason();
 }
 
-bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, std::string& out,
+bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, TextBuffer& out,
                                  std::vector<EngineMessage>& messages) {
   const std::string error = Convert(records, record, messages);
 
   const std::size_t fields = records.FieldCount(record);
-  auto cell = cells_.begin();
+  CsvCursor at = BeginCsvRecord(out, binding_.copied_columns.size() + output_boxes_.size() + 1);
   for (const std::size_t column : binding_.copied_columns) {
-    *cell++ = column < fields ? records.Field(record, column) : std::string_view();
+    WriteCsvField(out, at, column < fields ? records.Field(record, column) : std::string_view(), kFieldSeparator);
   }
-  for (const std::string* box : output_boxes_) *cell++ = error.empty() ? std::string_view(*box) : std::string_view();
-  *cell = error;
-  AppendCsvRecord(out, cells_);
+  if (error.empty()) {
+    for (const std::string* box : output_boxes_) WriteCsvField(out, at, *box, kFieldSeparator);
+    WriteCsvField(out, at, std::string_view(), kRecordEnd);
+  } else {
+    for (std::size_t i = 0; i < output_boxes_.size(); ++i) WriteCsvField(out, at, std::string_view(), kFieldSeparator);
+    WriteCsvField(out, at, error, kRecordEnd);
+  }
+  out.SetEnd(at.to);
   return error.empty();
 }
 

@@ -10,6 +10,7 @@
 #include "cli/column_binding.hpp"
 #include "cli/csv_records.hpp"
 #include "cli/system_names.hpp"
+#include "cli/text_buffer.hpp"
 #include "conversion/conversion_panel.hpp"
 #include "conversion/pipeline.hpp"
 #include "geodesy/message_sink.hpp"
@@ -37,7 +38,7 @@ class RowConverter {
   /// Appends the output row of record `record` to `out` and the engine's
   /// messages about it to `messages`. Returns false when the row failed: its
   /// coordinate cells are then empty and its error cell says why.
-  bool ConvertRecord(const CsvRecords& records, std::size_t record, std::string& out,
+  bool ConvertRecord(const CsvRecords& records, std::size_t record, TextBuffer& out,
                      std::vector<EngineMessage>& messages);
 
   /// Runs the pipeline on record `record` and returns its error, empty when
@@ -64,12 +65,12 @@ class RowConverter {
   conversion::ConversionPanel panel_;
   Sink sink_;
   conversion::Platform platform_;
-  // The panel's boxes, looked up once rather than per row.
-  std::array<std::string*, kInputBoxes.size()> input_boxes_;
+  // The panel's boxes, looked up once rather than per row: the input boxes
+  // no column feeds, cleared for every row, and those the bound cells are
+  // typed into.
+  std::vector<std::string*> unbound_boxes_;
   std::vector<Input> inputs_;
   std::array<const std::string*, kOutputColumns.size()> output_boxes_;
-  // The cells of the output row, refilled for every row.
-  std::vector<std::string_view> cells_;
 };
 
 }  // namespace cli

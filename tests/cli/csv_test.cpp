@@ -102,6 +102,50 @@ TEST(CsvReader, WholeLinesInTheBufferReadAsByteByByte) {
   }
 }
 
+TEST(CsvReader, ABatchReadsAsRecordByRecordWhateverTheBuffer) {
+  // ReadRecords() takes whole lines a word at a time; lines of every length
+  // meet the end of buffers of every size, at every offset of a word.
+  std::mt19937 random(4181);
+  const std::string alphabet = "0123456789.-,,\"\r\n\n P";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 400);
+  for (int i = 0; i < 600; ++i) {
+    std::string text(length(random), ' ');
+    for (char& c : text) c = alphabet[pick(random)];
+    SCOPED_TRACE(testing::PrintToString(text));
+    const std::string expected = Outcome(text, 3, 1);
+    for (const std::size_t buffer_size : {3u, 7u, 8u, 9u, 17u, 64u}) {
+      std::string_view rest = text;
+      CsvReader reader(
+          [&rest](std::span<char> buffer) {
+            const std::size_t count = std::min(buffer.size(), rest.size());
+            std::copy_n(rest.data(), count, buffer.data());
+            rest.remove_prefix(count);
+            return count;
+          },
+          buffer_size);
+      std::string outcome;
+      try {
+        // Batches of up to three records, as a batch of rows is filled.
+        CsvRecords records;
+        for (bool more = true; more;) {
+          records.clear();
+          more = reader.ReadRecords(records, 3, 1 << 20);
+          for (std::size_t record = 0; record < records.size(); ++record) {
+            outcome += "line " + std::to_string(records.Line(record)) + ":";
+            for (std::size_t field = 0; field < records.FieldCount(record); ++field) {
+              outcome += " [" + std::string(records.Field(record, field)) + "]";
+            }
+            outcome += "\n";
+          }
+        }
+      } catch (const UsageError& error) {
+        outcome = error.what();
+      }
+      EXPECT_EQ(outcome, expected) << "buffer " << buffer_size;
+    }
+  }
+}
+
 TEST(CsvReader, RejectsMalformedQuotingNamingTheLine) {
   struct Case {
     std::string text;
@@ -192,6 +236,39 @@ TEST(CsvWriter, ARecordIsItsFieldsSeparatedAndEnded) {
     AppendCsvRecord(out, fields);
     EXPECT_EQ(out, expected);
   }
+}
+
+TEST(CsvWriter, RecordsIntoAGrowingBufferAreTheFieldsQuotedAsNeeded) {
+  // Records of fields of every length up to 40 into one buffer, which grows
+  // at every position of a record; checked against the rule written out.
+  std::mt19937 random(4182);
+  const std::string alphabet = "0123456789.-,\"\r\n ab";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 40), count(0, 14);
+  TextBuffer out;
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::vector<std::string> texts(count(random));
+    for (std::string& text : texts) {
+      text.assign(length(random), ' ');
+      for (char& c : text) c = alphabet[pick(random) % (i % 2 == 0 ? 12 : alphabet.size())];
+    }
+    const std::vector<std::string_view> fields(texts.begin(), texts.end());
+    for (std::size_t f = 0; f < texts.size(); ++f) {
+      if (f > 0) expected += ',';
+      const std::string& text = texts[f];
+      if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        expected += text;
+      } else {
+        expected += '"';
+        for (const char c : text) expected += c == '"' ? std::string("\"\"") : std::string(1, c);
+        expected += '"';
+      }
+    }
+    expected += '\n';
+    AppendCsvRecord(out, fields);
+    ASSERT_EQ(out.size(), expected.size()) << "record " << i;
+  }
+  EXPECT_TRUE(out.view() == expected);
 }
 
 TEST(CsvWriter, WhatItWritesReadsBackUnchanged) {

@@ -59,11 +59,11 @@ Converted ConvertCsv(const std::string& csv, CoordinateSystem from, CoordinateSy
   const ColumnBinding binding = BindColumns(header, from.geographic());
   RowConverter converter(binding, from, to);
   Converted converted;
-  std::string out;
+  TextBuffer out;
   for (std::size_t record = 1; record < records.size(); ++record) {
     converted.ok.push_back(converter.ConvertRecord(records, record, out, converted.messages));
   }
-  converted.rows = ParseCsv(out);
+  converted.rows = ParseCsv(out.view());
   return converted;
 }
 

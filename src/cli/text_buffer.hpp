@@ -1,0 +1,80 @@
+// A growing run of bytes written in place.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace cli {
+
+/// Bytes appended at the end, like a std::string, but grown without filling
+/// the new room: a writer asks for room, writes into it through a pointer and
+/// then sets the new size. Reused buffers (a batch's) stop growing, so their
+/// writers never allocate. Every buffer keeps kSlack bytes past its capacity,
+/// so that a reader of its last bytes may load whole eight-byte words.
+class TextBuffer {
+ public:
+  static constexpr std::size_t kSlack = 16;
+
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer& other) { Append(other.view()); }
+  TextBuffer& operator=(const TextBuffer& other) {
+    if (this != &other) {
+      clear();
+      Append(other.view());
+    }
+    return *this;
+  }
+  TextBuffer(TextBuffer&&) noexcept = default;
+  TextBuffer& operator=(TextBuffer&&) noexcept = default;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const char* data() const { return data_.get(); }
+  char* data() { return data_.get(); }
+  std::string_view view() const { return {data_.get(), size_}; }
+  operator std::string_view() const { return view(); }  // NOLINT: a buffer is read as its text
+
+  void clear() { size_ = 0; }
+
+  /// Makes room for `count` more bytes and returns the end of the text,
+  /// where they go; SetEnd() then takes them.
+  char* Reserve(std::size_t count) {
+    if (capacity_ - size_ < count) Grow(count);
+    return data_.get() + size_;
+  }
+  /// The end of the room Reserve() made.
+  const char* room_end() const { return data_.get() + capacity_; }
+  /// Takes the bytes written up to `end`, a position within the room.
+  void SetEnd(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  /// Cuts the text to its first `size` bytes.
+  void Truncate(std::size_t size) { size_ = size; }
+
+  void Append(char c) {
+    *Reserve(1) = c;
+    ++size_;
+  }
+  void Append(std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(Reserve(text.size()), text.data(), text.size());
+    size_ += text.size();
+  }
+
+ private:
+  // Out of line: rare once the buffer has grown to its working size.
+  [[gnu::noinline]] void Grow(std::size_t count) {
+    std::size_t capacity = capacity_ < 256 ? 256 : capacity_;
+    while (capacity - size_ < count) capacity *= 2;
+    std::unique_ptr<char[]> grown(new char[capacity + kSlack]);
+    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace cli
