@@ -18,6 +18,10 @@ namespace {
 
 __extension__ using Uint128 = unsigned __int128;
 
+// Digits are packed into and read from machine words with the first digit in
+// the lowest byte.
+static_assert(std::endian::native == std::endian::little, "the word-wide digit code assumes little-endian");
+
 constexpr int kMaxFixedDecimals = 20;
 constexpr int kSignificantDigits = 15;
 constexpr int kPlainExponentMin = -5;
