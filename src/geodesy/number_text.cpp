@@ -184,7 +184,7 @@ inline char* WriteWholeBackward(char* end, std::uint64_t value) {
   const std::uint64_t digits = EightDigits(static_cast<std::uint32_t>(value));
   Store8(end - 8, digits + kEveryByte * '0');
   // The leading zeros are the zero bytes at the low end.
-  return end - (8 - std::countr_zero(digits) / 8);
+  return end - (8 - static_cast<unsigned>(std::countr_zero(digits)) / 8);
 }
 
 // Exactly `count` digits (0 to 19) of `value` (below 10^count, leading zeros
@@ -208,7 +208,7 @@ inline char* WriteFixedBackward(char* end, std::uint64_t value, int count) {
 // The text [first, first + size) as a std::string; 15 bytes from `first`
 // must be readable. A short text is copied as 15 bytes and cut, which is a
 // copy of a known size instead of a call of memcpy.
-inline std::string MakeString(const char* first, std::size_t size) {
+[[gnu::always_inline]] inline std::string MakeString(const char* first, std::size_t size) {
   // One named object, built in place in either branch, so that it is the
   // returned one (no move of a local string).
   std::string out = size <= 15 ? std::string(first, 15) : std::string(first, size);
@@ -346,9 +346,11 @@ void AppendExponent(std::string& out, int exponent) {
   out += std::to_string(magnitude);
 }
 
-// FormatFixed for every value and separator: whole numbers from 2^53 up
-// through std::to_chars, long separators.
-std::string FormatFixedGeneral(double value, int decimals, std::string_view decimal_separator) {
+// FormatFixed for every value, decimal count and separator: whole numbers
+// from 2^53 up through std::to_chars, long separators.
+[[gnu::noinline]] std::string FormatFixedGeneral(double value, int decimals, std::string_view decimal_separator) {
+  if (!std::isfinite(value)) throw ArithmeticFault("FormatFixed");
+  if (decimals < 0 || decimals > kMaxFixedDecimals) throw std::invalid_argument("FormatFixed: decimals");
   const double magnitude = std::fabs(value);
   const auto fraction_count = static_cast<std::size_t>(decimals);
   Buffer digits;
@@ -513,26 +515,30 @@ inline const char* ReadDigits(const char* c, const char* last, const char* text_
   }
 }
 
-}  // namespace
-
-std::string FormatFixed(double value, int decimals, std::string_view decimal_separator) {
-  if (!std::isfinite(value)) throw ArithmeticFault("FormatFixed");
-  if (decimals < 0 || decimals > kMaxFixedDecimals) throw std::invalid_argument("FormatFixed: decimals");
-  const double magnitude = std::fabs(value);
-  if (magnitude >= kTwoTo53 || decimals == kMaxFixedDecimals || decimal_separator.size() > kShortSeparator) {
-    return FormatFixedGeneral(value, decimals, decimal_separator);
+// FormatFixed for a decimal count that the conversions show (below
+// kMaxFixedDecimals), fixed at compile time, so that the unit, the scaling and
+// the layout of the decimals are constants. Takes magnitudes
+// from 2^-11 up to 2^52 (with at most 63 bits after the point) and separators
+// of at most kShortSeparator bytes; hands any other value to the general path.
+template <int kDecimals>
+[[gnu::always_inline]] inline std::string FormatFixedShort(double value, std::string_view decimal_separator) {
+  constexpr std::uint64_t kUnit = kPowersOfTen64[kDecimals];
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int fraction_bits = 1075 - static_cast<int>((bits >> 52) & 0x7FF);
+  if (static_cast<unsigned>(fraction_bits - 1) >= 63) [[unlikely]] {
+    return FormatFixedGeneral(value, kDecimals, decimal_separator);
   }
-  const Uint128 units = (TwiceScaled(magnitude, decimals) + 1) >> 1;
-  if (static_cast<std::uint64_t>(units >> 64) != 0) return FormatFixedGeneral(value, decimals, decimal_separator);
-  const auto small = static_cast<std::uint64_t>(units);
-  // The whole part is the magnitude cut to a whole number, or one more when
-  // the rounding carries into it.
-  const std::uint64_t unit = kPowersOfTen64[static_cast<std::size_t>(decimals)];
-  auto whole = static_cast<std::uint64_t>(magnitude);
-  std::uint64_t fraction = small - whole * unit;
-  if (fraction >= unit) {
+  // The magnitude is mantissa / 2^fraction_bits: the whole part and the
+  // fraction as a 64-bit binary fraction are both exact, and the fraction
+  // times the unit splits into the scaled digits (the high word) and what is
+  // left below them (the low word, whose top bit is the half that rounds up).
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  std::uint64_t whole = mantissa >> fraction_bits;
+  const Uint128 scaled = Uint128{mantissa << (64 - fraction_bits)} * kUnit;
+  std::uint64_t fraction = static_cast<std::uint64_t>(scaled >> 64) + (static_cast<std::uint64_t>(scaled) >> 63);
+  if (fraction == kUnit) {
     ++whole;
-    fraction -= unit;
+    fraction = 0;
   }
   // Room for what the writers put before the text (8 bytes at most), a sign,
   // the 16 whole digits of 2^53, the separator and 19 decimals; then the
@@ -541,11 +547,31 @@ std::string FormatFixed(double value, int decimals, std::string_view decimal_sep
   std::array<char, kRoom + 16> buffer;
   char* const end = buffer.data() + kRoom;
   std::memset(end, 0, 16);
-  char* first = WriteFixedBackward(end, fraction, decimals);
-  if (decimals > 0) first = WriteSeparatorBackward(first, decimal_separator);
+  char* first = WriteFixedBackward(end, fraction, kDecimals);
+  if constexpr (kDecimals > 0) first = WriteSeparatorBackward(first, decimal_separator);
   first = WriteWholeBackward(first, whole);
-  if (value < 0 && small != 0) *--first = '-';
+  if ((bits >> 63) != 0 && (whole | fraction) != 0) *--first = '-';
   return MakeString(first, static_cast<std::size_t>(end - first));
+}
+
+}  // namespace
+
+// Flattened, so that the digit writers are expanded into each decimal count's
+// case instead of called.
+[[gnu::flatten]] std::string FormatFixed(double value, int decimals, std::string_view decimal_separator) {
+  if (decimal_separator.size() <= kShortSeparator) {
+    switch (decimals) {
+      case 4:
+        return FormatFixedShort<4>(value, decimal_separator);
+      case 5:
+        return FormatFixedShort<5>(value, decimal_separator);
+      case 10:
+        return FormatFixedShort<10>(value, decimal_separator);
+      default:
+        break;
+    }
+  }
+  return FormatFixedGeneral(value, decimals, decimal_separator);
 }
 
 std::string NumberText(double value, std::string_view decimal_separator) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cmath>
 #include <string>
-#include <utility>
 
 #include "geodesy/arithmetic_fault.hpp"
 #include "geodesy/constants.hpp"
@@ -52,29 +51,32 @@ double DegreesToRadians(double degrees) { return Checked((degrees * kPi) / 180.0
 double RadiansToDegrees(double radians) { return Checked((radians * 180.0) / kPi, "RadiansToDegrees"); }
 
 SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
-  double whole = Floor(degrees);
+  const double whole = Floor(degrees);
   const double fraction = degrees - whole;
-  auto minutes = static_cast<std::int16_t>(Floor(fraction * 60.0));
-  double seconds = (fraction * 60.0 - minutes) * 60.0;
+  // The fraction is never negative, so its minutes (0 to below 60) are
+  // floored by the cut to a whole number.
+  const auto minutes = static_cast<std::int16_t>(fraction * 60.0);
+  const double seconds = (fraction * 60.0 - minutes) * 60.0;
+  // Built in place and returned as it is: no move of the seconds text.
+  SplitAngle split{whole, minutes, seconds, FormatFixed(seconds, kSecondsDecimals, decimal_separator)};
   // The carry is decided on the seconds as they will be shown, so that the
   // display never reads 60.00000. Seconds below kNeverAMinute show as
   // 59.99990 at most (the rounding is monotonic), so only those from there up
   // need the shown text read back, when the separator ends the whole part (a
   // separator that is empty or begins with a digit makes the digits after it
   // count too).
-  std::string shown = FormatFixed(seconds, kSecondsDecimals, decimal_separator);
   const bool separator_ends_number =
       !decimal_separator.empty() && (decimal_separator.front() < '0' || decimal_separator.front() > '9');
-  if ((seconds >= kNeverAMinute || !separator_ends_number) && ReadsAsAMinute(shown)) {
-    seconds = seconds - 60.0;
-    shown = FormatFixed(seconds, kSecondsDecimals, decimal_separator);
-    minutes = static_cast<std::int16_t>(minutes + 1);
-    if (minutes >= 60) {
-      minutes = static_cast<std::int16_t>(minutes - 60);
-      whole = whole + 1.0;
+  if ((seconds >= kNeverAMinute || !separator_ends_number) && ReadsAsAMinute(split.seconds_text)) [[unlikely]] {
+    split.seconds = seconds - 60.0;
+    split.seconds_text = FormatFixed(split.seconds, kSecondsDecimals, decimal_separator);
+    split.minutes = static_cast<std::int16_t>(minutes + 1);
+    if (split.minutes >= 60) {
+      split.minutes = static_cast<std::int16_t>(split.minutes - 60);
+      split.degrees = whole + 1.0;
     }
   }
-  return {whole, minutes, seconds, std::move(shown)};
+  return split;
 }
 
 }  // namespace geodesy

@@ -52,7 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedCase{59.999995, 5, ".", "59.99999"}, FixedCase{0x1p-20, 19, ".", "0.0000009536743164063"},
                     FixedCase{127.00289027775, 10, ".", "127.0028902777"},
                     FixedCase{4503599627370495.5, 1, ".", "4503599627370495.5"}, FixedCase{0.125, 2, ",", "0,13"},
-                    FixedCase{-0.125, 2, "٫", "-0٫13"}, FixedCase{0x1.8p-3, 20, ".", "0.18750000000000000000"}));
+                    FixedCase{-0.125, 2, "٫", "-0٫13"}, FixedCase{0x1.8p-3, 20, ".", "0.18750000000000000000"},
+                    // Either side of 2^-11 (63 and 64 bits after the point) and of 2^52
+                    // (a fraction or none), ties and carries into the whole part.
+                    FixedCase{0x1p-11, 5, ".", "0.00049"}, FixedCase{0x1p-11, 10, ".", "0.0004882813"},
+                    FixedCase{-0x1p-11, 10, ".", "-0.0004882813"},
+                    FixedCase{0x1.fffffffffffffp-12, 10, ".", "0.0004882812"},
+                    FixedCase{0x1.0000000000001p-11, 10, ".", "0.0004882813"},
+                    FixedCase{4503599627370495.5, 4, ".", "4503599627370495.5000"},
+                    FixedCase{0x1p52, 4, ".", "4503599627370496.0000"},
+                    FixedCase{-4503599627370495.5, 10, ".", "-4503599627370495.5000000000"},
+                    FixedCase{99.99999999995, 10, ".", "100.0000000000"}, FixedCase{9.999995, 5, ".", "10.00000"},
+                    FixedCase{0.99995, 4, ".", "1.0000"}));
 
 // True when the exact decimal expansion of `value` (printed in full) ends in
 // a 5 right after `decimals` decimals.
