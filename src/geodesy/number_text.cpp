@@ -655,8 +655,11 @@ NumberParse ParseNumber(std::string_view text, std::string_view decimal_separato
   constexpr NumberParse kNotANumber{NumberParse::Status::kNotANumber, 0.0};
   const char* first = text.data();
   const char* last = first + text.size();
-  while (first != last && IsBlank(*first)) ++first;
-  while (last != first && IsBlank(last[-1])) --last;
+  // Blanks around a number are rare: one look at either end rules them out.
+  if (first != last && (IsBlank(*first) || IsBlank(last[-1]))) [[unlikely]] {
+    while (first != last && IsBlank(*first)) ++first;
+    while (last != first && IsBlank(last[-1])) --last;
+  }
 
   // One pass: validate the form and gather the digits from the first that is
   // not a zero on (the significant ones), counted; the mantissa is their
