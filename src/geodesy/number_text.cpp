@@ -554,6 +554,46 @@ template <int kDecimals>
   return MakeString(first, static_cast<std::size_t>(end - first));
 }
 
+// A separator that cannot be taken for a digit, a sign or a blank, so that
+// ReadShortDecimal reads a text as the general path does.
+inline bool IsPlainSeparator(std::string_view separator) {
+  if (separator.size() != 1) return false;
+  const char c = separator.front();
+  return !(c >= '0' && c <= '9') && c != '+' && c != '-' && !IsBlank(c);
+}
+
+// The usual text of a box or a file cell: an optional minus and at most
+// kSignificantDigits digits with at most one separator among them, nothing
+// else, read in a single pass. The digits make a whole number below 2^53, so
+// the value is the one correctly rounded division of the general path. Empty
+// for any other text, which the general path reads.
+inline std::optional<double> ReadShortDecimal(std::string_view text, char separator) {
+  const char* c = text.data();
+  const char* const last = c + text.size();
+  const bool negative = c != last && *c == '-';
+  if (negative) ++c;
+  if (last - c > kSignificantDigits + 1) return std::nullopt;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  const char* separator_at = nullptr;
+  for (; c != last; ++c) {
+    const unsigned digit = static_cast<unsigned char>(*c) - unsigned{'0'};
+    if (digit <= 9) {
+      mantissa = mantissa * 10 + digit;
+      ++digits;
+    } else if (*c == separator && separator_at == nullptr) {
+      separator_at = c;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || digits > kSignificantDigits) return std::nullopt;
+  const auto number = static_cast<double>(mantissa);
+  if (separator_at == nullptr) return negative ? -number : number;
+  const double value = number / kPowersOfTen[static_cast<std::size_t>(last - separator_at - 1)];
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 // Flattened, so that the digit writers are expanded into each decimal count's
@@ -652,6 +692,11 @@ std::string NumberText(double value, std::string_view decimal_separator) {
 }
 
 NumberParse ParseNumber(std::string_view text, std::string_view decimal_separator) {
+  if (IsPlainSeparator(decimal_separator)) {
+    if (const std::optional<double> value = ReadShortDecimal(text, decimal_separator.front())) {
+      return {NumberParse::Status::kOk, *value};
+    }
+  }
   constexpr NumberParse kNotANumber{NumberParse::Status::kNotANumber, 0.0};
   const char* first = text.data();
   const char* last = first + text.size();
