@@ -42,14 +42,6 @@ inline constexpr std::array<BoxColumn, 6> kDmsColumns{{
 /// The optional height, metres.
 inline constexpr BoxColumn kHeightColumn{"z", {Array::txtco, 2}};
 
-/// Every input box of the panel: each row sets all of them, so that nothing
-/// carries over from the row before.
-inline constexpr std::array<conversion::PanelField, 9> kInputBoxes{{
-    {Array::txtdms, 0}, {Array::txtdms, 1}, {Array::txtdms, 2},
-    {Array::txtdms, 3}, {Array::txtdms, 4}, {Array::txtdms, 5},
-    {Array::txtco, 0}, {Array::txtco, 1}, {Array::txtco, 2},
-}};
-
 /// The output columns in their order, after the copied-through ones; the
 /// error column follows them.
 inline constexpr std::array<BoxColumn, 11> kOutputColumns{{

@@ -137,4 +137,59 @@ inline void WriteCsvField(TextBuffer& out, CsvCursor& at, std::string_view field
   at = WriteFieldSlowly(out, at, field, end);
 }
 
+/// Writes each of `fields` at the cursor, each followed by the separator, as
+/// WriteCsvField() would. Made for the texts of numbers, which never need
+/// quotes: fields of up to 16 bytes are copied without a test each, and one
+/// test of every copied byte at the end, which may answer yes for a field
+/// that is plain but never no for one that is not, tells whether they are
+/// written again one by one, as is every record with a longer field.
+inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::string* const> fields) {
+  using namespace csv_detail;
+  constexpr std::uint64_t kBelow = 0x0101010101010101 * kBelowEveryNumberByte;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  // A byte below '-' wraps in the subtraction, whatever the borrow into it,
+  // and so sets its high bit; bytes from 0xAD up set it too, needlessly.
+  std::uint64_t maybe_quoted = 0;
+  char* to = at.to;
+  for (const std::string* field : fields) {
+    const char* const from = field->data();
+    const std::size_t size = field->size();
+    if (size >= 8) {
+      if (size > 16) {
+        maybe_quoted = kHighBits;
+        break;
+      }
+      const auto first = Load<std::uint64_t>(from);
+      const auto last = Load<std::uint64_t>(from + size - 8);
+      Store(to, first);
+      Store(to + size - 8, last);
+      maybe_quoted |= (first - kBelow) | (last - kBelow);
+    } else if (size >= 4) {
+      const auto first = Load<std::uint32_t>(from);
+      const auto last = Load<std::uint32_t>(from + size - 4);
+      Store(to, first);
+      Store(to + size - 4, last);
+      maybe_quoted |= static_cast<std::uint32_t>(first - static_cast<std::uint32_t>(kBelow)) |
+                      static_cast<std::uint32_t>(last - static_cast<std::uint32_t>(kBelow));
+    } else if (size > 0) {
+      const auto a = static_cast<unsigned char>(from[0]);
+      const auto b = static_cast<unsigned char>(from[size / 2]);
+      const auto c = static_cast<unsigned char>(from[size - 1]);
+      to[0] = static_cast<char>(a);
+      to[size / 2] = static_cast<char>(b);
+      to[size - 1] = static_cast<char>(c);
+      maybe_quoted |= static_cast<std::uint8_t>(a - kBelowEveryNumberByte) |
+                      static_cast<std::uint8_t>(b - kBelowEveryNumberByte) |
+                      static_cast<std::uint8_t>(c - kBelowEveryNumberByte);
+    }
+    to[size] = kFieldSeparator;
+    to += size + 1;
+  }
+  if ((maybe_quoted & kHighBits) == 0) {
+    at.to = to;
+    return;
+  }
+  for (const std::string* field : fields) WriteCsvField(out, at, *field, kFieldSeparator);
+}
+
 }  // namespace cli

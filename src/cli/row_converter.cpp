@@ -1,6 +1,5 @@
 #include "cli/row_converter.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 #include "cli/csv_writer.hpp"
@@ -54,51 +53,57 @@ RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, 
     : binding_(binding), platform_{".", sink_} {
   panel_.cboEllips = {from.ellipsoid, to.ellipsoid};
   panel_.cboSystem = {from.system, to.system};
-  for (const conversion::PanelField box : kInputBoxes) {
-    const bool bound = std::any_of(binding_.inputs.begin(), binding_.inputs.end(),
-                                   [&](const BoundColumn& bound_column) { return bound_column.input.box == box; });
-    if (!bound) unbound_boxes_.push_back(&conversion::FieldText(panel_, box));
-  }
   for (const BoundColumn& bound : binding_.inputs) {
     inputs_.push_back({bound.column, &conversion::FieldText(panel_, bound.input.box)});
   }
   for (std::size_t i = 0; i < kOutputColumns.size(); ++i) {
     output_boxes_[i] = &conversion::FieldText(panel_, kOutputColumns[i].box);
   }
+  output_fields_ = binding_.copied_columns.size() + output_boxes_.size() + 1;
+}
+
+std::string RowConverter::FieldCountError(std::size_t fields) const {
+  return "the row has " + std::to_string(fields) + " fields, the header " + std::to_string(binding_.header_fields);
+}
+
+std::string RowConverter::Describe(const conversion::ConversionFailure& failure) const {
+  if (!failure.field) return failure.Describe();
+  return binding_.ColumnOf(*failure.field) + ": " + failure.Reason();
+}
+
+std::string RowConverter::ConvertFields(const CsvRecords& records, std::size_t record, std::size_t fields,
+                                        std::vector<EngineMessage>& messages) {
+  sink_.line = records.Line(record);
+  sink_.messages = &messages;
+  if (fields != binding_.header_fields) return FieldCountError(fields);
+  // The boxes no column feeds are left as the row before left them: the
+  // pipeline makes an empty input "0" before it reads any and writes nothing
+  // else into them, so each holds "" or "0", which read alike.
+  for (const Input& input : inputs_) SetBoxText(*input.box, records.Field(record, input.column));
+  const auto failure = conversion::cmdtrans_Click(panel_, platform_);
+  if (!failure) return {};
+  return Describe(*failure);
 }
 
 std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
                                   std::vector<EngineMessage>& messages) {
-  sink_.line = records.Line(record);
-  sink_.messages = &messages;
-  const std::size_t fields = records.FieldCount(record);
-  if (fields != binding_.header_fields) {
-    return "the row has " + std::to_string(fields) + " fields, the header " +
-           std::to_string(binding_.header_fields);
-  }
-  // Every input box is set, so that nothing carries over from the row before.
-  for (std::string* box : unbound_boxes_) box->clear();
-  for (const Input& input : inputs_) SetBoxText(*input.box, records.Field(record, input.column));
-  const auto failure = conversion::cmdtrans_Click(panel_, platform_);
-  if (!failure) return {};
-  if (!failure->field) return failure->Describe();
-  return binding_.ColumnOf(*failure->field) + ": " + failure->Reason();
+  return ConvertFields(records, record, records.FieldCount(record), messages);
 }
 
 bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, TextBuffer& out,
                                  std::vector<EngineMessage>& messages) {
-  const std::string error = Convert(records, record, messages);
-
   const std::size_t fields = records.FieldCount(record);
-  CsvCursor at = BeginCsvRecord(out, binding_.copied_columns.size() + output_boxes_.size() + 1);
+  const std::string error = ConvertFields(records, record, fields, messages);
+
+  CsvCursor at = BeginCsvRecord(out, output_fields_);
   for (const std::size_t column : binding_.copied_columns) {
     WriteCsvField(out, at, column < fields ? records.Field(record, column) : std::string_view(), kFieldSeparator);
   }
   if (error.empty()) {
-    for (const std::string* box : output_boxes_) WriteCsvField(out, at, *box, kFieldSeparator);
-    WriteCsvField(out, at, std::string_view(), kRecordEnd);
+    WriteCsvFields(out, at, output_boxes_);
+    *at.to++ = kRecordEnd;
   } else {
-    for (std::size_t i = 0; i < output_boxes_.size(); ++i) WriteCsvField(out, at, std::string_view(), kFieldSeparator);
+    for (std::size_t i = 0; i < output_boxes_.size(); ++i) *at.to++ = kFieldSeparator;
     WriteCsvField(out, at, error, kRecordEnd);
   }
   out.SetEnd(at.to);

@@ -61,16 +61,22 @@ class RowConverter {
     std::string* box;
   };
 
+  // Convert() of a record of `fields` fields; inline, as it is most of the
+  // work of ConvertRecord() besides the pipeline.
+  [[gnu::always_inline]] inline std::string ConvertFields(const CsvRecords& records, std::size_t record,
+                                                          std::size_t fields, std::vector<EngineMessage>& messages);
+  // The errors of a failed row; out of line, as rows rarely fail.
+  [[gnu::cold]] std::string FieldCountError(std::size_t fields) const;
+  [[gnu::cold]] std::string Describe(const conversion::ConversionFailure& failure) const;
+
   const ColumnBinding& binding_;
   conversion::ConversionPanel panel_;
   Sink sink_;
   conversion::Platform platform_;
-  // The panel's boxes, looked up once rather than per row: the input boxes
-  // no column feeds, cleared for every row, and those the bound cells are
-  // typed into.
-  std::vector<std::string*> unbound_boxes_;
+  // The panel's boxes, looked up once rather than per row.
   std::vector<Input> inputs_;
   std::array<const std::string*, kOutputColumns.size()> output_boxes_;
+  std::size_t output_fields_;  // the copied columns, the output boxes, the error
 };
 
 }  // namespace cli

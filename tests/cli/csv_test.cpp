@@ -271,6 +271,42 @@ TEST(CsvWriter, RecordsIntoAGrowingBufferAreTheFieldsQuotedAsNeeded) {
   EXPECT_TRUE(out.view() == expected);
 }
 
+TEST(CsvWriter, FieldsWrittenTogetherAreAsEachWrittenAlone) {
+  // Fields written together are tested for quotes once, after the copy:
+  // a special byte at any position of any length must still be found, and
+  // a field past 16 bytes or a byte from 0x80 up, which the one test may
+  // take for special, must still come out as it is. Every record goes into
+  // one buffer, which grows at every position of a record.
+  std::mt19937 random(4183);
+  const std::string number_bytes = "0123456789.-";
+  const std::string other_bytes = std::string(",\"\r\n \x7F\x80\xAC\xAD\xFF", 10) + std::string(1, '\0');
+  std::uniform_int_distribution<std::size_t> length(0, 20), count(1, 12), chance(0, 9);
+  TextBuffer out;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    std::vector<std::string> texts(count(random));
+    for (std::string& text : texts) {
+      text.assign(chance(random) == 0 ? length(random) : length(random) % 17, ' ');
+      for (char& c : text) c = number_bytes[random() % number_bytes.size()];
+      if (!text.empty() && chance(random) < 3) text[random() % text.size()] = other_bytes[random() % other_bytes.size()];
+    }
+    std::vector<const std::string*> fields;
+    std::string record;
+    for (const std::string& text : texts) {
+      fields.push_back(&text);
+      AppendCsvField(record, text);
+      record += kFieldSeparator;
+    }
+    const std::size_t before = out.size();
+    CsvCursor at = BeginCsvRecord(out, fields.size());
+    WriteCsvFields(out, at, fields);
+    out.SetEnd(at.to);
+    ASSERT_EQ(out.view().substr(before), record) << "record " << i;
+    expected += record;
+  }
+  EXPECT_TRUE(out.view() == expected);
+}
+
 TEST(CsvWriter, WhatItWritesReadsBackUnchanged) {
   const std::vector<std::string> fields{"", "plain", "a,b", "\"", "x\r\ny", "\n", " ,\" ", "5'30\""};
   std::string text;

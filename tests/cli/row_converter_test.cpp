@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,6 +150,44 @@ TEST(RowConverter, EachRowStartsFromEmptyBoxes) {
   ASSERT_EQ(converted.rows.size(), 2u);
   EXPECT_EQ(Tail(converted.rows[1], 12), PipelineCells({{}, "190000", "450000", ""}, from, to));
   EXPECT_EQ(converted.rows[1][2], "0.0000");
+}
+
+TEST(RowConverter, EachRowConvertsAsOnAFreshPanel) {
+  // One converter for all rows: a box no column feeds holds what the
+  // pipeline left in it, whatever row came before, a failed or a short one
+  // included; a box fed an empty cell holds nothing of the row before.
+  struct Case {
+    const char* name;
+    CoordinateSystem from;
+    std::string csv;
+    std::vector<std::optional<TypedPoint>> rows;  ///< nothing for a failed row
+  };
+  const std::vector<Case> cases{
+      {"no height column",
+       {0, 2},
+       "x,y\n200000,500000\n12x,500000\n190000\n190000,450000\n",
+       {TypedPoint{{}, "200000", "500000", ""}, std::nullopt, std::nullopt, TypedPoint{{}, "190000", "450000", ""}}},
+      {"decimal degrees",
+       {1, 0},
+       "lon,lat\n127.5,37.25\n127,38N\n126.75,36.5\n",
+       {TypedPoint{{"127.5", "", "", "37.25", "", ""}, "", "", ""}, std::nullopt,
+        TypedPoint{{"126.75", "", "", "36.5", "", ""}, "", "", ""}}},
+      {"degrees, minutes and seconds",
+       {0, 0},
+       "lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,z\n127,30,15.25,37,,,12.5\n127,1\n126,,,36,45,30,\n",
+       {TypedPoint{{"127", "30", "15.25", "37", "", ""}, "", "", "12.5"}, std::nullopt,
+        TypedPoint{{"126", "", "", "36", "45", "30"}, "", "", ""}}},
+  };
+  const CoordinateSystem to{1, 5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Converted converted = ConvertCsv(c.csv, c.from, to);
+    ASSERT_EQ(converted.rows.size(), c.rows.size());
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(converted.ok[i], c.rows[i].has_value()) << "row " << i;
+      if (c.rows[i]) EXPECT_EQ(Tail(converted.rows[i], 12), PipelineCells(*c.rows[i], c.from, to)) << "row " << i;
+    }
+  }
 }
 
 TEST(RowConverter, AFailedRowKeepsItsCellsAndNamesTheColumn) {
