@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "cli/usage_error.hpp"
@@ -32,6 +34,36 @@ void GiveDefaultPermissions(int fd) {
 
 std::string Problem(const std::string& what) { return what + ": " + std::strerror(errno); }
 
+// Writes all of `text`; 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// Starts writing `size` bytes at `from` to the disk without waiting, so that
+// the flushes find them under way; 0, or the errno of a failure the fsync
+// would meet as well (EIO, ENOSPC). A system or file system that cannot do
+// this clears `supported` and leaves it to the flushes.
+int StartWriteBack(int fd, std::uint64_t from, std::size_t size, bool& supported) {
+#ifdef __linux__
+  if (!supported) return 0;
+  if (::sync_file_range(fd, static_cast<off64_t>(from), static_cast<off64_t>(size), SYNC_FILE_RANGE_WRITE) == 0 ||
+      errno == EINTR) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ESPIPE && errno != EOPNOTSUPP) return errno;
+#endif
+  supported = false;
+  return 0;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path) : path_(path), fd_(STDOUT_FILENO) {
@@ -48,98 +80,95 @@ OutputFile::OutputFile(const std::string& path) : path_(path), fd_(STDOUT_FILENO
   if (fd_ < 0) throw UsageError(Problem("cannot create a temporary file beside " + path));
   temporary_path_ = writable.data();
   GiveDefaultPermissions(fd_);
+  for (std::unique_ptr<char[]>& chunk : chunks_) chunk.reset(new char[kChunkBytes]);
 }
 
 OutputFile::~OutputFile() {
-  StopSyncing();
   if (temporary_path_.empty()) return;
+  StopWriting(/*drain=*/false);
   if (fd_ >= 0) ::close(fd_);
   ::unlink(temporary_path_.c_str());
 }
 
-void OutputFile::WriteFailed() const {
+void OutputFile::WriteFailed(int error) const {
+  errno = error;
   throw UsageError(Problem("cannot write " + (temporary_path_.empty() ? std::string("standard output") : path_)));
 }
 
 void OutputFile::Write(std::string_view text) {
+  if (temporary_path_.empty()) {
+    if (const int error = WriteAll(fd_, text)) WriteFailed(error);
+    return;
+  }
   while (!text.empty()) {
-    const ssize_t written = ::write(fd_, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      WriteFailed();
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-    written_ += static_cast<std::uint64_t>(written);
+    const std::size_t taken = std::min(text.size(), kChunkBytes - filling_size_);
+    std::memcpy(chunks_[handed_over_ % kChunks].get() + filling_size_, text.data(), taken);
+    filling_size_ += taken;
+    text.remove_prefix(taken);
+    if (filling_size_ == kChunkBytes) HandOverChunk();
   }
-  if (temporary_path_.empty()) return;
-  if (write_back_ && written_ - written_back_ >= kWriteBackBytes) StartWriteBack();
-  if (written_ - sync_requested_at_ >= kSyncBytes) RequestSync();
 }
 
-void OutputFile::RequestSync() {
-  sync_requested_at_ = written_;
-  {
-    const std::lock_guard lock(sync_mutex_);
-    sync_pending_ = true;
-  }
-  sync_wanted_.notify_one();
-  if (!syncer_.joinable()) syncer_ = std::thread([this] { SyncInTurn(); });
+// Gives the filled chunk to the writing thread and waits until the next one
+// is free, which bounds the memory held whatever the disk's speed.
+void OutputFile::HandOverChunk() {
+  if (!writer_.joinable()) writer_ = std::thread([this] { WriteInTurn(); });
+  std::unique_lock lock(mutex_);
+  chunk_sizes_[handed_over_ % kChunks] = filling_size_;
+  ++handed_over_;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return handed_over_ - written_ < kChunks || write_error_ != 0; });
+  if (write_error_ != 0) WriteFailed(write_error_);
+  filling_size_ = 0;
 }
 
-// Flushes whenever asked, requests that come during a flush taken by the
-// next; the first error is kept for Commit().
-void OutputFile::SyncInTurn() {
-  std::unique_lock lock(sync_mutex_);
+// Writes the chunks in order, starting the write-back of each and flushing
+// every kSyncBytes; stops at the first error, which is kept for the caller.
+void OutputFile::WriteInTurn() {
+  std::uint64_t offset = 0;  // where the next chunk goes in the file
+  std::uint64_t flushed_to = 0;
+  bool write_back = true;
+  std::unique_lock lock(mutex_);
   for (;;) {
-    sync_wanted_.wait(lock, [this] { return sync_pending_ || sync_stopping_; });
-    if (sync_stopping_) return;
-    sync_pending_ = false;
+    changed_.wait(lock, [this] { return written_ < handed_over_ || stopping_ || abandoned_; });
+    if (abandoned_ || written_ == handed_over_) return;
+    const std::size_t slot = written_ % kChunks;
+    const std::string_view chunk(chunks_[slot].get(), chunk_sizes_[slot]);
     lock.unlock();
-    const int result = ::fdatasync(fd_);
-    const int error = result == 0 ? 0 : errno;
+    int error = WriteAll(fd_, chunk);
+    if (error == 0) error = StartWriteBack(fd_, offset, chunk.size(), write_back);
+    offset += chunk.size();
+    if (error == 0 && offset - flushed_to >= kSyncBytes) {
+      flushed_to = offset;
+      // A file system that cannot flush (EINVAL) leaves it to the fsync.
+      if (::fdatasync(fd_) != 0 && errno != EINTR && errno != EINVAL) error = errno;
+    }
     lock.lock();
-    if (error != 0 && error != EINTR && error != EINVAL && sync_error_ == 0) sync_error_ = error;
-  }
-}
-
-void OutputFile::StopSyncing() {
-  if (!syncer_.joinable()) return;
-  {
-    const std::lock_guard lock(sync_mutex_);
-    sync_stopping_ = true;
-  }
-  sync_wanted_.notify_one();
-  syncer_.join();
-}
-
-// Starts writing the bytes written since the last call to the disk, without
-// waiting: the fsync before the rename stays, but has little left to do. A
-// system or file system that cannot do this just leaves it to the fsync.
-void OutputFile::StartWriteBack() {
-#ifdef __linux__
-  const auto from = static_cast<off64_t>(written_back_);
-  const auto size = static_cast<off64_t>(written_ - written_back_);
-  if (::sync_file_range(fd_, from, size, SYNC_FILE_RANGE_WRITE) != 0) {
-    if (errno == EINTR) return;  // tried again after the next write
-    if (errno == EINVAL || errno == ENOSYS || errno == ESPIPE || errno == EOPNOTSUPP) {
-      write_back_ = false;
+    if (error != 0) {
+      write_error_ = error;
+      changed_.notify_all();
       return;
     }
-    WriteFailed();  // EIO, ENOSPC: the fsync would fail the same way
+    ++written_;
+    changed_.notify_all();
   }
-  written_back_ = written_;
-#else
-  write_back_ = false;
-#endif
+}
+
+void OutputFile::StopWriting(bool drain) {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    (drain ? stopping_ : abandoned_) = true;
+  }
+  changed_.notify_all();
+  writer_.join();
 }
 
 void OutputFile::Commit() {
   if (temporary_path_.empty()) return;
-  StopSyncing();
-  if (sync_error_ != 0) {
-    errno = sync_error_;
-    throw UsageError(Problem("cannot write " + path_));
-  }
+  HandOverChunk();  // the last, partly filled chunk
+  StopWriting(/*drain=*/true);
+  if (write_error_ != 0) WriteFailed(write_error_);
   if (::fsync(fd_) != 0) throw UsageError(Problem("cannot write " + path_));
   if (::close(fd_) != 0) {
     fd_ = -1;

@@ -1,8 +1,11 @@
 // The output of a conversion: standard output, or a file replaced at once.
 #pragma once
 
+#include <array>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,42 +26,48 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   /// Writes all of `text`. Throws UsageError on a write error. Into a file,
-  /// every kWriteBackBytes written are sent on to the disk at once (on
-  /// Linux), and every kSyncBytes a thread of the file's own flushes them
-  /// (fdatasync, which also commits the file system's record of where they
-  /// are), while the conversion goes on, so that Commit() finds little left
-  /// to flush.
+  /// the text is copied into chunks of kChunkBytes that a thread of the
+  /// file's own writes, flushing every kSyncBytes (fdatasync, which also
+  /// commits the file system's record of where they are), while the
+  /// conversion goes on: the copy into the page cache and the flushes are
+  /// off the caller's thread, and Commit() finds little left to flush. A
+  /// write error of that thread is thrown by a later Write() or by Commit().
   void Write(std::string_view text);
 
   /// Flushes the file to disk (fsync, always) and puts it in place. Throws
-  /// UsageError, also for a failed flush of the flushing thread.
+  /// UsageError, also for a failed write or flush of the writing thread.
   void Commit();
 
-  static constexpr std::uint64_t kWriteBackBytes = 1 << 20;
+  static constexpr std::size_t kChunkBytes = 1 << 20;
+  /// Chunks held: the caller fills one while the thread writes the others.
+  static constexpr std::size_t kChunks = 4;
   static constexpr std::uint64_t kSyncBytes = 16 << 20;
 
  private:
-  void StartWriteBack();
-  void RequestSync();
-  void SyncInTurn();
-  void StopSyncing();
-  [[noreturn]] void WriteFailed() const;
+  void HandOverChunk();
+  void WriteInTurn();
+  void StopWriting(bool drain);
+  [[noreturn]] void WriteFailed(int error) const;
 
   std::string path_;
   std::string temporary_path_;  ///< empty for standard output
   int fd_;
-  std::uint64_t written_ = 0;          ///< bytes written into the file
-  std::uint64_t written_back_ = 0;     ///< bytes whose write-back was started
-  bool write_back_ = true;             ///< false where the system cannot start it
-  std::uint64_t sync_requested_at_ = 0;  ///< written_ when a flush was last asked for
 
-  // The flushing thread, started at the first request.
-  std::thread syncer_;
-  std::mutex sync_mutex_;
-  std::condition_variable sync_wanted_;
-  bool sync_pending_ = false;
-  bool sync_stopping_ = false;
-  int sync_error_ = 0;  ///< errno of a failed flush
+  // Chunk n lives in chunks_[n % kChunks]. The caller fills chunk
+  // handed_over_, which is always free; the thread writes chunks from
+  // written_ up to handed_over_.
+  std::array<std::unique_ptr<char[]>, kChunks> chunks_;
+  std::array<std::size_t, kChunks> chunk_sizes_{};
+  std::size_t filling_size_ = 0;  ///< bytes in the chunk being filled
+
+  std::thread writer_;  ///< started at the first full chunk
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint64_t handed_over_ = 0;
+  std::uint64_t written_ = 0;
+  bool stopping_ = false;  ///< no more chunks come
+  bool abandoned_ = false;  ///< the chunks not yet written are dropped
+  int write_error_ = 0;  ///< errno of the thread's failed write or flush
 };
 
 }  // namespace cli

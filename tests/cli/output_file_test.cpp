@@ -1,17 +1,23 @@
-// The output file past the sizes at which its write-back and its flushing
-// thread start: the whole text lands, and a failed run still leaves nothing.
+// The output file at and past the sizes of its chunks and its flushes: the
+// whole text lands, and a failed run, also one whose writing thread fails,
+// still leaves nothing.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "cli/output_file.hpp"
+#include "cli/usage_error.hpp"
 
 namespace cli {
 namespace {
@@ -54,23 +60,40 @@ class OutputFileTest : public testing::Test {
     text.resize(bytes);
     return text;
   }
-  static void WriteInPieces(OutputFile& file, const std::string& text) {
-    constexpr std::size_t kPiece = 3 * 1000 * 1000 + 7;
-    for (std::size_t at = 0; at < text.size(); at += kPiece) file.Write(std::string_view(text).substr(at, kPiece));
+  // Pieces larger than a chunk by default; smaller, as a batch's, on request.
+  static void WriteInPieces(OutputFile& file, const std::string& text, std::size_t piece = 3 * 1000 * 1000 + 7) {
+    for (std::size_t at = 0; at < text.size(); at += piece) file.Write(std::string_view(text).substr(at, piece));
   }
 
   std::string directory_;
 };
 
-TEST_F(OutputFileTest, ALargeFileLandsWhole) {
-  const std::string text = Text(2 * OutputFile::kSyncBytes + 5 * OutputFile::kWriteBackBytes / 3);
-  {
-    OutputFile file(Path("out.csv"));
-    WriteInPieces(file, text);
-    file.Commit();
+TEST_F(OutputFileTest, EveryFileLandsWhole) {
+  constexpr std::uint64_t kChunk = OutputFile::kChunkBytes;
+  const struct {
+    std::uint64_t bytes;
+    std::size_t piece;
+  } cases[] = {
+      {0, 1},
+      {1, 1},
+      {kChunk - 1, 100003},
+      {kChunk, 100003},
+      {kChunk + 1, kChunk},
+      {OutputFile::kChunks * kChunk, kChunk / 2},  // every chunk in use at once
+      {OutputFile::kChunks * kChunk + 1, 100003},
+      {2 * OutputFile::kSyncBytes + 5 * kChunk / 3, 3 * 1000 * 1000 + 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bytes << " bytes in pieces of " << c.piece);
+    const std::string text = Text(c.bytes);
+    {
+      OutputFile file(Path("out.csv"));
+      WriteInPieces(file, text, c.piece);
+      file.Commit();
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{"out.csv"});
+    EXPECT_TRUE(Read("out.csv") == text);
   }
-  EXPECT_EQ(Files(), std::set<std::string>{"out.csv"});
-  EXPECT_TRUE(Read("out.csv") == text);
 }
 
 TEST_F(OutputFileTest, ALargeFileNotCommittedLeavesTheTargetAlone) {
@@ -80,8 +103,36 @@ TEST_F(OutputFileTest, ALargeFileNotCommittedLeavesTheTargetAlone) {
   }
   {
     OutputFile file(Path("out.csv"));
-    WriteInPieces(file, Text(OutputFile::kSyncBytes + OutputFile::kWriteBackBytes));
+    WriteInPieces(file, Text(OutputFile::kSyncBytes + OutputFile::kChunkBytes));
   }  // a failed run: destroyed without Commit()
+  EXPECT_EQ(Files(), std::set<std::string>{"out.csv"});
+  EXPECT_EQ(Read("out.csv"), "old contents\n");
+}
+
+// A file size limit makes the writing thread's write fail (EFBIG) past the
+// first chunks: the error reaches the caller, and the old file stays.
+TEST_F(OutputFileTest, AFailedWriteOfTheWritingThreadFailsTheRun) {
+  {
+    std::ofstream old(Path("out.csv"));
+    old << "old contents\n";
+  }
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 2 * OutputFile::kChunkBytes + 5;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  std::string error;
+  try {
+    OutputFile file(Path("out.csv"));
+    WriteInPieces(file, Text(3 * OutputFile::kChunks * OutputFile::kChunkBytes), 100003);
+    file.Commit();
+  } catch (const UsageError& failure) {
+    error = failure.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(error, "cannot write " + Path("out.csv") + ": " + std::strerror(EFBIG));
   EXPECT_EQ(Files(), std::set<std::string>{"out.csv"});
   EXPECT_EQ(Read("out.csv"), "old contents\n");
 }
