@@ -66,12 +66,19 @@ int StartWriteBack(int fd, std::uint64_t from, std::size_t size, bool& supported
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : path_(path), fd_(STDOUT_FILENO) {
+OutputFile::OutputFile(const std::string& path)
+    : path_(path), name_(path == "-" ? "standard output" : path), fd_(STDOUT_FILENO) {
   if (path == "-") return;
   // Found before the conversion runs, not at the rename after it.
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-    throw UsageError("cannot write " + path + ": it is a directory");
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) throw UsageError("cannot write " + path + ": it is a directory");
+  // A file renamed over a device or a pipe (/dev/null, a FIFO) would
+  // replace it: these are written as standard output is.
+  if (exists && !S_ISREG(existing.st_mode)) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) throw UsageError(Problem("cannot open " + path));
+    return;
   }
   std::string name = TemporaryTemplate(path);
   std::vector<char> writable(name.begin(), name.end());
@@ -84,15 +91,14 @@ OutputFile::OutputFile(const std::string& path) : path_(path), fd_(STDOUT_FILENO
 }
 
 OutputFile::~OutputFile() {
-  if (temporary_path_.empty()) return;
   StopWriting(/*drain=*/false);
-  if (fd_ >= 0) ::close(fd_);
-  ::unlink(temporary_path_.c_str());
+  if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
+  if (!temporary_path_.empty()) ::unlink(temporary_path_.c_str());
 }
 
 void OutputFile::WriteFailed(int error) const {
   errno = error;
-  throw UsageError(Problem("cannot write " + (temporary_path_.empty() ? std::string("standard output") : path_)));
+  throw UsageError(Problem("cannot write " + name_));
 }
 
 void OutputFile::Write(std::string_view text) {

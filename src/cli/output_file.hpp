@@ -13,8 +13,8 @@
 
 namespace cli {
 
-/// Standard output for "-"; otherwise a temporary file beside `path` that
-/// Commit() renames to `path`. Until then `path` is untouched, and an output
+/// Standard output for "-", and a device or a pipe written directly;
+/// otherwise a temporary file beside `path` that Commit() renames to `path`. Until then `path` is untouched, and an output
 /// destroyed without Commit() (a failed run) removes its temporary file, so
 /// no half-written file is ever left under `path`.
 class OutputFile {
@@ -50,7 +50,8 @@ class OutputFile {
   [[noreturn]] void WriteFailed(int error) const;
 
   std::string path_;
-  std::string temporary_path_;  ///< empty for standard output
+  std::string name_;  ///< what errors call the output
+  std::string temporary_path_;  ///< empty when written directly
   int fd_;
 
   // Chunk n lives in chunks_[n % kChunks]. The caller fills chunk

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "cli/output_file.hpp"
 #include "cli/usage_error.hpp"
@@ -107,6 +109,30 @@ TEST_F(OutputFileTest, ALargeFileNotCommittedLeavesTheTargetAlone) {
   }  // a failed run: destroyed without Commit()
   EXPECT_EQ(Files(), std::set<std::string>{"out.csv"});
   EXPECT_EQ(Read("out.csv"), "old contents\n");
+}
+
+// A device or a pipe is written into, not replaced by a file renamed over it.
+TEST_F(OutputFileTest, APipeIsWrittenIntoAndStaysAPipe) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(Path("pipe"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    received = text.str();
+  });
+  const std::string text = Text(OutputFile::kChunkBytes + 3);
+  {
+    OutputFile file(Path("pipe"));
+    WriteInPieces(file, text, 100003);
+    file.Commit();
+  }
+  reader.join();
+  EXPECT_TRUE(received == text);
+  EXPECT_EQ(Files(), std::set<std::string>{"pipe"});
+  struct stat info {};
+  ASSERT_EQ(::stat(Path("pipe").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 // A file size limit makes the writing thread's write fail (EFBIG) past the
