@@ -106,7 +106,8 @@ TEST(CsvReader, ABatchReadsAsRecordByRecordWhateverTheBuffer) {
   // ReadRecords() takes whole lines a word at a time; lines of every length
   // meet the end of buffers of every size, at every offset of a word.
   std::mt19937 random(4181);
-  const std::string alphabet = "0123456789.-,,\"\r\n\n P";
+  // With bytes that differ from a separator in the high bit only, and UTF-8.
+  const std::string alphabet = "0123456789.-,,\"\r\n\n P\xAC\x8A\xA2\xEA\xB0";
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 400);
   for (int i = 0; i < 600; ++i) {
     std::string text(length(random), ' ');
