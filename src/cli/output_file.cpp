@@ -92,6 +92,7 @@ OutputFile::OutputFile(const std::string& path)
 
 OutputFile::~OutputFile() {
   StopWriting(/*drain=*/false);
+  StopSyncing();
   if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
   if (!temporary_path_.empty()) ::unlink(temporary_path_.c_str());
 }
@@ -128,11 +129,12 @@ void OutputFile::HandOverChunk() {
   filling_size_ = 0;
 }
 
-// Writes the chunks in order, starting the write-back of each and flushing
-// every kSyncBytes; stops at the first error, which is kept for the caller.
+// Writes the chunks in order, starting the write-back of each and asking
+// for a flush every kSyncBytes; stops at the first error, which is kept for
+// the caller.
 void OutputFile::WriteInTurn() {
   std::uint64_t offset = 0;  // where the next chunk goes in the file
-  std::uint64_t flushed_to = 0;
+  std::uint64_t sync_requested_at = 0;
   bool write_back = true;
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -144,10 +146,9 @@ void OutputFile::WriteInTurn() {
     int error = WriteAll(fd_, chunk);
     if (error == 0) error = StartWriteBack(fd_, offset, chunk.size(), write_back);
     offset += chunk.size();
-    if (error == 0 && offset - flushed_to >= kSyncBytes) {
-      flushed_to = offset;
-      // A file system that cannot flush (EINVAL) leaves it to the fsync.
-      if (::fdatasync(fd_) != 0 && errno != EINTR && errno != EINVAL) error = errno;
+    if (error == 0 && offset - sync_requested_at >= kSyncBytes) {
+      sync_requested_at = offset;
+      RequestSync();
     }
     lock.lock();
     if (error != 0) {
@@ -158,6 +159,44 @@ void OutputFile::WriteInTurn() {
     ++written_;
     changed_.notify_all();
   }
+}
+
+// Asked by the writing thread, which goes on writing: a flush waits for the
+// disk, and meanwhile the chunks would fill.
+void OutputFile::RequestSync() {
+  {
+    const std::lock_guard lock(sync_mutex_);
+    sync_pending_ = true;
+  }
+  sync_wanted_.notify_one();
+  if (!syncer_.joinable()) syncer_ = std::thread([this] { SyncInTurn(); });
+}
+
+// Flushes whenever asked, requests that come during a flush taken by the
+// next; the first error is kept for Commit().
+void OutputFile::SyncInTurn() {
+  std::unique_lock lock(sync_mutex_);
+  for (;;) {
+    sync_wanted_.wait(lock, [this] { return sync_pending_ || sync_stopping_; });
+    if (sync_stopping_) return;
+    sync_pending_ = false;
+    lock.unlock();
+    const int result = ::fdatasync(fd_);
+    const int error = result == 0 ? 0 : errno;
+    lock.lock();
+    // A file system that cannot flush (EINVAL) leaves it to the fsync.
+    if (error != 0 && error != EINTR && error != EINVAL && sync_error_ == 0) sync_error_ = error;
+  }
+}
+
+void OutputFile::StopSyncing() {
+  if (!syncer_.joinable()) return;
+  {
+    const std::lock_guard lock(sync_mutex_);
+    sync_stopping_ = true;
+  }
+  sync_wanted_.notify_one();
+  syncer_.join();
 }
 
 void OutputFile::StopWriting(bool drain) {
@@ -174,7 +213,9 @@ void OutputFile::Commit() {
   if (temporary_path_.empty()) return;
   HandOverChunk();  // the last, partly filled chunk
   StopWriting(/*drain=*/true);
+  StopSyncing();
   if (write_error_ != 0) WriteFailed(write_error_);
+  if (sync_error_ != 0) WriteFailed(sync_error_);
   if (::fsync(fd_) != 0) throw UsageError(Problem("cannot write " + path_));
   if (::close(fd_) != 0) {
     fd_ = -1;

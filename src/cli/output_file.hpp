@@ -27,15 +27,16 @@ class OutputFile {
 
   /// Writes all of `text`. Throws UsageError on a write error. Into a file,
   /// the text is copied into chunks of kChunkBytes that a thread of the
-  /// file's own writes, flushing every kSyncBytes (fdatasync, which also
-  /// commits the file system's record of where they are), while the
-  /// conversion goes on: the copy into the page cache and the flushes are
-  /// off the caller's thread, and Commit() finds little left to flush. A
-  /// write error of that thread is thrown by a later Write() or by Commit().
+  /// file's own writes, starting each one's write-back, while a second one
+  /// flushes every kSyncBytes (fdatasync, which also commits the file
+  /// system's record of where they are) and the conversion goes on: the copy
+  /// into the page cache and the waits for the disk are off the caller's
+  /// thread, and Commit() finds little left to flush. A write error of the
+  /// writing thread is thrown by a later Write() or by Commit().
   void Write(std::string_view text);
 
   /// Flushes the file to disk (fsync, always) and puts it in place. Throws
-  /// UsageError, also for a failed write or flush of the writing thread.
+  /// UsageError, also for a failed write or flush of the file's threads.
   void Commit();
 
   static constexpr std::size_t kChunkBytes = 1 << 20;
@@ -47,6 +48,9 @@ class OutputFile {
   void HandOverChunk();
   void WriteInTurn();
   void StopWriting(bool drain);
+  void RequestSync();
+  void SyncInTurn();
+  void StopSyncing();
   [[noreturn]] void WriteFailed(int error) const;
 
   std::string path_;
@@ -68,7 +72,15 @@ class OutputFile {
   std::uint64_t written_ = 0;
   bool stopping_ = false;  ///< no more chunks come
   bool abandoned_ = false;  ///< the chunks not yet written are dropped
-  int write_error_ = 0;  ///< errno of the thread's failed write or flush
+  int write_error_ = 0;  ///< errno of the thread's failed write
+
+  // The flushing thread, started at the first request.
+  std::thread syncer_;
+  std::mutex sync_mutex_;
+  std::condition_variable sync_wanted_;
+  bool sync_pending_ = false;
+  bool sync_stopping_ = false;
+  int sync_error_ = 0;  ///< errno of a failed flush
 };
 
 }  // namespace cli
