@@ -14,9 +14,10 @@
 namespace cli {
 
 /// Standard output for "-", and a device or a pipe written directly;
-/// otherwise a temporary file beside `path` that Commit() renames to `path`. Until then `path` is untouched, and an output
-/// destroyed without Commit() (a failed run) removes its temporary file, so
-/// no half-written file is ever left under `path`.
+/// otherwise a temporary file beside `path` that Commit() renames to `path`.
+/// Until then `path` is untouched, and an output destroyed without Commit()
+/// (a failed run) removes its temporary file, so no half-written file is
+/// ever left under `path`.
 class OutputFile {
  public:
   /// Throws UsageError when the temporary file cannot be created.
@@ -65,7 +66,7 @@ class OutputFile {
   std::array<std::size_t, kChunks> chunk_sizes_{};
   std::size_t filling_size_ = 0;  ///< bytes in the chunk being filled
 
-  std::thread writer_;  ///< started at the first full chunk
+  std::thread writer_;  ///< started at the first hand-over
   std::mutex mutex_;
   std::condition_variable changed_;
   std::uint64_t handed_over_ = 0;
