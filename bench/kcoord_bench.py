@@ -106,11 +106,20 @@ def load_average():
     return " ".join("%.2f" % value for value in os.getloadavg())
 
 
-def time_interleaved(jobs, repeat):
-    """Each job's runs, taken in turns: a slow spell of the machine falls on every job alike."""
+def time_interleaved(jobs, repeat, outputs):
+    """Each job's runs, taken in turns: a slow spell of the machine falls on every job alike.
+
+    The output files are removed before each run, outside the timing: freeing
+    the blocks of the previous 100 MB output (at a truncation or a rename over
+    it) can take tens of milliseconds on a disk mounted with discard, and would
+    be charged to whichever tool happens to replace it.
+    """
     runs = {name: [] for name, _, _ in jobs}
     for _ in range(repeat):
         for name, command, stdout_path in jobs:
+            for path in outputs:
+                if os.path.exists(path):
+                    os.remove(path)
             runs[name].append(run(command, stdout_path))
     return runs
 
@@ -178,7 +187,7 @@ def main():
         rate = {}
         print("rows: %d, cores seen: %d, load average before: %s, best of %d interleaved runs" %
               (args.rows, os.cpu_count(), load_average(), args.repeat))
-        runs = time_interleaved(jobs, args.repeat)
+        runs = time_interleaved(jobs, args.repeat, [out_csv, out_txt])
         print("%-32s %9s %9s %12s %10s" % ("job", "best s", "median s", "rows/s", "peak KiB"))
         for name, command, _ in jobs:
             seconds = sorted(r[0] for r in runs[name])
