@@ -66,15 +66,47 @@ void Store(char* to, Word word) {
   std::memcpy(to, &word, sizeof word);
 }
 
-// Nonzero when a byte of `a` or of `b` is below '-' (the classic bit test,
-// exact for this yes or no); zero when no byte of them needs quotes.
+// The high bit of every byte of `word` that is below '-' (the classic bit
+// test: exact for whether there is one, not always for which it is).
 template <typename Word>
-Word MayNeedQuotes(Word a, Word b) {
+Word BytesBelowNumberBytes(Word word) {
   constexpr Word kEveryByte = static_cast<Word>(0x0101010101010101);
   constexpr Word kHighBits = static_cast<Word>(0x8080808080808080);
-  constexpr Word kBelow = kEveryByte * kBelowEveryNumberByte;
-  return (((a - kBelow) & ~a) | ((b - kBelow) & ~b)) & kHighBits;
+  return static_cast<Word>((word - kEveryByte * kBelowEveryNumberByte) & ~word & kHighBits);
 }
+
+// Copies a text of sizeof(Word) to 2 * sizeof(Word) bytes as its first and
+// last sizeof(Word) bytes, which overlap below that; returns their test.
+template <typename Word>
+std::uint64_t CopyEnds(char* to, const char* from, std::size_t size) {
+  const auto first = Load<Word>(from);
+  const auto last = Load<Word>(from + size - sizeof(Word));
+  Store(to, first);
+  Store(to + size - sizeof(Word), last);
+  return BytesBelowNumberBytes(first) | BytesBelowNumberBytes(last);
+}
+
+}  // namespace csv_detail
+
+/// Copies a text of at most 16 bytes without a call: a call of memcpy costs
+/// more than the copy of a number's text. Returns zero exactly when no byte
+/// of it is below '-', so that none needs quotes in CSV.
+inline std::uint64_t CopyShortText(char* to, const char* from, std::size_t size) {
+  using namespace csv_detail;
+  if (size >= 8) return CopyEnds<std::uint64_t>(to, from, size);
+  if (size >= 4) return CopyEnds<std::uint32_t>(to, from, size);
+  if (size == 0) return 0;
+  // The first, middle and last bytes cover one to three.
+  const auto a = static_cast<std::uint8_t>(from[0]);
+  const auto b = static_cast<std::uint8_t>(from[size / 2]);
+  const auto c = static_cast<std::uint8_t>(from[size - 1]);
+  to[0] = static_cast<char>(a);
+  to[size / 2] = static_cast<char>(b);
+  to[size - 1] = static_cast<char>(c);
+  return BytesBelowNumberBytes(a) | BytesBelowNumberBytes(b) | BytesBelowNumberBytes(c);
+}
+
+namespace csv_detail {
 
 /// Writes `field` and `end` at `at`, making room as needed: the path of
 /// fields longer than 16 bytes, of fields that need quotes, and of a full
@@ -87,105 +119,36 @@ CsvCursor WriteFieldSlowly(TextBuffer& out, CsvCursor at, std::string_view field
 /// end), at the cursor. A field of up to 16 bytes that needs no quotes, a
 /// number, is tested and copied a word at a time without a call.
 inline void WriteCsvField(TextBuffer& out, CsvCursor& at, std::string_view field, char end) {
-  using namespace csv_detail;
-  const char* const from = field.data();
   const std::size_t size = field.size();
-  char* const to = at.to;
-  if (size <= 16) {
-    if (size >= 8) {
-      // The first and the last eight bytes, which overlap below 16.
-      const auto first = Load<std::uint64_t>(from);
-      const auto last = Load<std::uint64_t>(from + size - 8);
-      if (MayNeedQuotes(first, last) == 0) {
-        Store(to, first);
-        Store(to + size - 8, last);
-        to[size] = end;
-        at.to = to + size + 1;
-        return;
-      }
-    } else if (size >= 4) {
-      const auto first = Load<std::uint32_t>(from);
-      const auto last = Load<std::uint32_t>(from + size - 4);
-      if (MayNeedQuotes(first, last) == 0) {
-        Store(to, first);
-        Store(to + size - 4, last);
-        to[size] = end;
-        at.to = to + size + 1;
-        return;
-      }
-    } else if (size > 0) {
-      // The first, middle and last bytes cover one to three.
-      const char a = from[0];
-      const char b = from[size / 2];
-      const char c = from[size - 1];
-      if (static_cast<unsigned char>(a) >= kBelowEveryNumberByte &&
-          static_cast<unsigned char>(b) >= kBelowEveryNumberByte &&
-          static_cast<unsigned char>(c) >= kBelowEveryNumberByte) {
-        to[0] = a;
-        to[size / 2] = b;
-        to[size - 1] = c;
-        to[size] = end;
-        at.to = to + size + 1;
-        return;
-      }
-    } else {
-      to[0] = end;
-      at.to = to + 1;
-      return;
-    }
+  // The room for a short field was made at the start of the record, so it
+  // may be copied before it is known to be plain.
+  if (size <= 16 && CopyShortText(at.to, field.data(), size) == 0) {
+    at.to[size] = end;
+    at.to += size + 1;
+    return;
   }
-  at = WriteFieldSlowly(out, at, field, end);
+  at = csv_detail::WriteFieldSlowly(out, at, field, end);
 }
 
 /// Writes each of `fields` at the cursor, each followed by the separator, as
 /// WriteCsvField() would. Made for the texts of numbers, which never need
-/// quotes: fields of up to 16 bytes are copied without a test each, and one
-/// test of every copied byte at the end, which may answer yes for a field
-/// that is plain but never no for one that is not, tells whether they are
+/// quotes: fields of up to 16 bytes are copied without a branch on their
+/// bytes, and one test of all of them at the end tells whether they are
 /// written again one by one, as is every record with a longer field.
 inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::string* const> fields) {
-  using namespace csv_detail;
-  constexpr std::uint64_t kBelow = 0x0101010101010101 * kBelowEveryNumberByte;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  // A byte below '-' wraps in the subtraction, whatever the borrow into it,
-  // and so sets its high bit; bytes from 0xAD up set it too, needlessly.
   std::uint64_t maybe_quoted = 0;
   char* to = at.to;
   for (const std::string* field : fields) {
-    const char* const from = field->data();
     const std::size_t size = field->size();
-    if (size >= 8) {
-      if (size > 16) {
-        maybe_quoted = kHighBits;
-        break;
-      }
-      const auto first = Load<std::uint64_t>(from);
-      const auto last = Load<std::uint64_t>(from + size - 8);
-      Store(to, first);
-      Store(to + size - 8, last);
-      maybe_quoted |= (first - kBelow) | (last - kBelow);
-    } else if (size >= 4) {
-      const auto first = Load<std::uint32_t>(from);
-      const auto last = Load<std::uint32_t>(from + size - 4);
-      Store(to, first);
-      Store(to + size - 4, last);
-      maybe_quoted |= static_cast<std::uint32_t>(first - static_cast<std::uint32_t>(kBelow)) |
-                      static_cast<std::uint32_t>(last - static_cast<std::uint32_t>(kBelow));
-    } else if (size > 0) {
-      const auto a = static_cast<unsigned char>(from[0]);
-      const auto b = static_cast<unsigned char>(from[size / 2]);
-      const auto c = static_cast<unsigned char>(from[size - 1]);
-      to[0] = static_cast<char>(a);
-      to[size / 2] = static_cast<char>(b);
-      to[size - 1] = static_cast<char>(c);
-      maybe_quoted |= static_cast<std::uint8_t>(a - kBelowEveryNumberByte) |
-                      static_cast<std::uint8_t>(b - kBelowEveryNumberByte) |
-                      static_cast<std::uint8_t>(c - kBelowEveryNumberByte);
+    if (size > 16) {
+      maybe_quoted = 1;
+      break;
     }
+    maybe_quoted |= CopyShortText(to, field->data(), size);
     to[size] = kFieldSeparator;
     to += size + 1;
   }
-  if ((maybe_quoted & kHighBits) == 0) {
+  if (maybe_quoted == 0) {
     at.to = to;
     return;
   }

@@ -1,38 +1,9 @@
 #include "cli/row_converter.hpp"
 
-#include <cstring>
-
 #include "cli/csv_writer.hpp"
 
 namespace cli {
 namespace {
-
-// Copies `size` bytes, at most 16, without a call: a call to memcpy cost
-// more than the copy of a number.
-void CopySmall(char* to, const char* from, std::size_t size) {
-  if (size >= 8) {
-    std::uint64_t first;
-    std::uint64_t last;
-    std::memcpy(&first, from, 8);
-    std::memcpy(&last, from + size - 8, 8);
-    std::memcpy(to, &first, 8);
-    std::memcpy(to + size - 8, &last, 8);
-  } else if (size >= 4) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, from, 4);
-    std::memcpy(&last, from + size - 4, 4);
-    std::memcpy(to, &first, 4);
-    std::memcpy(to + size - 4, &last, 4);
-  } else if (size > 0) {
-    const char a = from[0];
-    const char b = from[size / 2];
-    const char c = from[size - 1];
-    to[0] = a;
-    to[size / 2] = b;
-    to[size - 1] = c;
-  }
-}
 
 // Types `text` into `box`. A short text into a box that holds at least as
 // many bytes (the common case: the cell before was as long) is copied and
@@ -40,7 +11,7 @@ void CopySmall(char* to, const char* from, std::size_t size) {
 void SetBoxText(std::string& box, std::string_view text) {
   const std::size_t size = text.size();
   if (size <= 16 && size <= box.size()) {
-    CopySmall(box.data(), text.data(), size);
+    CopyShortText(box.data(), text.data(), size);
     box.erase(size);
   } else {
     box.assign(text);
