@@ -625,6 +625,16 @@ std::string NumberText(double value, std::string_view decimal_separator) {
   constexpr std::size_t kRoom = 1 + 1 + kShortSeparator + 4 + kSignificantDigits + 4;
   std::array<char, kRoom + 16> buffer;
   const auto whole = static_cast<std::uint64_t>(magnitude);
+  if (whole < 1000 && value > 0 && static_cast<double>(whole) == magnitude) {
+    // Whole degrees and minutes: written into the string itself, not copied
+    // from a buffer just written, which the copy would have to wait for.
+    if (whole < 10) return std::string(1, static_cast<char>('0' + whole));
+    if (whole < 100) return std::string(&kDigitPairs[2 * whole], 2);
+    std::string out(3, '0');
+    out[0] = static_cast<char>('0' + whole / 100);
+    std::memcpy(&out[1], &kDigitPairs[2 * (whole % 100)], 2);
+    return out;
+  }
   if (static_cast<double>(whole) == magnitude) {
     // A whole number of at most 15 digits shows as it is.
     char* const end = buffer.data() + kRoom;

@@ -171,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GeneralCase{1.00000000000001, ".", "1.00000000000001"}, GeneralCase{12345678.5, ".", "12345678.5"},
                     GeneralCase{100000000.25, ".", "100000000.25"},
                     GeneralCase{3.0517578125e-05, ".", "0.000030517578125"}, GeneralCase{1.23e-12, ".", "1.23E-12"},
-                    GeneralCase{123456789012345, ".", "123456789012345"}));
+                    GeneralCase{123456789012345, ".", "123456789012345"},
+                    // Whole numbers of one, two and three digits and the next.
+                    GeneralCase{7, ".", "7"}, GeneralCase{37, ".", "37"}, GeneralCase{100, ".", "100"},
+                    GeneralCase{999, ",", "999"}, GeneralCase{1000, ".", "1000"}, GeneralCase{-37, ".", "-37"}));
 
 TEST(NumberText, NonFiniteValuesAreArithmeticFaults) {
   EXPECT_THROW(NumberText(std::numeric_limits<double>::infinity(), "."), ArithmeticFault);
