@@ -630,9 +630,14 @@ std::string NumberText(double value, std::string_view decimal_separator) {
     // from a buffer just written, which the copy would have to wait for.
     if (whole < 10) return std::string(1, static_cast<char>('0' + whole));
     if (whole < 100) return std::string(&kDigitPairs[2 * whole], 2);
+    // The three digits and the terminating zero are put together in a
+    // register and stored at once: stored one by one, they would be read
+    // back at once.
+    std::uint16_t pair;
+    std::memcpy(&pair, &kDigitPairs[2 * (whole % 100)], 2);
+    const auto bytes = static_cast<std::uint32_t>('0' + whole / 100) | (std::uint32_t{pair} << 8);
     std::string out(3, '0');
-    out[0] = static_cast<char>('0' + whole / 100);
-    std::memcpy(&out[1], &kDigitPairs[2 * (whole % 100)], 2);
+    std::memcpy(out.data(), &bytes, sizeof bytes);
     return out;
   }
   if (static_cast<double>(whole) == magnitude) {
