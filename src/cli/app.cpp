@@ -1,4 +1,4 @@
-#include "cli/app.hpp"
+#include "kcoord/cli/app.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,11 +9,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/file_conversion.hpp"
-#include "cli/single_point.hpp"
-#include "cli/system_list.hpp"
-#include "cli/system_names.hpp"
-#include "cli/usage_error.hpp"
+#include "kcoord/cli/file_conversion.hpp"
+#include "kcoord/cli/single_point.hpp"
+#include "kcoord/cli/system_list.hpp"
+#include "kcoord/cli/system_names.hpp"
+#include "kcoord/cli/usage_error.hpp"
 
 namespace cli {
 namespace {

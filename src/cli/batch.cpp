@@ -1,4 +1,4 @@
-#include "cli/batch.hpp"
+#include "kcoord/cli/batch.hpp"
 
 namespace cli {
 

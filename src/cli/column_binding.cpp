@@ -1,11 +1,11 @@
-#include "cli/column_binding.hpp"
+#include "kcoord/cli/column_binding.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <span>
 
-#include "cli/csv_writer.hpp"
-#include "cli/usage_error.hpp"
+#include "kcoord/cli/csv_writer.hpp"
+#include "kcoord/cli/usage_error.hpp"
 
 namespace cli {
 namespace {

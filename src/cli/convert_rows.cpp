@@ -1,4 +1,4 @@
-#include "cli/convert_rows.hpp"
+#include "kcoord/cli/convert_rows.hpp"
 
 #include <condition_variable>
 #include <cstdint>

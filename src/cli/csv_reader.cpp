@@ -1,4 +1,4 @@
-#include "cli/csv_reader.hpp"
+#include "kcoord/cli/csv_reader.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/usage_error.hpp"
+#include "kcoord/cli/usage_error.hpp"
 
 namespace cli {
 namespace {

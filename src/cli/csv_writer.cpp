@@ -1,4 +1,4 @@
-#include "cli/csv_writer.hpp"
+#include "kcoord/cli/csv_writer.hpp"
 
 #include <algorithm>
 

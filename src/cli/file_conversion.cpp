@@ -1,16 +1,16 @@
-#include "cli/file_conversion.hpp"
+#include "kcoord/cli/file_conversion.hpp"
 
 #include <cinttypes>
 #include <string_view>
 #include <vector>
 
-#include "cli/column_binding.hpp"
-#include "cli/convert_rows.hpp"
-#include "cli/csv_reader.hpp"
-#include "cli/input_file.hpp"
-#include "cli/output_file.hpp"
-#include "cli/progress_bar.hpp"
-#include "cli/usage_error.hpp"
+#include "kcoord/cli/column_binding.hpp"
+#include "kcoord/cli/convert_rows.hpp"
+#include "kcoord/cli/csv_reader.hpp"
+#include "kcoord/cli/input_file.hpp"
+#include "kcoord/cli/output_file.hpp"
+#include "kcoord/cli/progress_bar.hpp"
+#include "kcoord/cli/usage_error.hpp"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "cli/input_file.hpp"
+#include "kcoord/cli/input_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/usage_error.hpp"
+#include "kcoord/cli/usage_error.hpp"
 
 namespace cli {
 

@@ -1,3 +1,3 @@
-#include "cli/app.hpp"
+#include "kcoord/cli/app.hpp"
 
 int main(int argc, char** argv) { return cli::Run(argc, argv); }

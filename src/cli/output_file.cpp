@@ -1,4 +1,4 @@
-#include "cli/output_file.hpp"
+#include "kcoord/cli/output_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/usage_error.hpp"
+#include "kcoord/cli/usage_error.hpp"
 
 namespace cli {
 namespace {

@@ -1,11 +1,11 @@
-#include "cli/proj_definition.hpp"
+#include "kcoord/cli/proj_definition.hpp"
 
 #include <array>
 #include <numbers>
 
-#include "geodesy/molodensky.hpp"
-#include "geodesy/number_text.hpp"
-#include "geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/molodensky.hpp"
+#include "kcoord/numtext/number_text.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
 
 namespace cli {
 namespace {

@@ -1,6 +1,6 @@
-#include "cli/row_converter.hpp"
+#include "kcoord/cli/row_converter.hpp"
 
-#include "cli/csv_writer.hpp"
+#include "kcoord/cli/csv_writer.hpp"
 
 namespace cli {
 namespace {

@@ -1,12 +1,12 @@
-#include "cli/single_point.hpp"
+#include "kcoord/cli/single_point.hpp"
 
 #include <span>
 #include <string_view>
 
-#include "cli/column_binding.hpp"
-#include "cli/csv_records.hpp"
-#include "cli/row_converter.hpp"
-#include "cli/usage_error.hpp"
+#include "kcoord/cli/column_binding.hpp"
+#include "kcoord/cli/csv_records.hpp"
+#include "kcoord/cli/row_converter.hpp"
+#include "kcoord/cli/usage_error.hpp"
 
 namespace cli {
 namespace {

@@ -1,14 +1,14 @@
-#include "cli/system_list.hpp"
+#include "kcoord/cli/system_list.hpp"
 
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "cli/proj_definition.hpp"
-#include "cli/system_names.hpp"
-#include "geodesy/number_text.hpp"
-#include "geodesy/reference_tables.hpp"
-#include "geodesy/sexagesimal.hpp"
+#include "kcoord/cli/proj_definition.hpp"
+#include "kcoord/cli/system_names.hpp"
+#include "kcoord/numtext/number_text.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/sexagesimal.hpp"
 
 namespace cli {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/system_names.hpp"
+#include "kcoord/cli/system_names.hpp"
 
 #include <algorithm>
 

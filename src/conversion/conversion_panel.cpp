@@ -1,4 +1,4 @@
-#include "conversion/conversion_panel.hpp"
+#include "kcoord/conversion/conversion_panel.hpp"
 
 #include <stdexcept>
 

@@ -1,32 +1,59 @@
-#include "conversion/pipeline.hpp"
+#include "kcoord/conversion/pipeline.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 
-#include "geodesy/arithmetic_fault.hpp"
-#include "geodesy/molodensky.hpp"
-#include "geodesy/number_text.hpp"
-#include "geodesy/reference_tables.hpp"
-#include "geodesy/sexagesimal.hpp"
-#include "geodesy/transverse_mercator.hpp"
+#include "kcoord/geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/molodensky.hpp"
+#include "kcoord/numtext/number_text.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/sexagesimal.hpp"
+#include "kcoord/numtext/sexagesimal_text.hpp"
+#include "kcoord/geodesy/transverse_mercator.hpp"
 
 namespace conversion {
 namespace {
 
 using geodesy::EllipsoidTable;
+using geodesy::kGeographic;
 using geodesy::GridSystemTable;
 using Array = PanelField::Array;
 
-constexpr int kGeographic = 0;
 constexpr int kMetresDecimals = 4;
 constexpr int kDegreesDecimals = 10;
+
+// The box `field` of `panel`; with a constant field, a plain array element.
+template <typename Panel>
+auto& Box(Panel& panel, PanelField field) {
+  const auto index = static_cast<std::size_t>(field.index);
+  switch (field.array) {
+    case Array::txtdms:
+      return panel.txtdms[index];
+    case Array::txtco:
+      return panel.txtco[index];
+    case Array::txtLLTM:
+      break;
+  }
+  return panel.txtLLTM[index];
+}
 
 // Ends the conversion at a text that is not a number.
 struct UnreadableField {
   ConversionFailure failure;
 };
+
+// Cleared at the start of every conversion.
+constexpr std::array kOutputBoxes{box::kOutputLon,        box::kOutputLat,        box::kOutputLonDegrees,
+                                  box::kOutputLonMinutes, box::kOutputLonSeconds, box::kOutputLatDegrees,
+                                  box::kOutputLatMinutes, box::kOutputLatSeconds, box::kOutputX,
+                                  box::kOutputY,          box::kOutputZ};
+// Made "0" when empty, whatever the input system.
+constexpr std::array kNumberInputBoxes{box::kInputLonDegrees, box::kInputLonMinutes, box::kInputLonSeconds,
+                                       box::kInputLatDegrees, box::kInputLatMinutes, box::kInputLatSeconds,
+                                       box::kInputX,          box::kInputY,          box::kInputZ};
 
 double ReadNumber(const ConversionPanel& panel, PanelField field, const Platform& platform) {
   const std::string& text = FieldText(panel, field);
@@ -87,38 +114,34 @@ std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Pl
 
   // The output fields are cleared, and empty inputs (not blank ones) made
   // "0" and written back, whatever the input system.
-  panel.txtLLTM[2].clear();
-  panel.txtLLTM[3].clear();
-  for (std::size_t i = 6; i <= 11; ++i) panel.txtdms[i].clear();
-  for (std::size_t i = 3; i <= 5; ++i) panel.txtco[i].clear();
-  const auto fill_empty = [](std::string& text) {
+  for (const PanelField output : kOutputBoxes) Box(panel, output).clear();
+  for (const PanelField input : kNumberInputBoxes) {
+    std::string& text = Box(panel, input);
     if (text.empty()) text.push_back('0');
-  };
-  for (std::size_t i = 0; i <= 5; ++i) fill_empty(panel.txtdms[i]);
-  for (std::size_t i = 0; i <= 2; ++i) fill_empty(panel.txtco[i]);
+  }
 
   try {
-    const double z = ReadNumber(panel, {Array::txtco, 2}, platform);
+    const double z = ReadNumber(panel, box::kInputZ, platform);
     double longitude = 0;
     double latitude = 0;
     if (panel.cboSystem[0] == kGeographic) {
-      const auto dms = [&](int index) { return ReadNumber(panel, {Array::txtdms, index}, platform); };
-      const double lon_d = dms(0);
-      const double lon_m = dms(1);
-      const double lon_s = dms(2);
-      const double lat_d = dms(3);
-      const double lat_m = dms(4);
-      const double lat_s = dms(5);
+      const auto read = [&](PanelField field) { return ReadNumber(panel, field, platform); };
+      const double lon_d = read(box::kInputLonDegrees);
+      const double lon_m = read(box::kInputLonMinutes);
+      const double lon_s = read(box::kInputLonSeconds);
+      const double lat_d = read(box::kInputLatDegrees);
+      const double lat_m = read(box::kInputLatMinutes);
+      const double lat_s = read(box::kInputLatSeconds);
       const double lon_degrees = geodesy::DmsToDegrees(lon_d, lon_m, lon_s);
       const double lat_degrees = geodesy::DmsToDegrees(lat_d, lat_m, lat_s);
-      panel.txtLLTM[0] = geodesy::NumberText(lon_degrees, platform.decimal_separator);
-      panel.txtLLTM[1] = geodesy::NumberText(lat_degrees, platform.decimal_separator);
+      Box(panel, box::kInputLon) = geodesy::NumberText(lon_degrees, platform.decimal_separator);
+      Box(panel, box::kInputLat) = geodesy::NumberText(lat_degrees, platform.decimal_separator);
       longitude = geodesy::DegreesToRadians(lon_degrees);
       latitude = geodesy::DegreesToRadians(lat_degrees);
     } else {
       const geodesy::TmParams params = SetupTm(panel.cboEllips[0], panel.cboSystem[0]);
-      const double y = ReadNumber(panel, {Array::txtco, 1}, platform);
-      const double x = ReadNumber(panel, {Array::txtco, 0}, platform);
+      const double y = ReadNumber(panel, box::kInputY, platform);
+      const double x = ReadNumber(panel, box::kInputX, platform);
       const geodesy::GeographicCoordinate point = geodesy::TmInverse(params, x, y, platform.messages);
       longitude = point.lon;
       latitude = point.lat;
@@ -150,27 +173,27 @@ void ShowResult(ConversionPanel& panel, double longitude, double latitude, doubl
   if (output_system != kGeographic) {
     const geodesy::TmParams params = SetupTm(output_ellipsoid, output_system);
     const geodesy::GridCoordinate grid = geodesy::TmForward(params, shifted.lon, shifted.lat, platform.messages);
-    panel.txtco[3] = geodesy::FormatFixed(grid.x, kMetresDecimals, separator);
-    panel.txtco[4] = geodesy::FormatFixed(grid.y, kMetresDecimals, separator);
-    panel.txtco[5] = geodesy::FormatFixed(shifted.height, kMetresDecimals, separator);
+    Box(panel, box::kOutputX) = geodesy::FormatFixed(grid.x, kMetresDecimals, separator);
+    Box(panel, box::kOutputY) = geodesy::FormatFixed(grid.y, kMetresDecimals, separator);
+    Box(panel, box::kOutputZ) = geodesy::FormatFixed(shifted.height, kMetresDecimals, separator);
   }
 
   const double lon_degrees = geodesy::RadiansToDegrees(shifted.lon);
   const double lat_degrees = geodesy::RadiansToDegrees(shifted.lat);
-  panel.txtLLTM[2] = geodesy::FormatFixed(lon_degrees, kDegreesDecimals, separator);
-  panel.txtLLTM[3] = geodesy::FormatFixed(lat_degrees, kDegreesDecimals, separator);
+  Box(panel, box::kOutputLon) = geodesy::FormatFixed(lon_degrees, kDegreesDecimals, separator);
+  Box(panel, box::kOutputLat) = geodesy::FormatFixed(lat_degrees, kDegreesDecimals, separator);
   if (output_system == kGeographic) {
-    panel.txtco[5] = geodesy::FormatFixed(shifted.height, kMetresDecimals, separator);
+    Box(panel, box::kOutputZ) = geodesy::FormatFixed(shifted.height, kMetresDecimals, separator);
   }
 
   geodesy::SplitAngle lon = geodesy::SplitDms(lon_degrees, separator);
   geodesy::SplitAngle lat = geodesy::SplitDms(lat_degrees, separator);
-  panel.txtdms[6] = geodesy::NumberText(std::floor(lon.degrees), separator);
-  panel.txtdms[7] = std::to_string(lon.minutes);
-  panel.txtdms[8] = std::move(lon.seconds_text);
-  panel.txtdms[9] = geodesy::NumberText(std::floor(lat.degrees), separator);
-  panel.txtdms[10] = std::to_string(lat.minutes);
-  panel.txtdms[11] = std::move(lat.seconds_text);
+  Box(panel, box::kOutputLonDegrees) = geodesy::NumberText(std::floor(lon.degrees), separator);
+  Box(panel, box::kOutputLonMinutes) = std::to_string(lon.minutes);
+  Box(panel, box::kOutputLonSeconds) = std::move(lon.seconds_text);
+  Box(panel, box::kOutputLatDegrees) = geodesy::NumberText(std::floor(lat.degrees), separator);
+  Box(panel, box::kOutputLatMinutes) = std::to_string(lat.minutes);
+  Box(panel, box::kOutputLatSeconds) = std::move(lat.seconds_text);
 }
 
 }  // namespace conversion

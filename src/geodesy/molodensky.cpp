@@ -1,8 +1,8 @@
-#include "geodesy/molodensky.hpp"
+#include "kcoord/geodesy/molodensky.hpp"
 
 #include <cmath>
 
-#include "geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/arithmetic_fault.hpp"
 
 namespace geodesy {
 

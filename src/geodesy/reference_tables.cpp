@@ -1,4 +1,4 @@
-#include "geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
 
 #include <stdexcept>
 #include <string>

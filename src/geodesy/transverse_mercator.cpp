@@ -1,9 +1,9 @@
-#include "geodesy/transverse_mercator.hpp"
+#include "kcoord/geodesy/transverse_mercator.hpp"
 
 #include <cmath>
 
-#include "geodesy/arithmetic_fault.hpp"
-#include "geodesy/constants.hpp"
+#include "kcoord/geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/constants.hpp"
 
 namespace geodesy {
 namespace {

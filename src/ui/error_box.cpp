@@ -1,9 +1,9 @@
-#include "ui/error_box.hpp"
+#include "kcoord/ui/error_box.hpp"
 
 #include <QMessageBox>
 
-#include "ui/captions.hpp"
-#include "ui/qt_text.hpp"
+#include "kcoord/ui/captions.hpp"
+#include "kcoord/ui/qt_text.hpp"
 
 namespace ui {
 

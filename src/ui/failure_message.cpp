@@ -1,7 +1,7 @@
-#include "ui/failure_message.hpp"
+#include "kcoord/ui/failure_message.hpp"
 
-#include "ui/form_layout.hpp"
-#include "ui/qt_text.hpp"
+#include "kcoord/ui/form_layout.hpp"
+#include "kcoord/ui/qt_text.hpp"
 
 namespace ui {
 

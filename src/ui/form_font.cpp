@@ -1,4 +1,4 @@
-#include "ui/form_font.hpp"
+#include "kcoord/ui/form_font.hpp"
 
 #include <QStringList>
 

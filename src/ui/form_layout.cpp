@@ -1,9 +1,9 @@
-#include "ui/form_layout.hpp"
+#include "kcoord/ui/form_layout.hpp"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "ui/captions.hpp"
+#include "kcoord/ui/captions.hpp"
 
 namespace ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/frm_main.hpp"
+#include "kcoord/ui/frm_main.hpp"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,23 +11,22 @@
 #include <stdexcept>
 #include <vector>
 
-#include "geodesy/message_sink.hpp"
-#include "geodesy/reference_tables.hpp"
-#include "ui/captions.hpp"
-#include "ui/error_box.hpp"
-#include "ui/failure_message.hpp"
-#include "ui/form_font.hpp"
-#include "ui/form_layout.hpp"
-#include "ui/qt_text.hpp"
+#include "kcoord/geodesy/message_sink.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/ui/captions.hpp"
+#include "kcoord/ui/error_box.hpp"
+#include "kcoord/ui/failure_message.hpp"
+#include "kcoord/ui/form_font.hpp"
+#include "kcoord/ui/form_layout.hpp"
+#include "kcoord/ui/qt_text.hpp"
 
 namespace ui {
 namespace {
 
 using conversion::PanelField;
 
-constexpr int kGeographic = 0;
-constexpr int kStartEllipsoid = 0;  // "Bessel1841"
-constexpr int kStartSystem = 2;     // "TM - 중부원점"
+constexpr int kStartEllipsoid = geodesy::kBessel;
+constexpr int kStartSystem = geodesy::kTmCentral;
 static_assert(kEllipsoidEntries.size() == geodesy::EllipsoidTable::kRows);
 static_assert(kSystemEntries.size() == geodesy::GridSystemTable::kLastRow + 1);
 
@@ -181,7 +180,7 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::cboSystem_Click(int /*index*/) {
-  const bool geographic = cboSystem_[0]->currentIndex() == kGeographic;
+  const bool geographic = cboSystem_[0]->currentIndex() == geodesy::kGeographic;
   txtco_[0]->setEnabled(!geographic);
   txtco_[1]->setEnabled(!geographic);
   for (std::size_t i = 0; i <= 5; ++i) txtdms_[i]->setEnabled(geographic);

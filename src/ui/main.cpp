@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/frm_main.hpp"
+#include "kcoord/ui/frm_main.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/twips.hpp"
+#include "kcoord/ui/twips.hpp"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/column_binding.hpp"
-#include "cli/usage_error.hpp"
+#include "kcoord/cli/column_binding.hpp"
+#include "kcoord/cli/usage_error.hpp"
 
 namespace cli {
 namespace {
@@ -90,8 +90,8 @@ TEST(BindColumns, NamesTheProblemOfAnUnusableHeader) {
 
 TEST(BindColumns, NamesABoxByItsColumn) {
   const ColumnBinding binding = BindColumns({"lon", "lat"}, true);
-  EXPECT_EQ(binding.ColumnOf({Array::txtdms, 3}), "lat");
-  EXPECT_EQ(binding.ColumnOf({Array::txtco, 2}), "txtco(2)");
+  EXPECT_EQ(binding.ColumnOf(conversion::box::kInputLatDegrees), "lat");
+  EXPECT_EQ(binding.ColumnOf(conversion::box::kInputZ), "txtco(2)");
 }
 
 TEST(AppendOutputHeader, CopiedNamesFirstRequotedThenTheOutputColumns) {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/csv_writer.hpp"
-#include "cli/usage_error.hpp"
+#include "kcoord/cli/csv_writer.hpp"
+#include "kcoord/cli/usage_error.hpp"
 #include "csv_text.hpp"
 
 namespace cli {

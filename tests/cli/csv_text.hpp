@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/csv_reader.hpp"
-#include "cli/csv_records.hpp"
+#include "kcoord/cli/csv_reader.hpp"
+#include "kcoord/cli/csv_records.hpp"
 
 namespace cli::testing_support {
 

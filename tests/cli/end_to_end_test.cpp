@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/pipeline.hpp"
+#include "kcoord/conversion/pipeline.hpp"
 #include "csv_text.hpp"
 #include "kcoord_process.hpp"
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <thread>
 
-#include "cli/output_file.hpp"
-#include "cli/usage_error.hpp"
+#include "kcoord/cli/output_file.hpp"
+#include "kcoord/cli/usage_error.hpp"
 
 namespace cli {
 namespace {

@@ -1,7 +1,7 @@
 // The text of the progress line.
 #include <gtest/gtest.h>
 
-#include "cli/progress_bar.hpp"
+#include "kcoord/cli/progress_bar.hpp"
 
 namespace cli {
 namespace {

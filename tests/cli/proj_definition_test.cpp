@@ -10,11 +10,11 @@
 #include <numbers>
 #include <string>
 
-#include "cli/proj_definition.hpp"
-#include "cli/system_names.hpp"
-#include "conversion/pipeline.hpp"
-#include "geodesy/number_text.hpp"
-#include "geodesy/reference_tables.hpp"
+#include "kcoord/cli/proj_definition.hpp"
+#include "kcoord/cli/system_names.hpp"
+#include "kcoord/conversion/pipeline.hpp"
+#include "kcoord/numtext/number_text.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
 
 namespace cli {
 namespace {

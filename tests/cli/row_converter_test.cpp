@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/row_converter.hpp"
-#include "conversion/pipeline.hpp"
+#include "kcoord/cli/row_converter.hpp"
+#include "kcoord/conversion/pipeline.hpp"
 #include "csv_text.hpp"
 
 namespace cli {
@@ -185,7 +185,9 @@ TEST(RowConverter, EachRowConvertsAsOnAFreshPanel) {
     ASSERT_EQ(converted.rows.size(), c.rows.size());
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(converted.ok[i], c.rows[i].has_value()) << "row " << i;
-      if (c.rows[i]) EXPECT_EQ(Tail(converted.rows[i], 12), PipelineCells(*c.rows[i], c.from, to)) << "row " << i;
+      if (c.rows[i]) {
+        EXPECT_EQ(Tail(converted.rows[i], 12), PipelineCells(*c.rows[i], c.from, to)) << "row " << i;
+      }
     }
   }
 }

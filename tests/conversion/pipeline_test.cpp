@@ -1,4 +1,5 @@
-#include "conversion/pipeline.hpp"
+#include "kcoord/conversion/pipeline.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,14 @@ namespace {
 
 using test_support::RecordingSink;
 
-constexpr std::int16_t kBessel = 0;
-constexpr std::int16_t kWgs84 = 1;
-constexpr std::int16_t kGeographic = 0;
-constexpr std::int16_t kTmWest = 1;
-constexpr std::int16_t kTmCentral = 2;
-constexpr std::int16_t kKatec = 4;
-constexpr std::int16_t kUtm52 = 5;
-constexpr std::int16_t kUtm51 = 6;
+using geodesy::kBessel;
+using geodesy::kWgs84;
+using geodesy::kGeographic;
+using geodesy::kTmWest;
+using geodesy::kTmCentral;
+using geodesy::kKatec;
+using geodesy::kUtm52;
+using geodesy::kUtm51;
 
 using Array = PanelField::Array;
 

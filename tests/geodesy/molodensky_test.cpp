@@ -1,19 +1,19 @@
-#include "geodesy/molodensky.hpp"
+#include "kcoord/geodesy/molodensky.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "geodesy/arithmetic_fault.hpp"
-#include "geodesy/number_text.hpp"
-#include "geodesy/reference_tables.hpp"
-#include "geodesy/sexagesimal.hpp"
+#include "kcoord/geodesy/arithmetic_fault.hpp"
+#include "kcoord/numtext/number_text.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/sexagesimal.hpp"
 
 namespace geodesy {
 namespace {
 
-constexpr std::int16_t kBessel = 0;
-constexpr std::int16_t kWgs84 = 1;
+using geodesy::kBessel;
+using geodesy::kWgs84;
 
 // Shifts a point given in degrees, as the calculator does, and returns it in
 // degrees.

@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "geodesy/message_sink.hpp"
+#include "kcoord/geodesy/message_sink.hpp"
 #include "recording_sink.hpp"
-#include "geodesy/molodensky.hpp"
-#include "geodesy/reference_tables.hpp"
-#include "geodesy/transverse_mercator.hpp"
+#include "kcoord/geodesy/molodensky.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/transverse_mercator.hpp"
 
 namespace geodesy {
 namespace {

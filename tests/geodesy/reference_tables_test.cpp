@@ -1,11 +1,11 @@
-#include "geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "geodesy/number_text.hpp"
-#include "geodesy/sexagesimal.hpp"
+#include "kcoord/numtext/number_text.hpp"
+#include "kcoord/geodesy/sexagesimal.hpp"
 
 namespace geodesy {
 namespace {

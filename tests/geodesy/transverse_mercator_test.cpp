@@ -1,14 +1,14 @@
-#include "geodesy/transverse_mercator.hpp"
+#include "kcoord/geodesy/transverse_mercator.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "geodesy/arithmetic_fault.hpp"
-#include "geodesy/constants.hpp"
-#include "geodesy/number_text.hpp"
-#include "geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/constants.hpp"
+#include "kcoord/numtext/number_text.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
 #include "recording_sink.hpp"
 
 namespace geodesy {
@@ -16,11 +16,11 @@ namespace {
 
 using test_support::RecordingSink;
 
-constexpr int kBessel = 0;
-constexpr int kWgs84 = 1;
-constexpr int kTmCentral = 2;
-constexpr int kKatec = 4;
-constexpr int kUtm52 = 5;
+using geodesy::kBessel;
+using geodesy::kWgs84;
+using geodesy::kTmCentral;
+using geodesy::kKatec;
+using geodesy::kUtm52;
 
 TmParams SetupFor(int ellipsoid, int grid_row) {
   const Ellipsoid& e = EllipsoidTable::Row(ellipsoid);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geodesy/message_sink.hpp"
+#include "kcoord/geodesy/message_sink.hpp"
 
 namespace test_support {
 

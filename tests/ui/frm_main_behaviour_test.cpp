@@ -5,7 +5,7 @@
 #include <QTest>
 #include <memory>
 
-#include "ui/frm_main.hpp"
+#include "kcoord/ui/frm_main.hpp"
 #include "ui_test_support.hpp"
 
 using ui_test::Box;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "conversion/pipeline.hpp"
-#include "ui/frm_main.hpp"
+#include "kcoord/conversion/pipeline.hpp"
+#include "kcoord/ui/frm_main.hpp"
 #include "ui_test_support.hpp"
 
 using conversion::ConversionPanel;

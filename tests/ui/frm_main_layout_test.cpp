@@ -12,8 +12,8 @@
 #include <QTest>
 #include <memory>
 
-#include "ui/frm_main.hpp"
-#include "ui/twips.hpp"
+#include "kcoord/ui/frm_main.hpp"
+#include "kcoord/ui/twips.hpp"
 #include "ui_test_support.hpp"
 
 using ui_test::Find;

@@ -15,20 +15,21 @@
 #include <string_view>
 #include <vector>
 
-#include "geodesy/message_sink.hpp"
+#include "kcoord/geodesy/message_sink.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
 #include "recording_sink.hpp"
 
 namespace ui_test {
 
-// Positions in the ellipsoid and system lists.
-inline constexpr int kBessel = 0;
-inline constexpr int kWgs84 = 1;
-inline constexpr int kGeographic = 0;
-inline constexpr int kTmWest = 1;
-inline constexpr int kTmCentral = 2;
-inline constexpr int kTmEast = 3;
-inline constexpr int kKatec = 4;
-inline constexpr int kUtm52 = 5;
+// Positions in the ellipsoid and system lists, as the ints of Qt Test data.
+inline constexpr int kBessel = geodesy::kBessel;
+inline constexpr int kWgs84 = geodesy::kWgs84;
+inline constexpr int kGeographic = geodesy::kGeographic;
+inline constexpr int kTmWest = geodesy::kTmWest;
+inline constexpr int kTmCentral = geodesy::kTmCentral;
+inline constexpr int kTmEast = geodesy::kTmEast;
+inline constexpr int kKatec = geodesy::kKatec;
+inline constexpr int kUtm52 = geodesy::kUtm52;
 
 /// The control of `window` named `name`; throws (failing the test) when
 /// there is none of that type.

@@ -1,4 +1,4 @@
-#include "geodesy/number_text.hpp"
+#include "kcoord/numtext/number_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/arithmetic_fault.hpp"
 
 namespace geodesy {
 namespace {

@@ -11,7 +11,7 @@
 // Angles are radians, lengths metres. Nothing is folded into a range.
 #pragma once
 
-#include "geodesy/message_sink.hpp"
+#include "kcoord/geodesy/message_sink.hpp"
 
 namespace geodesy {
 

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/column_binding.hpp"
-#include "cli/csv_records.hpp"
-#include "cli/system_names.hpp"
-#include "cli/text_buffer.hpp"
-#include "conversion/conversion_panel.hpp"
-#include "conversion/pipeline.hpp"
-#include "geodesy/message_sink.hpp"
+#include "kcoord/cli/column_binding.hpp"
+#include "kcoord/cli/csv_records.hpp"
+#include "kcoord/cli/system_names.hpp"
+#include "kcoord/cli/text_buffer.hpp"
+#include "kcoord/conversion/conversion_panel.hpp"
+#include "kcoord/conversion/pipeline.hpp"
+#include "kcoord/geodesy/message_sink.hpp"
 
 namespace cli {
 

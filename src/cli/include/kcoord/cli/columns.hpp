@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "conversion/conversion_panel.hpp"
+#include "kcoord/conversion/conversion_panel.hpp"
 
 namespace cli {
 
@@ -14,48 +14,48 @@ struct BoxColumn {
   conversion::PanelField box;
 };
 
-using Array = conversion::PanelField::Array;
+namespace box = conversion::box;
 
 /// Grid input: easting and northing, metres.
 inline constexpr std::array<BoxColumn, 2> kGridColumns{{
-    {"x", {Array::txtco, 0}},
-    {"y", {Array::txtco, 1}},
+    {"x", box::kInputX},
+    {"y", box::kInputY},
 }};
 
 /// Geographic input in decimal degrees: typed into the degree boxes, the
 /// minute and second boxes left empty.
 inline constexpr std::array<BoxColumn, 2> kDecimalDegreeColumns{{
-    {"lon", {Array::txtdms, 0}},
-    {"lat", {Array::txtdms, 3}},
+    {"lon", box::kInputLonDegrees},
+    {"lat", box::kInputLatDegrees},
 }};
 
 /// Geographic input as the six degree, minute and second boxes.
 inline constexpr std::array<BoxColumn, 6> kDmsColumns{{
-    {"lon_d", {Array::txtdms, 0}},
-    {"lon_m", {Array::txtdms, 1}},
-    {"lon_s", {Array::txtdms, 2}},
-    {"lat_d", {Array::txtdms, 3}},
-    {"lat_m", {Array::txtdms, 4}},
-    {"lat_s", {Array::txtdms, 5}},
+    {"lon_d", box::kInputLonDegrees},
+    {"lon_m", box::kInputLonMinutes},
+    {"lon_s", box::kInputLonSeconds},
+    {"lat_d", box::kInputLatDegrees},
+    {"lat_m", box::kInputLatMinutes},
+    {"lat_s", box::kInputLatSeconds},
 }};
 
 /// The optional height, metres.
-inline constexpr BoxColumn kHeightColumn{"z", {Array::txtco, 2}};
+inline constexpr BoxColumn kHeightColumn{"z", box::kInputZ};
 
 /// The output columns in their order, after the copied-through ones; the
 /// error column follows them.
 inline constexpr std::array<BoxColumn, 11> kOutputColumns{{
-    {"x", {Array::txtco, 3}},
-    {"y", {Array::txtco, 4}},
-    {"z", {Array::txtco, 5}},
-    {"lon", {Array::txtLLTM, 2}},
-    {"lat", {Array::txtLLTM, 3}},
-    {"lon_d", {Array::txtdms, 6}},
-    {"lon_m", {Array::txtdms, 7}},
-    {"lon_s", {Array::txtdms, 8}},
-    {"lat_d", {Array::txtdms, 9}},
-    {"lat_m", {Array::txtdms, 10}},
-    {"lat_s", {Array::txtdms, 11}},
+    {"x", box::kOutputX},
+    {"y", box::kOutputY},
+    {"z", box::kOutputZ},
+    {"lon", box::kOutputLon},
+    {"lat", box::kOutputLat},
+    {"lon_d", box::kOutputLonDegrees},
+    {"lon_m", box::kOutputLonMinutes},
+    {"lon_s", box::kOutputLonSeconds},
+    {"lat_d", box::kOutputLatDegrees},
+    {"lat_m", box::kOutputLatMinutes},
+    {"lat_s", box::kOutputLatSeconds},
 }};
 
 inline constexpr std::string_view kErrorColumn = "error";

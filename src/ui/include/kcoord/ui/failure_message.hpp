@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "conversion/pipeline.hpp"
+#include "kcoord/conversion/pipeline.hpp"
 
 namespace ui {
 

@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "cli/batch.hpp"
-#include "cli/column_binding.hpp"
-#include "cli/csv_reader.hpp"
-#include "cli/system_names.hpp"
+#include "kcoord/cli/batch.hpp"
+#include "kcoord/cli/column_binding.hpp"
+#include "kcoord/cli/csv_reader.hpp"
+#include "kcoord/cli/system_names.hpp"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "geodesy/number_text.hpp"
+#include "kcoord/numtext/number_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/arithmetic_fault.hpp"
 
 namespace geodesy {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/twips.hpp"
+#include "kcoord/ui/twips.hpp"
 
 namespace ui {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/columns.hpp"
+#include "kcoord/cli/columns.hpp"
 
 namespace cli {
 

@@ -1,4 +1,7 @@
-// Angles between degrees-minutes-seconds, decimal degrees and radians.
+// Angles split into degrees, minutes and seconds as they are shown.
+//
+// The carry depends on the seconds' text, so the split belongs with the
+// number texts rather than with the angle arithmetic of the core.
 #pragma once
 
 #include <cstdint>
@@ -6,16 +9,6 @@
 #include <string_view>
 
 namespace geodesy {
-
-/// (degrees + minutes / 60) + seconds / 3600. Every term keeps its own sign
-/// and none is limited to a range: (-10, 30, 0) is -9.5 and (37, 75, 0) 38.25.
-double DmsToDegrees(double degrees, double minutes, double seconds);
-
-/// (degrees * kPi) / 180.
-double DegreesToRadians(double degrees);
-
-/// (radians * 180) / kPi.
-double RadiansToDegrees(double radians);
 
 /// One angle split for display.
 struct SplitAngle {

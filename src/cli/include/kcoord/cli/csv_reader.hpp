@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "cli/csv_records.hpp"
+#include "kcoord/cli/csv_records.hpp"
 
 namespace cli {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/text_buffer.hpp"
+#include "kcoord/cli/text_buffer.hpp"
 
 namespace cli {
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "kcoord/geodesy/reference_tables.hpp"
+
 namespace cli {
 
 /// Command-line names of the ellipsoids, by ellipsoid index (the row of
@@ -18,14 +20,12 @@ inline constexpr std::array<std::string_view, 2> kEllipsoidNames{"bessel", "wgs8
 inline constexpr std::array<std::string_view, 7> kSystemNames{
     "geo", "tm-west", "tm-central", "tm-east", "katec", "utm52", "utm51"};
 
-inline constexpr std::int16_t kGeographicSystem = 0;
-
 /// One side of a conversion: what a user picks in the two lists of a group.
 struct CoordinateSystem {
   std::int16_t ellipsoid;  ///< 0 Bessel 1841, 1 WGS84
   std::int16_t system;     ///< 0 geographic, 1 to 6 grid systems
 
-  bool geographic() const { return system == kGeographicSystem; }
+  bool geographic() const { return system == geodesy::kGeographic; }
   friend bool operator==(const CoordinateSystem&, const CoordinateSystem&) = default;
 };
 

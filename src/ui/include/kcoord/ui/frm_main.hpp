@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "conversion/pipeline.hpp"
+#include "kcoord/conversion/pipeline.hpp"
 
 class QComboBox;
 class QLineEdit;

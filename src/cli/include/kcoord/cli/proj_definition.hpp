@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/system_names.hpp"
+#include "kcoord/cli/system_names.hpp"
 
 namespace cli {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/conversion_panel.hpp"
-#include "geodesy/message_sink.hpp"
+#include "kcoord/conversion/conversion_panel.hpp"
+#include "kcoord/geodesy/message_sink.hpp"
 
 namespace conversion {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/system_names.hpp"
+#include "kcoord/cli/system_names.hpp"
 
 namespace cli {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_reader.hpp"
-#include "cli/csv_records.hpp"
-#include "cli/row_converter.hpp"
-#include "cli/text_buffer.hpp"
+#include "kcoord/cli/csv_reader.hpp"
+#include "kcoord/cli/csv_records.hpp"
+#include "kcoord/cli/row_converter.hpp"
+#include "kcoord/cli/text_buffer.hpp"
 
 namespace cli {
 

@@ -1,0 +1,71 @@
+// The values of every field a conversion reads or writes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace conversion {
+
+/// The input and output fields of the calculator, named and indexed like the
+/// window's controls. Texts are UTF-8.
+///
+///  txtdms   0-5 input lon D, M, S, lat D, M, S; 6-11 the output in that order
+///  txtco    0-2 input X (easting), Y (northing), Z (height); 3-5 the output
+///  txtLLTM  0-1 input lon, lat in decimal degrees (echo of a geographic
+///           input); 2-3 output lon, lat in decimal degrees
+///  cboEllips 0 input, 1 output: 0 "Bessel1841", 1 "WGS84"
+///  cboSystem 0 input, 1 output: 0 geographic, 1-6 the rows of GridSystemTable
+struct ConversionPanel {
+  std::array<std::string, 12> txtdms;
+  std::array<std::string, 6> txtco;
+  std::array<std::string, 4> txtLLTM;
+  std::array<std::int16_t, 2> cboEllips{};
+  std::array<std::int16_t, 2> cboSystem{};
+};
+
+/// Names a text field of the panel: array and index.
+struct PanelField {
+  enum class Array { txtdms, txtco, txtLLTM };
+  Array array;
+  int index;
+
+  friend bool operator==(const PanelField&, const PanelField&) = default;
+};
+
+/// The boxes by what they hold. Input: what the user types; output: what a
+/// conversion writes.
+namespace box {
+using Array = PanelField::Array;
+inline constexpr PanelField kInputLonDegrees{Array::txtdms, 0};
+inline constexpr PanelField kInputLonMinutes{Array::txtdms, 1};
+inline constexpr PanelField kInputLonSeconds{Array::txtdms, 2};
+inline constexpr PanelField kInputLatDegrees{Array::txtdms, 3};
+inline constexpr PanelField kInputLatMinutes{Array::txtdms, 4};
+inline constexpr PanelField kInputLatSeconds{Array::txtdms, 5};
+inline constexpr PanelField kOutputLonDegrees{Array::txtdms, 6};
+inline constexpr PanelField kOutputLonMinutes{Array::txtdms, 7};
+inline constexpr PanelField kOutputLonSeconds{Array::txtdms, 8};
+inline constexpr PanelField kOutputLatDegrees{Array::txtdms, 9};
+inline constexpr PanelField kOutputLatMinutes{Array::txtdms, 10};
+inline constexpr PanelField kOutputLatSeconds{Array::txtdms, 11};
+inline constexpr PanelField kInputX{Array::txtco, 0};
+inline constexpr PanelField kInputY{Array::txtco, 1};
+inline constexpr PanelField kInputZ{Array::txtco, 2};
+inline constexpr PanelField kOutputX{Array::txtco, 3};
+inline constexpr PanelField kOutputY{Array::txtco, 4};
+inline constexpr PanelField kOutputZ{Array::txtco, 5};
+inline constexpr PanelField kInputLon{Array::txtLLTM, 0};  ///< echo of a geographic input
+inline constexpr PanelField kInputLat{Array::txtLLTM, 1};
+inline constexpr PanelField kOutputLon{Array::txtLLTM, 2};
+inline constexpr PanelField kOutputLat{Array::txtLLTM, 3};
+}  // namespace box
+
+/// "txtdms(3)", "txtco(0)", ...
+std::string FieldName(PanelField field);
+
+/// The text of `field` in `panel`.
+const std::string& FieldText(const ConversionPanel& panel, PanelField field);
+std::string& FieldText(ConversionPanel& panel, PanelField field);
+
+}  // namespace conversion

@@ -1,0 +1,16 @@
+// Angles between degrees-minutes-seconds, decimal degrees and radians.
+#pragma once
+
+namespace geodesy {
+
+/// (degrees + minutes / 60) + seconds / 3600. Every term keeps its own sign
+/// and none is limited to a range: (-10, 30, 0) is -9.5 and (37, 75, 0) 38.25.
+double DmsToDegrees(double degrees, double minutes, double seconds);
+
+/// (degrees * kPi) / 180.
+double DegreesToRadians(double degrees);
+
+/// (radians * 180) / kPi.
+double RadiansToDegrees(double radians);
+
+}  // namespace geodesy

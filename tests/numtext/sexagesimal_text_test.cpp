@@ -1,0 +1,61 @@
+#include "kcoord/numtext/sexagesimal_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include "kcoord/geodesy/sexagesimal.hpp"
+#include "kcoord/numtext/number_text.hpp"
+
+namespace geodesy {
+namespace {
+
+TEST(DecimalDegrees, ShowTheirFifteenDigitsAfterARoundTripThroughRadians) {
+  EXPECT_EQ(NumberText(RadiansToDegrees(DegreesToRadians(127.50416666666666)), "."), "127.504166666667");
+}
+
+struct SplitCase {
+  double degrees;
+  const char* whole;
+  int minutes;
+  const char* seconds;
+};
+
+class SplitDmsCases : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitDmsCases, ShowsAsExpected) {
+  const SplitCase& c = GetParam();
+  const SplitAngle split = SplitDms(c.degrees, ".");
+  EXPECT_EQ(NumberText(split.degrees, "."), c.whole);
+  EXPECT_EQ(split.minutes, c.minutes);
+  EXPECT_EQ(split.seconds_text, c.seconds);
+  EXPECT_EQ(FormatFixed(split.seconds, 5, "."), c.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, SplitDmsCases,
+    testing::Values(SplitCase{127.50416666666666, "127", 30, "15.00000"}, SplitCase{127, "127", 0, "0.00000"},
+                    SplitCase{-126.5, "-127", 30, "0.00000"}, SplitCase{-0.5, "-1", 30, "0.00000"},
+                    SplitCase{-0.0000001, "-1", 59, "59.99964"},
+                    SplitCase{126.99999, "126", 59, "59.96400"},       // no carry
+                    SplitCase{126.9999999999, "127", 0, "0.00000"},    // seconds and minutes carried
+                    SplitCase{37.0028531696, "37", 0, "10.27141"},
+                    // Seconds just below the carry, and carried from far below 1e-5.
+                    SplitCase{37.0 + 10.0 / 60 + 59.999995 / 3600, "37", 10, "59.99999"},
+                    SplitCase{126.99999999986, "127", 0, "0.00000"}, SplitCase{-0.00000001, "-1", 59, "59.99996"}));
+
+TEST(SplitDms, CarriedSecondsAreATinyNegativeNumber) {
+  const SplitAngle split = SplitDms(126.9999999999, ".");
+  EXPECT_LT(split.seconds, 0);
+  EXPECT_GT(split.seconds, -0.000005);
+  EXPECT_NEAR(split.seconds, -0.00000036, 0.00000001);
+}
+
+TEST(SplitDms, CarryIntoTheMinutesOnly) {
+  // 10 minutes 59.999999 seconds shows as 11 minutes 0.00000 seconds.
+  const SplitAngle split = SplitDms(37 + 10.0 / 60 + 59.999999 / 3600, ",");
+  EXPECT_EQ(split.degrees, 37);
+  EXPECT_EQ(split.minutes, 11);
+  EXPECT_EQ(split.seconds_text, "0,00000");
+}
+
+}  // namespace
+}  // namespace geodesy
