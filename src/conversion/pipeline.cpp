@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kcoord/geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/grid_projection.hpp"
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
@@ -82,13 +83,6 @@ std::optional<ConversionFailure> InvalidSelection(const ConversionPanel& panel) 
   return ConversionFailure{ConversionFailure::Kind::kInvalidSelection, std::nullopt, std::to_string(index), which};
 }
 
-geodesy::TmParams SetupTm(int ellipsoid_index, int system_index) {
-  const geodesy::Ellipsoid& ellipsoid = EllipsoidTable::Row(ellipsoid_index);
-  const geodesy::GridSystem& grid = GridSystemTable::Row(system_index);
-  return geodesy::SetupTm(ellipsoid.r_major, ellipsoid.r_minor, grid.scale_factor, grid.lon_center,
-                          grid.lat_origin, grid.false_easting, grid.false_northing);
-}
-
 }  // namespace
 
 std::string ConversionFailure::Reason() const {
@@ -139,7 +133,7 @@ std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Pl
       longitude = geodesy::DegreesToRadians(lon_degrees);
       latitude = geodesy::DegreesToRadians(lat_degrees);
     } else {
-      const geodesy::TmParams params = SetupTm(panel.cboEllips[0], panel.cboSystem[0]);
+      const geodesy::TmParams params = geodesy::SetupGridTm(panel.cboEllips[0], panel.cboSystem[0]);
       const double y = ReadNumber(panel, box::kInputY, platform);
       const double x = ReadNumber(panel, box::kInputX, platform);
       const geodesy::GeographicCoordinate point = geodesy::TmInverse(params, x, y, platform.messages);
@@ -171,7 +165,7 @@ void ShowResult(ConversionPanel& panel, double longitude, double latitude, doubl
 
   const std::int16_t output_system = panel.cboSystem[1];
   if (output_system != kGeographic) {
-    const geodesy::TmParams params = SetupTm(output_ellipsoid, output_system);
+    const geodesy::TmParams params = geodesy::SetupGridTm(output_ellipsoid, output_system);
     const geodesy::GridCoordinate grid = geodesy::TmForward(params, shifted.lon, shifted.lat, platform.messages);
     Box(panel, box::kOutputX) = geodesy::FormatFixed(grid.x, kMetresDecimals, separator);
     Box(panel, box::kOutputY) = geodesy::FormatFixed(grid.y, kMetresDecimals, separator);

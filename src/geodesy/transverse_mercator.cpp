@@ -12,7 +12,8 @@ constexpr double kSphereLimit = 0.00001;
 constexpr double kSingularityTolerance = 1e-10;
 constexpr double kFootpointTolerance = 1e-10;
 constexpr int kLastFootpointPass = 6;
-constexpr double kHalfTurn = kPi / 2;
+// A quarter turn, the latitude of a pole, with the system pi.
+constexpr double kQuarterTurn = kPi / 2;
 
 }  // namespace
 
@@ -105,9 +106,9 @@ GeographicCoordinate TmInverse(const TmParams& p, double x, double y, MessageSin
     }
   }
 
-  if (std::fabs(phi1) >= kHalfTurn) {
+  if (std::fabs(phi1) >= kQuarterTurn) {
     // A pole has no longitude of its own: report the central meridian.
-    return {p.lon_center, y_reduced > 0 ? kHalfTurn : -kHalfTurn};
+    return {p.lon_center, y_reduced > 0 ? kQuarterTurn : -kQuarterTurn};
   }
 
   const double sin_phi = std::sin(phi1);

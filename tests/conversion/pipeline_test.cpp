@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
+#include <ostream>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -64,6 +68,8 @@ struct RoadCase {
   std::array<const char*, 6> out_dms;  // txtdms(6..11)
   std::array<const char*, 2> echo;     // txtLLTM(0..1)
 };
+
+void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
 
 class ConversionRoads : public Conversion, public testing::WithParamInterface<RoadCase> {};
 
@@ -167,6 +173,10 @@ struct EchoCase {
   const char* echo;
 };
 
+void PrintTo(const EchoCase& c, std::ostream* os) {
+  *os << '"' << c.lon_dms[0] << "\" \"" << c.lon_dms[1] << "\" \"" << c.lon_dms[2] << '"';
+}
+
 class GeographicEcho : public Conversion, public testing::WithParamInterface<EchoCase> {};
 
 TEST_P(GeographicEcho, ShowsTheDecimalDegreesRead) {
@@ -182,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, GeographicEcho,
                                          EchoCase{{"127.5", "", ""}, "127.5"},
                                          EchoCase{{"-10", "30", ""}, "-9.5"},  // each term keeps its sign
                                          EchoCase{{"37", "75", ""}, "38.25"},  // minutes beyond 59
-                                         EchoCase{{" 127 ", "", ""}, "127"}));
+                                         EchoCase{{" 127 ", "", ""}, "127"}),
+    test_support::CaseName());
 
 TEST_F(Conversion, SecondsCarryIntoTheWholeDegreesButNotIntoTheDecimalDegrees) {
   Select(kBessel, kGeographic, kBessel, kGeographic);
@@ -261,6 +272,8 @@ struct FailureCase {
   PanelField field;
   const char* text;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ConversionFailures : public Conversion, public testing::WithParamInterface<FailureCase> {};
 
@@ -344,6 +357,10 @@ struct SelectionCase {
   const char* which;
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+  *os << c.which << " out of range";
+}
+
 class InvalidSelections : public Conversion, public testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(InvalidSelections, AreRejectedBeforeAnythingIsWritten) {
@@ -365,7 +382,8 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, InvalidSelections,
                          testing::Values(SelectionCase{{2, 0}, {0, 0}, "cboEllips(0)"},
                                          SelectionCase{{0, -1}, {0, 0}, "cboEllips(1)"},
                                          SelectionCase{{0, 0}, {7, 0}, "cboSystem(0)"},
-                                         SelectionCase{{0, 0}, {0, -1}, "cboSystem(1)"}));
+                                         SelectionCase{{0, 0}, {0, -1}, "cboSystem(1)"}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace conversion

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "kcoord/geodesy/arithmetic_fault.hpp"
@@ -48,6 +50,8 @@ struct ShiftCase {
   const char* lon;
   const char* height;
 };
+
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
 
 class MolodenskyWorkedExamples : public testing::TestWithParam<ShiftCase> {};
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kcoord/geodesy/message_sink.hpp"
+#include "kcoord/geodesy/grid_projection.hpp"
 #include "recording_sink.hpp"
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
@@ -108,8 +109,7 @@ class TmAgainstProj : public testing::TestWithParam<TmCase> {
   void SetUp() override {
     const Ellipsoid& ellipsoid = EllipsoidTable::Row(GetParam().ellipsoid_row);
     const GridSystem& grid = GridSystemTable::Row(GetParam().grid_row);
-    params_ = SetupTm(ellipsoid.r_major, ellipsoid.r_minor, grid.scale_factor, grid.lon_center,
-                      grid.lat_origin, grid.false_easting, grid.false_northing);
+    params_ = SetupGridTm(GetParam().ellipsoid_row, GetParam().grid_row);
     lon_center_deg_ = grid.lon_center * 180.0 / kFullPi;
     // The grids on the equator (UTM) are checked from there up; the national
     // grids over the peninsula.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
+#include <ostream>
+
 #include <stdexcept>
 
 #include "kcoord/numtext/number_text.hpp"
@@ -32,6 +36,8 @@ struct GridRowCase {
   double false_easting;
 };
 
+void PrintTo(const GridRowCase& c, std::ostream* os) { *os << "row " << c.row; }
+
 class GridSystemTableRows : public testing::TestWithParam<GridRowCase> {};
 
 TEST_P(GridSystemTableRows, HoldsTheDecimalRadiansAsWritten) {
@@ -51,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GridRowCase{3, 1.0, 2.2515251799362, 0.663225115757845, 500000, 200000},
                     GridRowCase{4, 0.9999, 2.23402144255274, 0.663225115757845, 600000, 400000},
                     GridRowCase{5, 0.9996, 2.25147473507269, 0, 0, 500000},
-                    GridRowCase{6, 0.9996, 2.14675497995303, 0, 0, 500000}));
+                    GridRowCase{6, 0.9996, 2.14675497995303, 0, 0, 500000}),
+    test_support::CaseName());
 
 TEST(GridSystemTable, RadiansAreNotComputedFromDegrees) {
   // 129 * pi / 180 in full precision differs from the stored decimal.

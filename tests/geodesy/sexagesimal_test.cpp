@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
+#include <ostream>
+
 #include <limits>
 #include <string>
 
@@ -15,6 +19,10 @@ struct DmsCase {
   double degrees, minutes, seconds, expected;
 };
 
+void PrintTo(const DmsCase& c, std::ostream* os) {
+  *os << c.degrees << "° " << c.minutes << "' " << c.seconds << '"';
+}
+
 class DmsToDegreesCases : public testing::TestWithParam<DmsCase> {};
 
 TEST_P(DmsToDegreesCases, AddsEveryTermWithItsOwnSign) {
@@ -27,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Terms, DmsToDegreesCases,
                                          DmsCase{127, 90, 0, 128.5},   // minutes beyond 59
                                          DmsCase{-127, 30, 0, -126.5},  // the sign is not shared
                                          DmsCase{-10, 30, 0, -9.5}, DmsCase{37, 75, 0, 38.25},
-                                         DmsCase{127.5, 0, 0, 127.5}));
+                                         DmsCase{127.5, 0, 0, 127.5}),
+    test_support::CaseName());
 
 TEST(DegreesAndRadians, UseTheSystemPiWithTheProductFirst) {
   EXPECT_EQ(DegreesToRadians(127), 2.2165681500327965);

@@ -1,6 +1,11 @@
 #include "kcoord/geodesy/transverse_mercator.hpp"
+#include "kcoord/geodesy/grid_projection.hpp"
 
 #include <gtest/gtest.h>
+
+#include "case_name.hpp"
+
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -22,13 +27,6 @@ using geodesy::kTmCentral;
 using geodesy::kKatec;
 using geodesy::kUtm52;
 
-TmParams SetupFor(int ellipsoid, int grid_row) {
-  const Ellipsoid& e = EllipsoidTable::Row(ellipsoid);
-  const GridSystem& g = GridSystemTable::Row(grid_row);
-  return SetupTm(e.r_major, e.r_minor, g.scale_factor, g.lon_center, g.lat_origin, g.false_easting,
-                 g.false_northing);
-}
-
 std::string Metres(double value) { return FormatFixed(value, 4, "."); }
 
 void ExpectRelative(double actual, double expected, double tolerance) {
@@ -40,11 +38,13 @@ struct DerivedConstants {
   double es, esp, e0, e1, e2, e3, ml0;
 };
 
+void PrintTo(const DerivedConstants& c, std::ostream* os) { *os << "ellipsoid " << c.ellipsoid; }
+
 class SetupTmDerivation : public testing::TestWithParam<DerivedConstants> {};
 
 TEST_P(SetupTmDerivation, MatchesThePublishedConstantsToTwelveDigits) {
   const DerivedConstants& c = GetParam();
-  const TmParams p = SetupFor(c.ellipsoid, kTmCentral);
+  const TmParams p = SetupGridTm(c.ellipsoid, kTmCentral);
   ExpectRelative(p.es, c.es, 1e-11);
   ExpectRelative(p.esp, c.esp, 1e-11);
   ExpectRelative(p.e0, c.e0, 1e-11);
@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DerivedConstants{kBessel, 0.00667437209684, 0.00671921866239, 0.998329313017,
                                      0.00250707890637, 2.62325604745e-6, 3.38749043687e-9, 4207077.7083},
                     DerivedConstants{kWgs84, 0.00669438000426, 0.00673949675659, 0.998324298449,
-                                     0.00251460706583, 2.63904660550e-6, 3.41804610822e-9, 4207498.0192}));
+                                     0.00251460706583, 2.63904660550e-6, 3.41804610822e-9, 4207498.0192}),
+    test_support::CaseName());
 
 TEST(SetupTm, StoresTheFalseEastingAndNorthingInTheirOwnFields) {
   const TmParams p = SetupTm(6377397.155, 6356078.96325, 0.9999, 2.23402144255274, 0.663225115757845,
@@ -72,7 +73,7 @@ TEST(SetupTm, StoresTheFalseEastingAndNorthingInTheirOwnFields) {
 }
 
 TEST(SetupTm, EquatorialOriginHasZeroMeridianDistance) {
-  EXPECT_EQ(SetupFor(kWgs84, kUtm52).ml0, 0.0);
+  EXPECT_EQ(SetupGridTm(kWgs84, kUtm52).ml0, 0.0);
 }
 
 TEST(SetupTm, SphereIndicatorIsSetStrictlyBelowTheLimit) {
@@ -109,12 +110,14 @@ struct ForwardCase {
   const char* y;
 };
 
+void PrintTo(const ForwardCase& c, std::ostream* os) { *os << c.name; }
+
 class TmForwardWorkedExamples : public testing::TestWithParam<ForwardCase> {};
 
 TEST_P(TmForwardWorkedExamples, GiveTheFiguresToFourDecimals) {
   const ForwardCase& c = GetParam();
   RecordingSink sink;
-  const GridCoordinate g = TmForward(SetupFor(c.ellipsoid, c.grid_row), c.lon, c.lat, sink);
+  const GridCoordinate g = TmForward(SetupGridTm(c.ellipsoid, c.grid_row), c.lon, c.lat, sink);
   EXPECT_EQ(Metres(g.x), c.x);
   EXPECT_EQ(Metres(g.y), c.y);
   EXPECT_TRUE(sink.messages.empty());
@@ -135,14 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TmInverse, CentralMeridianPointReturnsTheOrigin) {
   RecordingSink sink;
-  const GeographicCoordinate g = TmInverse(SetupFor(kBessel, kTmCentral), 200000, 500000, sink);
+  const GeographicCoordinate g = TmInverse(SetupGridTm(kBessel, kTmCentral), 200000, 500000, sink);
   EXPECT_EQ(g.lon, GridSystemTable::Row(kTmCentral).lon_center);
   EXPECT_NEAR(g.lat, GridSystemTable::Row(kTmCentral).lat_origin, 1e-13);
 }
 
 TEST(TmInverse, WorkedExample) {
   RecordingSink sink;
-  const GeographicCoordinate g = TmInverse(SetupFor(kBessel, kTmCentral), 150000, 450000, sink);
+  const GeographicCoordinate g = TmInverse(SetupGridTm(kBessel, kTmCentral), 150000, 450000, sink);
   EXPECT_NEAR(g.lon, 2.20674218315579, 5e-15);
   EXPECT_NEAR(g.lat, 0.655338213094773, 5e-15);
   EXPECT_TRUE(sink.messages.empty());
@@ -152,7 +155,7 @@ TEST(TmInverse, UndoesTheForwardProjectionNearTheCentralMeridian) {
   RecordingSink sink;
   for (const int ellipsoid : {kBessel, kWgs84}) {
     for (int row = GridSystemTable::kFirstRow; row <= GridSystemTable::kLastRow; ++row) {
-      const TmParams p = SetupFor(ellipsoid, row);
+      const TmParams p = SetupGridTm(ellipsoid, row);
       for (const double dlon : {-0.02, 0.0, 0.015}) {
         for (const double lat : {0.58, 0.66, 0.73}) {
           SCOPED_TRACE(testing::Message() << "ellipsoid " << ellipsoid << " row " << row << " dlon " << dlon);
@@ -169,7 +172,7 @@ TEST(TmInverse, UndoesTheForwardProjectionNearTheCentralMeridian) {
 
 TEST(TmInverse, FootpointBeyondAPoleGivesThePoleOnTheCentralMeridian) {
   RecordingSink sink;
-  const TmParams p = SetupFor(kBessel, kTmCentral);
+  const TmParams p = SetupGridTm(kBessel, kTmCentral);
   const GeographicCoordinate north = TmInverse(p, 200000, 6500000, sink);
   EXPECT_EQ(north.lat, kPi / 2);
   EXPECT_EQ(north.lat, 1.570796326794895);
@@ -201,13 +204,13 @@ TEST(TmForward, SphereAtItsSingularityWarnsAndStillReturnsTheSeries) {
 
 TEST(TmForward, EllipsoidsNeverReachTheSphericalSingularityTest) {
   RecordingSink sink;
-  TmForward(SetupFor(kBessel, kTmCentral), GridSystemTable::Row(kTmCentral).lon_center + kPi / 2, 0, sink);
+  TmForward(SetupGridTm(kBessel, kTmCentral), GridSystemTable::Row(kTmCentral).lon_center + kPi / 2, 0, sink);
   EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST(TmForward, LongitudeIsNotFolded) {
   RecordingSink sink;
-  const TmParams p = SetupFor(kBessel, kTmCentral);
+  const TmParams p = SetupGridTm(kBessel, kTmCentral);
   const GridCoordinate near = TmForward(p, 2.2165681500327965, 0.65, sink);
   const GridCoordinate turned = TmForward(p, 2.2165681500327965 + 2 * kPi, 0.65, sink);
   EXPECT_GT(std::fabs(turned.x - near.x), 1e6);
@@ -215,7 +218,7 @@ TEST(TmForward, LongitudeIsNotFolded) {
 
 TEST(TmInverse, LongitudeFarFromTheCentralMeridianIsReturnedAsComputed) {
   RecordingSink sink;
-  const TmParams p = SetupFor(kBessel, kTmCentral);
+  const TmParams p = SetupGridTm(kBessel, kTmCentral);
   const GeographicCoordinate g = TmInverse(p, 200000 + 3000000, 500000, sink);
   EXPECT_GT(g.lon - p.lon_center, 0.4);
 }
@@ -239,12 +242,14 @@ struct FaultCase {
   const char* step;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class TmArithmeticFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(TmArithmeticFaults, RaiseATypedErrorNamingTheStep) {
   const FaultCase& c = GetParam();
   RecordingSink sink;
-  const TmParams p = SetupFor(kBessel, kTmCentral);
+  const TmParams p = SetupGridTm(kBessel, kTmCentral);
   try {
     if (c.forward) {
       TmForward(p, c.first, c.second, sink);

@@ -47,6 +47,12 @@ struct ConversionFailure {
 
 /// Runs one whole conversion on `panel`. Returns the failure that ended it
 /// early, or nothing when every output field is written.
+///
+/// Of the input boxes it changes only the empty ones, into "0", and the
+/// echo boxes (box::kInputLon, box::kInputLat) of a geographic input; every
+/// output box is cleared first. So a caller that keeps the selections and
+/// types the same boxes for every point need not clear the others between
+/// points: the result is that of a fresh panel with those boxes typed.
 std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform);
 
 /// The output stage for a point on the input ellipsoid: longitude and

@@ -1,0 +1,14 @@
+// The projection of a built-in grid system on a built-in ellipsoid.
+#pragma once
+
+#include "kcoord/geodesy/transverse_mercator.hpp"
+
+namespace geodesy {
+
+/// SetupTm with the axes of row `ellipsoid_index` of EllipsoidTable (kBessel,
+/// kWgs84) and the parameters of row `system_index` of GridSystemTable
+/// (kTmWest to kUtm51). Throws std::out_of_range for an index with no row,
+/// kGeographic among them.
+TmParams SetupGridTm(int ellipsoid_index, int system_index);
+
+}  // namespace geodesy
