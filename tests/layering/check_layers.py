@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Fails when a source file of one layer includes a header of a layer above it.
+
+The layers, from the bottom: geodesy, numtext, conversion, batch, then cli and
+ui side by side. A layer's files are everything under src/<layer>/; they may
+include "kcoord/<layer>/..." of their own layer and of the layers below.
+Prints one line per offending include (file:line: text) and exits 1.
+"""
+import pathlib
+import re
+import sys
+
+BELOW = {
+    "geodesy": set(),
+    "numtext": {"geodesy"},
+    "conversion": {"geodesy", "numtext"},
+    "batch": {"geodesy", "numtext", "conversion"},
+    "cli": {"geodesy", "numtext", "conversion", "batch"},
+    "ui": {"geodesy", "numtext", "conversion"},
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def offences(src: pathlib.Path):
+    for layer_dir in sorted(p for p in src.iterdir() if p.is_dir()):
+        layer = layer_dir.name
+        if layer not in BELOW:
+            yield f"{layer_dir}: a folder that is no known layer; add it to {__file__}"
+            continue
+        allowed = BELOW[layer] | {layer}
+        for path in sorted(layer_dir.rglob("*")):
+            if path.suffix not in {".hpp", ".cpp", ".h", ".cc"}:
+                continue
+            for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = match.group(1)
+                parts = target.split("/")
+                if parts[0] == "kcoord" and len(parts) > 2:
+                    if parts[1] not in allowed:
+                        yield f"{path}:{number}: {layer} includes the layer above it: {line.strip()}"
+                elif "/" in target:
+                    yield f"{path}:{number}: a project header outside kcoord/<layer>/: {line.strip()}"
+
+
+def main() -> int:
+    src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[2] / "src")
+    found = list(offences(src))
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
