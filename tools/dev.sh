@@ -2,8 +2,10 @@
 # One entry point for a fresh machine: installs what is missing, builds, and
 #   tools/dev.sh run [ARGS]   opens the calculator window
 #   tools/dev.sh test         runs the whole test suite (Release)
-#   tools/dev.sh sanitize     runs the whole suite under ASan+UBSan, then TSan,
-#                             each in its own build folder
+#   tools/dev.sh sanitize [PRESET]
+#                             runs the whole suite under ASan+UBSan, then TSan
+#                             (or only PRESET: asan-ubsan or tsan), each in its
+#                             own build folder
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="${KCOORD_BUILD_DIR:-$top/build}"
@@ -34,11 +36,10 @@ case "${1:-run}" in
     exec ctest --output-on-failure --parallel "$jobs" --timeout 600
     ;;
   sanitize)
-    preset_suite asan-ubsan
-    preset_suite tsan
+    for preset in ${2:-asan-ubsan tsan}; do preset_suite "$preset"; done
     ;;
   *)
-    echo "usage: tools/dev.sh [run|test|sanitize]" >&2
+    echo "usage: tools/dev.sh [run|test|sanitize [PRESET]]" >&2
     exit 2
     ;;
 esac
