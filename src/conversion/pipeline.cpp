@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -45,16 +46,6 @@ auto& Box(Panel& panel, PanelField field) {
 struct UnreadableField {
   ConversionFailure failure;
 };
-
-// Cleared at the start of every conversion.
-constexpr std::array kOutputBoxes{box::kOutputLon,        box::kOutputLat,        box::kOutputLonDegrees,
-                                  box::kOutputLonMinutes, box::kOutputLonSeconds, box::kOutputLatDegrees,
-                                  box::kOutputLatMinutes, box::kOutputLatSeconds, box::kOutputX,
-                                  box::kOutputY,          box::kOutputZ};
-// Made "0" when empty, whatever the input system.
-constexpr std::array kNumberInputBoxes{box::kInputLonDegrees, box::kInputLonMinutes, box::kInputLonSeconds,
-                                       box::kInputLatDegrees, box::kInputLatMinutes, box::kInputLatSeconds,
-                                       box::kInputX,          box::kInputY,          box::kInputZ};
 
 double ReadNumber(const ConversionPanel& panel, PanelField field, const Platform& platform) {
   const std::string& text = FieldText(panel, field);
@@ -108,11 +99,19 @@ std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Pl
 
   // The output fields are cleared, and empty inputs (not blank ones) made
   // "0" and written back, whatever the input system.
-  for (const PanelField output : kOutputBoxes) Box(panel, output).clear();
-  for (const PanelField input : kNumberInputBoxes) {
-    std::string& text = Box(panel, input);
+  // Runs of neighbouring boxes, cleared and filled in plain loops.
+  const auto run = [](auto& array, PanelField first, PanelField last) {
+    return std::span(array).subspan(static_cast<std::size_t>(first.index),
+                                    static_cast<std::size_t>(last.index - first.index + 1));
+  };
+  for (std::string& text : run(panel.txtLLTM, box::kOutputLon, box::kOutputLat)) text.clear();
+  for (std::string& text : run(panel.txtdms, box::kOutputLonDegrees, box::kOutputLatSeconds)) text.clear();
+  for (std::string& text : run(panel.txtco, box::kOutputX, box::kOutputZ)) text.clear();
+  const auto fill_empty = [](std::string& text) {
     if (text.empty()) text.push_back('0');
-  }
+  };
+  for (std::string& text : run(panel.txtdms, box::kInputLonDegrees, box::kInputLatSeconds)) fill_empty(text);
+  for (std::string& text : run(panel.txtco, box::kInputX, box::kInputZ)) fill_empty(text);
 
   try {
     const double z = ReadNumber(panel, box::kInputZ, platform);
