@@ -10,11 +10,11 @@
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/geodesy/grid_projection.hpp"
 #include "kcoord/geodesy/molodensky.hpp"
-#include "kcoord/numtext/number_text.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
-#include "kcoord/numtext/sexagesimal_text.hpp"
 #include "kcoord/geodesy/transverse_mercator.hpp"
+#include "kcoord/numtext/number_text.hpp"
+#include "kcoord/numtext/sexagesimal_text.hpp"
 
 namespace conversion {
 namespace {
@@ -74,6 +74,10 @@ std::optional<ConversionFailure> InvalidSelection(const ConversionPanel& panel) 
   return ConversionFailure{ConversionFailure::Kind::kInvalidSelection, std::nullopt, std::to_string(index), which};
 }
 
+ConversionFailure FaultFailure(const geodesy::ArithmeticFault& fault) {
+  return {ConversionFailure::Kind::kArithmeticFault, std::nullopt, {}, fault.step()};
+}
+
 }  // namespace
 
 std::string ConversionFailure::Reason() const {
@@ -94,7 +98,7 @@ std::string ConversionFailure::Describe() const {
   return field ? FieldName(*field) + ": " + Reason() : Reason();
 }
 
-std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform) {
+std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Platform& platform, InputPoint& point) {
   if (auto invalid = InvalidSelection(panel)) return invalid;
 
   // The output fields are cleared, and empty inputs (not blank ones) made
@@ -114,9 +118,7 @@ std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Pl
   for (std::string& text : run(panel.txtco, box::kInputX, box::kInputZ)) fill_empty(text);
 
   try {
-    const double z = ReadNumber(panel, box::kInputZ, platform);
-    double longitude = 0;
-    double latitude = 0;
+    point.height = ReadNumber(panel, box::kInputZ, platform);
     if (panel.cboSystem[0] == kGeographic) {
       const auto read = [&](PanelField field) { return ReadNumber(panel, field, platform); };
       const double lon_d = read(box::kInputLonDegrees);
@@ -129,21 +131,31 @@ std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Pl
       const double lat_degrees = geodesy::DmsToDegrees(lat_d, lat_m, lat_s);
       Box(panel, box::kInputLon) = geodesy::NumberText(lon_degrees, platform.decimal_separator);
       Box(panel, box::kInputLat) = geodesy::NumberText(lat_degrees, platform.decimal_separator);
-      longitude = geodesy::DegreesToRadians(lon_degrees);
-      latitude = geodesy::DegreesToRadians(lat_degrees);
+      point.longitude = geodesy::DegreesToRadians(lon_degrees);
+      point.latitude = geodesy::DegreesToRadians(lat_degrees);
     } else {
       const geodesy::TmParams params = geodesy::SetupGridTm(panel.cboEllips[0], panel.cboSystem[0]);
       const double y = ReadNumber(panel, box::kInputY, platform);
       const double x = ReadNumber(panel, box::kInputX, platform);
-      const geodesy::GeographicCoordinate point = geodesy::TmInverse(params, x, y, platform.messages);
-      longitude = point.lon;
-      latitude = point.lat;
+      const geodesy::GeographicCoordinate geographic = geodesy::TmInverse(params, x, y, platform.messages);
+      point.longitude = geographic.lon;
+      point.latitude = geographic.lat;
     }
-    ShowResult(panel, longitude, latitude, z, platform);
   } catch (const UnreadableField& unreadable) {
     return unreadable.failure;
   } catch (const geodesy::ArithmeticFault& fault) {
-    return ConversionFailure{ConversionFailure::Kind::kArithmeticFault, std::nullopt, {}, fault.step()};
+    return FaultFailure(fault);
+  }
+  return std::nullopt;
+}
+
+std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform) {
+  InputPoint point;
+  if (auto failure = ReadInputPoint(panel, platform, point)) return failure;
+  try {
+    ShowResult(panel, point.longitude, point.latitude, point.height, platform);
+  } catch (const geodesy::ArithmeticFault& fault) {
+    return FaultFailure(fault);
   }
   return std::nullopt;
 }

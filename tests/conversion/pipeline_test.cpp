@@ -1,16 +1,16 @@
 #include "kcoord/conversion/pipeline.hpp"
-#include "kcoord/geodesy/reference_tables.hpp"
 
 #include <gtest/gtest.h>
 
-#include "case_name.hpp"
-
-#include <ostream>
-
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "kcoord/geodesy/grid_projection.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
+
+#include "case_name.hpp"
 #include "recording_sink.hpp"
 
 namespace conversion {
@@ -386,4 +386,35 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, InvalidSelections,
     test_support::CaseName());
 
 }  // namespace
+TEST_F(Conversion, TheInputStageAloneGivesThePointOnTheInputEllipsoid) {
+  Select(kBessel, kTmCentral, kWgs84, kUtm52);
+  TypeGrid("200000", "500000", "12.5");
+  InputPoint point;
+  ASSERT_EQ(ReadInputPoint(panel, Platform{".", sink}, point), std::nullopt);
+  RecordingSink inverse_sink;
+  const geodesy::GeographicCoordinate expected =
+      geodesy::TmInverse(geodesy::SetupGridTm(kBessel, kTmCentral), 200000, 500000, inverse_sink);
+  EXPECT_EQ(point.longitude, expected.lon);
+  EXPECT_EQ(point.latitude, expected.lat);
+  EXPECT_EQ(point.height, 12.5);
+  ExpectOutputsEmpty();
+
+  // The output stage on that point writes what the whole conversion writes.
+  ShowResult(panel, point.longitude, point.latitude, point.height, Platform{".", sink});
+  const ConversionPanel staged = panel;
+  ASSERT_EQ(Convert(), std::nullopt);
+  EXPECT_EQ(staged.txtco, panel.txtco);
+  EXPECT_EQ(staged.txtdms, panel.txtdms);
+  EXPECT_EQ(staged.txtLLTM, panel.txtLLTM);
+}
+
+TEST_F(Conversion, TheInputStageAloneEndsAtABadText) {
+  Select(kBessel, kGeographic, kBessel, kGeographic);
+  TypeDms({"127", "x", "", "37", "", ""});
+  InputPoint point;
+  const std::optional<ConversionFailure> failure = ReadInputPoint(panel, Platform{".", sink}, point);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->Describe(), "txtdms(1): \"x\" is not a number");
+}
+
 }  // namespace conversion

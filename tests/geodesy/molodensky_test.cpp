@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 
 #include "kcoord/geodesy/arithmetic_fault.hpp"
-#include "kcoord/numtext/number_text.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
+#include "kcoord/numtext/number_text.hpp"
 
 namespace geodesy {
 namespace {

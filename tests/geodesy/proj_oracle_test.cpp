@@ -2,8 +2,6 @@
 // (Poder/Engsager) Transverse Mercator for the series, and its standard
 // Molodensky operation for the datum shift. Both sides get the same axes,
 // grid parameters and translations; every point must agree within 1 mm.
-#include <proj.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,16 +10,18 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <proj.h>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "kcoord/geodesy/message_sink.hpp"
 #include "kcoord/geodesy/grid_projection.hpp"
-#include "recording_sink.hpp"
+#include "kcoord/geodesy/message_sink.hpp"
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/geodesy/transverse_mercator.hpp"
+
+#include "recording_sink.hpp"
 
 namespace geodesy {
 namespace {

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "case_name.hpp"
-
 #include <ostream>
-
 #include <stdexcept>
 
-#include "kcoord/numtext/number_text.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
+#include "kcoord/numtext/number_text.hpp"
+
+#include "case_name.hpp"
 
 namespace geodesy {
 namespace {

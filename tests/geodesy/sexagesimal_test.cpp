@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "case_name.hpp"
-
-#include <ostream>
-
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/geodesy/constants.hpp"
+
+#include "case_name.hpp"
 
 namespace geodesy {
 namespace {

@@ -1,19 +1,18 @@
 #include "kcoord/geodesy/transverse_mercator.hpp"
-#include "kcoord/geodesy/grid_projection.hpp"
 
 #include <gtest/gtest.h>
 
-#include "case_name.hpp"
-
 #include <ostream>
-
 #include <string>
 #include <vector>
 
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/geodesy/constants.hpp"
-#include "kcoord/numtext/number_text.hpp"
+#include "kcoord/geodesy/grid_projection.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/numtext/number_text.hpp"
+
+#include "case_name.hpp"
 #include "recording_sink.hpp"
 
 namespace geodesy {

@@ -45,8 +45,23 @@ struct ConversionFailure {
   std::string Describe() const;
 };
 
-/// Runs one whole conversion on `panel`. Returns the failure that ended it
-/// early, or nothing when every output field is written.
+/// A point after the input stage, on the input ellipsoid.
+struct InputPoint {
+  double longitude = 0;  ///< rad
+  double latitude = 0;   ///< rad
+  double height = 0;     ///< m
+};
+
+/// The input stage of cmdtrans_Click alone, for callers that take the point
+/// elsewhere than ShowResult: checks the selections, clears the output
+/// boxes, makes empty inputs "0", reads Z, then the angles (echoed in
+/// box::kInputLon and kInputLat) or X and Y through the inverse projection.
+/// Returns the failure that ended it early; `point` is complete otherwise.
+std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Platform& platform, InputPoint& point);
+
+/// Runs one whole conversion on `panel`: ReadInputPoint, then ShowResult.
+/// Returns the failure that ended it early, or nothing when every output
+/// field is written.
 ///
 /// Of the input boxes it changes only the empty ones, into "0", and the
 /// echo boxes (box::kInputLon, box::kInputLat) of a geographic input; every
