@@ -2,6 +2,7 @@
 # One entry point for a fresh machine: installs what is missing, builds, and
 #   tools/dev.sh run [ARGS]   opens the calculator window
 #   tools/dev.sh test         runs the whole test suite
+#   tools/dev.sh package      makes the Debian packages kcoord and kcoord-dev in the build folder
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="${KCOORD_BUILD_DIR:-$top/build}"
@@ -19,8 +20,12 @@ case "${1:-run}" in
     cd "$build"
     exec ctest --output-on-failure --parallel "$(nproc)" --timeout 600
     ;;
+  package)
+    cd "$build"
+    exec cpack -G DEB
+    ;;
   *)
-    echo "usage: tools/dev.sh [run|test]" >&2
+    echo "usage: tools/dev.sh [run|test|package]" >&2
     exit 2
     ;;
 esac
