@@ -7,6 +7,14 @@
 #     find_package(kcoord).
 # The installed programs link the kcoord libraries statically and read no
 # file of the source or build tree.
+#
+# A project that adds kcoord with add_subdirectory() gets none of this
+# unless it asks for it with KCOORD_INSTALL: its own install and packages
+# stay its own.
+option(KCOORD_INSTALL "Install rules and the Debian packages of kcoord" ${PROJECT_IS_TOP_LEVEL})
+if(NOT KCOORD_INSTALL)
+  return()
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
