@@ -69,7 +69,7 @@ if(GUI)
     list(APPEND runtime_files usr/share/man/man1/kcoord-gui.1.gz)
   endif()
 endif()
-expect_files("${runtime}" PRESENT ${runtime_files} ABSENT usr/include/ "usr/lib/.*\\.a\n" usr/lib/cmake/)
+expect_files("${runtime}" PRESENT ${runtime_files} ABSENT usr/include/ "usr/lib/[^\n]*\\.a\n" usr/lib/cmake/)
 
 expect_field("${development}" Package "^kcoord-dev$")
 expect_field("${development}" Section "^libdevel$")
