@@ -6,6 +6,7 @@
 #                             runs the whole suite under ASan+UBSan, then TSan
 #                             (or only PRESET: asan-ubsan or tsan), each in its
 #                             own build folder
+#   tools/dev.sh package      makes the Debian packages kcoord and kcoord-dev in the build folder
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="${KCOORD_BUILD_DIR:-$top/build}"
@@ -38,8 +39,13 @@ case "${1:-run}" in
   sanitize)
     for preset in ${2:-asan-ubsan tsan}; do preset_suite "$preset"; done
     ;;
+  package)
+    release_build
+    cd "$build"
+    exec cpack -G DEB
+    ;;
   *)
-    echo "usage: tools/dev.sh [run|test|sanitize [PRESET]]" >&2
+    echo "usage: tools/dev.sh [run|test|sanitize [PRESET]|package]" >&2
     exit 2
     ;;
 esac

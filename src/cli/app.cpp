@@ -14,6 +14,7 @@
 #include "kcoord/cli/system_list.hpp"
 #include "kcoord/cli/system_names.hpp"
 #include "kcoord/cli/usage_error.hpp"
+#include "kcoord/version.hpp"
 
 namespace cli {
 namespace {
@@ -119,10 +120,11 @@ int Run(int argc, const char* const* argv) {
       ->type_name("N")
       ->check(CLI::Range(1u, kMaxJobs).description(""));
   app.add_flag("--list", arguments.list, "print the systems, their parameters and PROJ definitions");
+  app.set_version_flag("--version", "kcoord " + std::string(kcoord::kVersion), "print the version and exit");
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
+  } catch (const CLI::Success& help_or_version) {
+    return app.exit(help_or_version);
   } catch (const CLI::ParseError& error) {
     std::fprintf(stderr, "kcoord: %s (see --help)\n", error.what());
     return kUsageErrorStatus;

@@ -18,6 +18,7 @@
 #include "kcoord/ui/failure_message.hpp"
 #include "kcoord/ui/form_font.hpp"
 #include "kcoord/ui/form_layout.hpp"
+#include "kcoord/ui/overflow_line_edit.hpp"
 #include "kcoord/ui/qt_text.hpp"
 
 namespace ui {
@@ -44,7 +45,7 @@ QWidget* CreateControl(const ControlDesign& design, QWidget* parent) {
       return label;
     }
     case ControlKind::kTextBox: {
-      auto* box = new QLineEdit(parent);
+      auto* box = new OverflowLineEdit(parent);
       box->setMaxLength(std::numeric_limits<int>::max());
       box->setAccessibleName(ToQString(AccessibleName(design)));
       return box;

@@ -3,7 +3,8 @@
 
 The layers, from the bottom: geodesy, numtext, conversion, batch, then cli and
 ui side by side. A layer's files are everything under src/<layer>/; they may
-include "kcoord/<layer>/..." of their own layer and of the layers below.
+include "kcoord/<layer>/..." of their own layer and of the layers below, and
+the project's own "kcoord/<name>.hpp".
 Prints one line per offending include (file:line: text) and exits 1.
 """
 import pathlib
@@ -37,7 +38,9 @@ def offences(src: pathlib.Path):
                     continue
                 target = match.group(1)
                 parts = target.split("/")
-                if parts[0] == "kcoord" and len(parts) > 2:
+                if parts[0] == "kcoord" and len(parts) == 2:
+                    continue  # of the whole project, such as the generated kcoord/version.hpp
+                if parts[0] == "kcoord":
                     if parts[1] not in allowed:
                         yield f"{path}:{number}: {layer} includes the layer above it: {line.strip()}"
                 elif "/" in target:

@@ -8,14 +8,19 @@
 namespace conversion {
 
 /// The input and output fields of the calculator, named and indexed like the
-/// window's controls. Texts are UTF-8.
+/// window's controls. Texts are UTF-8 number texts with the platform's
+/// decimal separator (see kcoord/numtext/number_text.hpp); box:: names them.
 ///
-///  txtdms   0-5 input lon D, M, S, lat D, M, S; 6-11 the output in that order
-///  txtco    0-2 input X (easting), Y (northing), Z (height); 3-5 the output
+///  txtdms   0-5 input lon D, M, S, lat D, M, S (degrees, minutes and
+///           seconds of arc, east and north positive); 6-11 the output in
+///           that order: whole degrees and minutes, seconds with five decimals
+///  txtco    0-2 input X (easting), Y (northing), Z (height), metres; 3-5 the
+///           output with four decimals (X and Y empty for a geographic output)
 ///  txtLLTM  0-1 input lon, lat in decimal degrees (echo of a geographic
-///           input); 2-3 output lon, lat in decimal degrees
-///  cboEllips 0 input, 1 output: 0 "Bessel1841", 1 "WGS84"
-///  cboSystem 0 input, 1 output: 0 geographic, 1-6 the rows of GridSystemTable
+///           input); 2-3 output lon, lat in decimal degrees, ten decimals
+///  cboEllips 0 input, 1 output: geodesy::kBessel or geodesy::kWgs84
+///  cboSystem 0 input, 1 output: geodesy::kGeographic, or 1-6 the rows of
+///           GridSystemTable (geodesy::kTmWest ... geodesy::kUtm51)
 struct ConversionPanel {
   std::array<std::string, 12> txtdms;
   std::array<std::string, 6> txtco;
@@ -64,7 +69,8 @@ inline constexpr PanelField kOutputLat{Array::txtLLTM, 3};
 /// "txtdms(3)", "txtco(0)", ...
 std::string FieldName(PanelField field);
 
-/// The text of `field` in `panel`.
+/// The text of `field` in `panel`. Throws std::out_of_range for an index
+/// outside its array.
 const std::string& FieldText(const ConversionPanel& panel, PanelField field);
 std::string& FieldText(ConversionPanel& panel, PanelField field);
 

@@ -19,9 +19,10 @@ struct ShiftVector {
   float dZ;
 };
 
-/// The shift from ellipsoid `input_index` to `output_index` (0 Bessel 1841,
-/// 1 WGS84): d = input - output gives (128 d, -481 d, -664 d). Empty when the
-/// two are the same and no shift is made.
+/// The shift from ellipsoid `input_index` to `output_index` (kBessel,
+/// kWgs84): d = input - output gives (128 d, -481 d, -664 d) metres. Empty
+/// when the two are the same and no shift is made. The indices are not
+/// checked against the table.
 std::optional<ShiftVector> ShiftVectorFor(std::int16_t input_index, std::int16_t output_index);
 
 struct GeodeticPosition {
@@ -31,8 +32,10 @@ struct GeodeticPosition {
 };
 
 /// Moves a point from the ellipsoid (a, b) to the ellipsoid (a_out, b_out)
-/// by `shift`. Latitude comes before longitude. Throws ArithmeticFault (before
-/// anything is returned) on a division by zero or an overflow.
+/// by `shift`: axes in metres, `lat` and `lon` in radians, `height` in
+/// metres above the input ellipsoid; the result likewise on the output one.
+/// Latitude comes before longitude. Throws ArithmeticFault (before anything
+/// is returned) on a division by zero or an overflow.
 GeodeticPosition MolodenskyShift(double a, double b, double lat, double lon, double height,
                                  double a_out, double b_out, ShiftVector shift);
 

@@ -1,4 +1,9 @@
 // Angles between degrees-minutes-seconds, decimal degrees and radians.
+//
+// Each function is the expression shown, evaluated in that order; the
+// radians use kPi (constants.hpp), not the full-precision pi. Each throws
+// ArithmeticFault when its result is an infinity or a NaN (an overflow, or
+// such an argument).
 #pragma once
 
 namespace geodesy {

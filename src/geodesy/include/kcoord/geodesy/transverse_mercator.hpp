@@ -45,29 +45,34 @@ struct GeographicCoordinate {
   double lat;  ///< latitude, rad
 };
 
-/// Derives the projection state. Takes the false easting before the false
-/// northing. Throws ArithmeticFault for axes that make the derivation invalid.
+/// Derives the projection state: axes and false offsets in metres, angles in
+/// radians. Takes the false easting before the false northing. Throws
+/// ArithmeticFault for axes that make the derivation invalid.
 TmParams SetupTm(double r_major, double r_minor, double scale_factor, double lon_center,
                  double lat_origin, double false_easting, double false_northing);
 
 /// Geographic (rad) to grid (m). On a spherical figure at the singularity it
 /// tells `messages` kPointGoesToInfinity and still returns what the series give.
+/// Throws ArithmeticFault naming the step whose value overflowed or was
+/// invalid.
 GridCoordinate TmForward(const TmParams& params, double lon, double lat, MessageSink& messages);
 
 /// Grid (m) to geographic (rad). When the footpoint latitude has not settled
 /// after seven passes it tells `messages` kLatitudeFailedToConverge once and
 /// completes with the seventh pass. A footpoint at or beyond a pole returns
-/// the pole (with kPi / 2) on the central meridian.
+/// the pole (with kPi / 2) on the central meridian. Throws ArithmeticFault
+/// naming the step whose value overflowed or was invalid.
 GeographicCoordinate TmInverse(const TmParams& params, double x, double y, MessageSink& messages);
 
-/// Coefficients of the meridian series for the squared eccentricity `es`.
+/// Coefficients of the meridian series for the squared eccentricity `es`
+/// (dimensionless).
 double MeridianCoef0(double es);
 double MeridianCoef1(double es);
 double MeridianCoef2(double es);
 double MeridianCoef3(double es);
 
-/// Meridian distance from the equator to `phi` on an ellipsoid of unit
-/// semi-major axis.
+/// Meridian distance from the equator to `phi` (rad) on an ellipsoid of unit
+/// semi-major axis: multiplied by the semi-major axis, metres.
 double MeridianArc(double e0, double e1, double e2, double e3, double phi);
 
 }  // namespace geodesy

@@ -1,0 +1,199 @@
+# What `cmake --install` puts where, and the Debian packages `cpack -G DEB`
+# makes of it in the build folder:
+#   component Runtime, package kcoord: the programs, their man pages, the
+#     desktop entry, icons and AppStream metadata, README and license;
+#   component Development, package kcoord-dev: the numerical core as static
+#     libraries with their headers and the CMake package for
+#     find_package(kcoord).
+# The installed programs link the kcoord libraries statically and read no
+# file of the source or build tree.
+#
+# A project that adds kcoord with add_subdirectory() gets none of this
+# unless it asks for it with KCOORD_INSTALL: its own install and packages
+# stay its own.
+option(KCOORD_INSTALL "Install rules and the Debian packages of kcoord" ${PROJECT_IS_TOP_LEVEL})
+if(NOT KCOORD_INSTALL)
+  return()
+endif()
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(KCOORD_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
+set(KCOORD_APPSTREAM_ID io.github.kcoord.kcoord)
+set(KCOORD_PACKAGE_MAINTAINER "the kcoord developers <kcoord@example.org>"
+    CACHE STRING "Maintainer field of the Debian packages")
+option(KCOORD_MAN_PAGES "Make the man pages from --help with help2man" ON)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+
+# --- The release --------------------------------------------------------
+# packaging/changelog (Debian's format) must begin with the version of
+# project(); the date of that entry dates the AppStream release and the man
+# pages, so that a build of one release makes the same files.
+file(STRINGS "${KCOORD_PACKAGING_DIR}/changelog" changelog_lines)
+list(GET changelog_lines 0 changelog_head)
+if(NOT changelog_head MATCHES "^kcoord \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins \"${changelog_head}\": it needs an entry for "
+                      "kcoord ${PROJECT_VERSION} first")
+endif()
+foreach(line IN LISTS changelog_lines)
+  if(line MATCHES "^ -- .+  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(release_day ${CMAKE_MATCH_1})
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND months ${CMAKE_MATCH_2} release_month)
+    math(EXPR release_month "${release_month} + 1")
+    set(release_year ${CMAKE_MATCH_3})
+    break()
+  endif()
+endforeach()
+if(NOT release_day OR release_month EQUAL 0)
+  message(FATAL_ERROR "packaging/changelog: the first entry has no trailer line with its date")
+endif()
+math(EXPR release_date "${release_year} * 10000 + ${release_month} * 100 + ${release_day}")
+string(REGEX REPLACE "^(....)(..)(..)$" "\\1-\\2-\\3" KCOORD_RELEASE_DATE ${release_date})
+# Seconds from 1970 to that day (days from the civil date, proleptic
+# Gregorian, March-based years), for SOURCE_DATE_EPOCH.
+if(release_month LESS_EQUAL 2)
+  math(EXPR march_year "${release_year} - 1")
+  math(EXPR march_month "${release_month} + 9")
+else()
+  set(march_year ${release_year})
+  math(EXPR march_month "${release_month} - 3")
+endif()
+math(EXPR KCOORD_RELEASE_EPOCH
+     "(${march_year} * 365 + ${march_year} / 4 - ${march_year} / 100 + ${march_year} / 400
+       + (153 * ${march_month} + 2) / 5 + ${release_day} - 1 - 719468) * 86400")
+
+# --- The programs -------------------------------------------------------
+set(kcoord_programs kcoord)
+if(TARGET kcoord-gui)
+  list(APPEND kcoord_programs kcoord-gui)
+endif()
+install(TARGETS ${kcoord_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+
+# Man pages from the text --help prints, so that they never drift from it.
+if(KCOORD_MAN_PAGES)
+  find_program(HELP2MAN_PROGRAM help2man)
+  if(NOT HELP2MAN_PROGRAM)
+    message(FATAL_ERROR "The man pages need help2man (tools/setup.sh installs it); "
+                        "or configure with -DKCOORD_MAN_PAGES=OFF")
+  endif()
+  set(kcoord_man_summary "convert CSV files and points between the Korean survey coordinate systems")
+  set(kcoord-gui_man_summary "the kcoord coordinate calculator window")
+  set(man_pages)
+  foreach(program IN LISTS kcoord_programs)
+    set(page "${PROJECT_BINARY_DIR}/man/${program}.1")
+    add_custom_command(
+      OUTPUT "${page}.gz"
+      COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KCOORD_RELEASE_EPOCH}
+              ${HELP2MAN_PROGRAM} --no-info --section=1 "--name=${${program}_man_summary}"
+              "--include=${KCOORD_PACKAGING_DIR}/${program}.h2m" "--output=${page}" $<TARGET_FILE:${program}>
+      COMMAND ${GZIP_PROGRAM} -9nf "${page}"
+      DEPENDS ${program} "${KCOORD_PACKAGING_DIR}/${program}.h2m"
+      COMMENT "Making the man page ${program}(1) from ${program} --help"
+      VERBATIM)
+    list(APPEND man_pages "${page}.gz")
+  endforeach()
+  add_custom_target(kcoord_man_pages ALL DEPENDS ${man_pages})
+  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+endif()
+
+# --- The window on the desktop ------------------------------------------
+if(TARGET kcoord-gui)
+  install(FILES "${KCOORD_PACKAGING_DIR}/kcoord-gui.desktop"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
+  # Drawn by src/ui/make_icon.py.
+  foreach(size 16 32 48 64 128 256)
+    install(FILES "${KCOORD_PACKAGING_DIR}/icons/kcoord-gui-${size}.png"
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME kcoord-gui.png COMPONENT Runtime)
+  endforeach()
+  install(FILES "${KCOORD_PACKAGING_DIR}/icons/kcoord-gui.svg"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT Runtime)
+  set(metainfo "${PROJECT_BINARY_DIR}/packaging/${KCOORD_APPSTREAM_ID}.metainfo.xml")
+  configure_file("${KCOORD_PACKAGING_DIR}/kcoord.metainfo.xml.in" "${metainfo}" @ONLY)
+  install(FILES "${metainfo}" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
+endif()
+
+# --- Documentation: README and license, and what Debian asks of every
+# package's doc folder (copyright, changelog.gz) ---------------------------
+set(changelog_gz "${PROJECT_BINARY_DIR}/packaging/changelog.gz")
+add_custom_command(
+  OUTPUT "${changelog_gz}"
+  COMMAND ${CMAKE_COMMAND} -E copy "${KCOORD_PACKAGING_DIR}/changelog" "${PROJECT_BINARY_DIR}/packaging/changelog"
+  COMMAND ${GZIP_PROGRAM} -9nf "${PROJECT_BINARY_DIR}/packaging/changelog"
+  DEPENDS "${KCOORD_PACKAGING_DIR}/changelog"
+  VERBATIM)
+add_custom_target(kcoord_changelog ALL DEPENDS "${changelog_gz}")
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+set(components Runtime Development)
+set(packages kcoord kcoord-dev)
+foreach(component package IN ZIP_LISTS components packages)
+  install(FILES "${KCOORD_PACKAGING_DIR}/copyright" "${changelog_gz}"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
+
+# --- The numerical core as a CMake package ------------------------------
+# kcoord::geodesy, kcoord::numtext, kcoord::conversion and the flags they
+# carry, kcoord::floating_point; headers under include/kcoord/. Nothing of
+# Qt, CLI11 or PROJ is in their interface.
+set(kcoord_library_layers geodesy numtext conversion)
+set(kcoord_exported kcoord_floating_point)
+set_target_properties(kcoord_floating_point PROPERTIES EXPORT_NAME floating_point)
+foreach(layer IN LISTS kcoord_library_layers)
+  set_target_properties(kcoord_${layer} PROPERTIES EXPORT_NAME ${layer})
+  list(APPEND kcoord_exported kcoord_${layer})
+  install(DIRECTORY "${PROJECT_SOURCE_DIR}/src/${layer}/include/"
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+endforeach()
+install(FILES "${KCOORD_GENERATED_INCLUDE_DIR}/kcoord/version.hpp"
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kcoord COMPONENT Development)
+install(TARGETS ${kcoord_exported} EXPORT kcoordTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kcoord)
+install(EXPORT kcoordTargets NAMESPACE kcoord:: DESTINATION ${config_dir} COMPONENT Development)
+configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/kcoordConfig.cmake.in"
+                              "${PROJECT_BINARY_DIR}/kcoordConfig.cmake" INSTALL_DESTINATION ${config_dir})
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/kcoordConfigVersion.cmake"
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/kcoordConfig.cmake" "${PROJECT_BINARY_DIR}/kcoordConfigVersion.cmake"
+        DESTINATION ${config_dir} COMPONENT Development)
+
+# --- Debian packages ----------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kcoord)
+set(CPACK_PACKAGE_VENDOR "the kcoord developers")
+set(CPACK_PACKAGE_CONTACT "${KCOORD_PACKAGE_MAINTAINER}")
+# Each package's synopsis is the first line of its description; CPack would
+# put project()'s description before both.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Runtime Development)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KCOORD_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME kcoord)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+# The window asks for 굴림 and draws it with NanumGothic.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS fonts-nanum)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+    "coordinate calculator for the Korean survey grids
+A calculator for surveying and GIS work in Korea. It converts points between
+geographic longitude and latitude, the three TM belts, the KATEC grid and the
+UTM zones 52 and 51, on the Bessel 1841 or the WGS84 ellipsoid, with a
+three-parameter Molodensky datum shift between the two.
+.
+kcoord-gui is the calculator window for one point at a time; kcoord
+converts CSV files and single points on the command line through the same
+conversion, so that every number it prints is the number the window shows.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME kcoord-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+    "coordinate conversions of the Korean survey grids - C++ library
+The numerical core of kcoord as static C++20 libraries for CMake's
+find_package(kcoord): the ellipsoids and grid systems, the Transverse
+Mercator series, the Molodensky datum shift, the number texts, and the
+conversion of one point as the kcoord calculator makes it.")
+include(CPack)

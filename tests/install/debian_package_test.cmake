@@ -1,0 +1,99 @@
+# `cpack -G DEB` of the built tree: the packages kcoord and kcoord-dev with
+# their control fields and files, a packaged program that runs, and lintian
+# without an error or a warning.
+include("${CMAKE_CURRENT_LIST_DIR}/checks.cmake")
+
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${SCRATCH}")
+kcoord_run(output cpack -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${SCRATCH}")
+kcoord_run(architecture dpkg --print-architecture)
+string(STRIP "${architecture}" architecture)
+
+function(expect_field deb field pattern)
+  kcoord_run(value dpkg-deb --field "${deb}" ${field})
+  string(STRIP "${value}" value)
+  if(NOT value MATCHES "${pattern}")
+    kcoord_fail("${deb}: ${field} is [${value}], which does not match ${pattern}")
+  endif()
+endfunction()
+
+# expect_files(DEB PRESENT... [ABSENT patterns...])
+function(expect_files deb)
+  cmake_parse_arguments(PARSE_ARGV 1 files "" "" "PRESENT;ABSENT")
+  kcoord_run(listing dpkg-deb --contents "${deb}")
+  foreach(path IN LISTS files_PRESENT)
+    if(NOT listing MATCHES " \\./${path}\n")
+      kcoord_fail("${deb} holds no ${path}:\n${listing}")
+    endif()
+  endforeach()
+  foreach(pattern IN LISTS files_ABSENT)
+    if(listing MATCHES " \\./${pattern}")
+      kcoord_fail("${deb} holds ${pattern}, which belongs to the other package:\n${listing}")
+    endif()
+  endforeach()
+  if(listing MATCHES " \\./(etc|opt|bin|lib|usr/local)/")
+    kcoord_fail("${deb} installs outside /usr:\n${listing}")
+  endif()
+endfunction()
+
+set(runtime "${SCRATCH}/kcoord_${VERSION}_${architecture}.deb")
+set(development "${SCRATCH}/kcoord-dev_${VERSION}_${architecture}.deb")
+foreach(deb runtime development)
+  if(NOT EXISTS "${${deb}}")
+    kcoord_fail("cpack made no ${${deb}}:\n${output}")
+  endif()
+  expect_field("${${deb}}" Version "^${VERSION}$")
+  expect_field("${${deb}}" Architecture "^${architecture}$")
+  expect_field("${${deb}}" Maintainer "^[^<>]+ <[^<>@ ]+@[^<>@ ]+\\.[a-z]+>$")
+  expect_field("${${deb}}" Description "^[a-z][^\n]+\n .+")
+endforeach()
+
+expect_field("${runtime}" Package "^kcoord$")
+expect_field("${runtime}" Section "^science$")
+set(runtime_files usr/bin/kcoord usr/share/doc/kcoord/copyright usr/share/doc/kcoord/changelog.gz
+    usr/share/doc/kcoord/README.md usr/share/doc/kcoord/LICENSE)
+if(MAN_PAGES)
+  list(APPEND runtime_files usr/share/man/man1/kcoord.1.gz)
+endif()
+if(GUI)
+  # Computed from the programs' libraries: Qt's, whose libqt6gui6 holds the
+  # platform plugins the window needs.
+  foreach(library libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6)
+    expect_field("${runtime}" Depends "(^|, )${library}( \\(>= [^)]+\\))?(,|$)")
+  endforeach()
+  expect_field("${runtime}" Recommends "(^|, )fonts-nanum(,|$)")
+  list(APPEND runtime_files usr/bin/kcoord-gui usr/share/applications/kcoord-gui.desktop
+       usr/share/metainfo/${APPSTREAM_ID}.metainfo.xml usr/share/icons/hicolor/256x256/apps/kcoord-gui.png
+       usr/share/icons/hicolor/16x16/apps/kcoord-gui.png usr/share/icons/hicolor/scalable/apps/kcoord-gui.svg)
+  if(MAN_PAGES)
+    list(APPEND runtime_files usr/share/man/man1/kcoord-gui.1.gz)
+  endif()
+endif()
+expect_files("${runtime}" PRESENT ${runtime_files} ABSENT usr/include/ "usr/lib/[^\n]*\\.a\n" usr/lib/cmake/)
+
+expect_field("${development}" Package "^kcoord-dev$")
+expect_field("${development}" Section "^libdevel$")
+expect_files("${development}"
+  PRESENT usr/include/kcoord/version.hpp usr/include/kcoord/geodesy/reference_tables.hpp
+          usr/include/kcoord/numtext/number_text.hpp usr/include/kcoord/conversion/pipeline.hpp
+          usr/lib/libkcoord_geodesy.a usr/lib/libkcoord_numtext.a usr/lib/libkcoord_conversion.a
+          usr/lib/cmake/kcoord/kcoordConfig.cmake usr/lib/cmake/kcoord/kcoordTargets.cmake
+          usr/share/doc/kcoord-dev/copyright usr/share/doc/kcoord-dev/changelog.gz
+  ABSENT usr/bin/ usr/share/man/)
+
+# The packaged programs: stripped, and working from where the package puts them.
+set(root "${SCRATCH}/root")
+kcoord_run(output dpkg-deb --extract "${runtime}" "${root}")
+file(GLOB programs "${root}/usr/bin/*")
+foreach(program IN LISTS programs)
+  kcoord_run(sections "${READELF}" --section-headers "${program}")
+  if(sections MATCHES "\\.symtab|\\.debug_")
+    kcoord_fail("${program} is not stripped")
+  endif()
+  get_filename_component(name "${program}" NAME)
+  kcoord_expect_version("${program}" ${name})
+endforeach()
+kcoord_expect_conversion("${root}/usr/bin/kcoord")
+
+kcoord_run(output lintian --fail-on error,warning "${runtime}" "${development}")
+message(STATUS "lintian:\n${output}")
