@@ -15,8 +15,8 @@
 namespace cli {
 namespace {
 
+using batch::testing_support::ParseCsv;
 using testing_support::KcoordTest;
-using testing_support::ParseCsv;
 using testing_support::ProcessResult;
 using Rows = std::vector<std::vector<std::string>>;
 

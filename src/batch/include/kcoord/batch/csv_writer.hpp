@@ -2,23 +2,18 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "kcoord/cli/text_buffer.hpp"
+#include "kcoord/batch/byte_words.hpp"
+#include "kcoord/batch/text_buffer.hpp"
 
-namespace cli {
+namespace batch {
 
 /// Appends `field` to `out` as one CSV field: as it is, or in quotes with
 /// its quotes doubled when it holds a comma, a quote, a CR or an LF.
 void AppendCsvField(std::string& out, std::string_view field);
-
-/// Appends one CSV record to `out`: the fields, each as AppendCsvField
-/// writes it, separated by commas and ended by an LF.
-void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields);
-void AppendCsvRecord(TextBuffer& out, std::span<const std::string_view> fields);
 
 /// The separator between fields and the end of a record ("," and LF).
 inline constexpr char kFieldSeparator = ',';
@@ -49,41 +44,16 @@ inline CsvCursor BeginCsvRecord(TextBuffer& out, std::size_t fields) {
 
 namespace csv_detail {
 
-// Each byte that needs quotes is below '-', and no digit, point or minus is:
-// the bytes of a number are told plain a word at a time.
-inline constexpr unsigned char kBelowEveryNumberByte = '-';
-static_assert(kFieldSeparator < '-' && '"' < '-' && '\r' < '-' && '\n' < '-');
-
-template <typename Word>
-Word Load(const char* from) {
-  Word word;
-  std::memcpy(&word, from, sizeof word);
-  return word;
-}
-
-template <typename Word>
-void Store(char* to, Word word) {
-  std::memcpy(to, &word, sizeof word);
-}
-
-// The high bit of every byte of `word` that is below '-' (the classic bit
-// test: exact for whether there is one, not always for which it is).
-template <typename Word>
-Word BytesBelowNumberBytes(Word word) {
-  constexpr Word kEveryByte = static_cast<Word>(0x0101010101010101);
-  constexpr Word kHighBits = static_cast<Word>(0x8080808080808080);
-  return static_cast<Word>((word - kEveryByte * kBelowEveryNumberByte) & ~word & kHighBits);
-}
-
 // Copies a text of sizeof(Word) to 2 * sizeof(Word) bytes as its first and
 // last sizeof(Word) bytes, which overlap below that; returns their test.
 template <typename Word>
 std::uint64_t CopyEnds(char* to, const char* from, std::size_t size) {
+  using namespace byte_words;
   const auto first = Load<Word>(from);
   const auto last = Load<Word>(from + size - sizeof(Word));
   Store(to, first);
   Store(to + size - sizeof(Word), last);
-  return BytesBelowNumberBytes(first) | BytesBelowNumberBytes(last);
+  return BytesBelowDash(first) | BytesBelowDash(last);
 }
 
 }  // namespace csv_detail
@@ -92,9 +62,9 @@ std::uint64_t CopyEnds(char* to, const char* from, std::size_t size) {
 /// more than the copy of a number's text. Returns zero exactly when no byte
 /// of it is below '-', so that none needs quotes in CSV.
 inline std::uint64_t CopyShortText(char* to, const char* from, std::size_t size) {
-  using namespace csv_detail;
-  if (size >= 8) return CopyEnds<std::uint64_t>(to, from, size);
-  if (size >= 4) return CopyEnds<std::uint32_t>(to, from, size);
+  using byte_words::BytesBelowDash;
+  if (size >= 8) return csv_detail::CopyEnds<std::uint64_t>(to, from, size);
+  if (size >= 4) return csv_detail::CopyEnds<std::uint32_t>(to, from, size);
   if (size == 0) return 0;
   // The first, middle and last bytes cover one to three.
   const auto a = static_cast<std::uint8_t>(from[0]);
@@ -103,7 +73,7 @@ inline std::uint64_t CopyShortText(char* to, const char* from, std::size_t size)
   to[0] = static_cast<char>(a);
   to[size / 2] = static_cast<char>(b);
   to[size - 1] = static_cast<char>(c);
-  return BytesBelowNumberBytes(a) | BytesBelowNumberBytes(b) | BytesBelowNumberBytes(c);
+  return BytesBelowDash(a) | BytesBelowDash(b) | BytesBelowDash(c);
 }
 
 namespace csv_detail {
@@ -155,4 +125,4 @@ inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::
   for (const std::string* field : fields) WriteCsvField(out, at, *field, kFieldSeparator);
 }
 
-}  // namespace cli
+}  // namespace batch

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-namespace cli {
+namespace batch {
 
 /// Bytes appended at the end, like a std::string, but grown without filling
 /// the new room: a writer asks for room, writes into it through a pointer and
@@ -39,17 +39,17 @@ class TextBuffer {
   void clear() { size_ = 0; }
 
   /// Makes room for `count` more bytes and returns the end of the text,
-  /// where they go; SetEnd() then takes them.
+  /// where they go; SetEnd() then takes them. The room made is always more
+  /// than `count` bytes, so that the end is a valid pointer even for
+  /// Reserve(0) on a buffer that holds no storage yet.
   char* Reserve(std::size_t count) {
-    if (capacity_ - size_ < count) Grow(count);
+    if (capacity_ - size_ <= count) Grow(count);
     return data_.get() + size_;
   }
   /// The end of the room Reserve() made.
   const char* room_end() const { return data_.get() + capacity_; }
   /// Takes the bytes written up to `end`, a position within the room.
   void SetEnd(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
-  /// Cuts the text to its first `size` bytes.
-  void Truncate(std::size_t size) { size_ = size; }
 
   void Append(char c) {
     *Reserve(1) = c;
@@ -65,7 +65,7 @@ class TextBuffer {
   // Out of line: rare once the buffer has grown to its working size.
   [[gnu::noinline]] void Grow(std::size_t count) {
     std::size_t capacity = capacity_ < 256 ? 256 : capacity_;
-    while (capacity - size_ < count) capacity *= 2;
+    while (capacity - size_ <= count) capacity *= 2;
     std::unique_ptr<char[]> grown(new char[capacity + kSlack]);
     if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
     data_ = std::move(grown);
@@ -77,4 +77,4 @@ class TextBuffer {
   std::size_t capacity_ = 0;
 };
 
-}  // namespace cli
+}  // namespace batch
