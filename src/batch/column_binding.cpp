@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "kcoord/batch/csv_writer.hpp"
 #include "kcoord/batch/batch_error.hpp"
+#include "kcoord/batch/csv_writer.hpp"
 
 namespace batch {
 namespace {

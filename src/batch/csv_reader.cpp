@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool Ordinary(char c, bool quoted) {
+// Whether `c` is text of the field it is in, quoted or not, rather than a
+// quote or the end of the field or of the line.
+bool IsFieldText(char c, bool quoted) {
   return c != '"' && c != '\n' && (quoted || (c != ',' && c != '\r'));
 }
 
@@ -186,7 +188,7 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
         case State::kQuoted: {
           const bool quoted = state_ == State::kQuoted;
           const char* const run_end =
-              std::find_if(data + position_, data + end_, [quoted](char x) { return !Ordinary(x, quoted); });
+              std::find_if(data + position_, data + end_, [quoted](char x) { return !IsFieldText(x, quoted); });
           records.Append(std::string_view(data + position_, static_cast<std::size_t>(run_end - (data + position_))));
           position_ = static_cast<std::size_t>(run_end - data);
           if (position_ == end_) break;

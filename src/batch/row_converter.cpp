@@ -37,7 +37,7 @@ std::string RowConverter::FieldCountError(std::size_t fields) const {
   return "the row has " + std::to_string(fields) + " fields, the header " + std::to_string(binding_.header_fields);
 }
 
-std::string RowConverter::Describe(const conversion::ConversionFailure& failure) const {
+std::string RowConverter::ErrorCell(const conversion::ConversionFailure& failure) const {
   if (!failure.field) return failure.Describe();
   return binding_.ColumnOf(*failure.field) + ": " + failure.Reason();
 }
@@ -57,7 +57,7 @@ std::string RowConverter::ConvertFields(const CsvRecords& records, std::size_t r
   for (const Input& input : inputs_) SetBoxText(*input.box, records.Field(record, input.column));
   const auto failure = conversion::cmdtrans_Click(panel_, platform_);
   if (!failure) return {};
-  return Describe(*failure);
+  return ErrorCell(*failure);
 }
 
 std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/batch_error.hpp"
+#include "kcoord/batch/column_binding.hpp"
 
 namespace batch {
 namespace {

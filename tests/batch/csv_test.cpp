@@ -82,16 +82,21 @@ std::string Outcome(std::string_view text, std::size_t buffer_size, std::size_t 
   }
 }
 
+// A text of up to `max_length` bytes, each drawn from `alphabet`.
+std::string RandomText(std::mt19937& random, std::string_view alphabet, std::size_t max_length) {
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, max_length);
+  std::string text(length(random), ' ');
+  for (char& c : text) c = alphabet[pick(random)];
+  return text;
+}
+
 TEST(CsvReader, WholeLinesInTheBufferReadAsByteByByte) {
   // Lines that a large buffer holds whole are taken at once; read a byte at
   // a time, they go character by character. Random texts of the characters
   // that matter must read the same both ways.
   std::mt19937 random(4180);
-  const std::string alphabet = "a1,,\"\"\r\n\n ";
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 40);
   for (int i = 0; i < 5000; ++i) {
-    std::string text(length(random), ' ');
-    for (char& c : text) c = alphabet[pick(random)];
+    const std::string text = RandomText(random, "a1,,\"\"\r\n\n ", 40);
     SCOPED_TRACE(testing::PrintToString(text));
     EXPECT_EQ(Outcome(text, CsvReader::kDefaultBufferSize, std::string::npos), Outcome(text, 3, 1));
   }
@@ -103,10 +108,8 @@ TEST(CsvReader, ABatchReadsAsRecordByRecordWhateverTheBuffer) {
   std::mt19937 random(4181);
   // With bytes that differ from a separator in the high bit only, and UTF-8.
   const std::string alphabet = "0123456789.-,,\"\r\n\n P\xAC\x8A\xA2\xEA\xB0";
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 400);
   for (int i = 0; i < 600; ++i) {
-    std::string text(length(random), ' ');
-    for (char& c : text) c = alphabet[pick(random)];
+    const std::string text = RandomText(random, alphabet, 400);
     SCOPED_TRACE(testing::PrintToString(text));
     const std::string expected = Outcome(text, 3, 1);
     for (const std::size_t buffer_size : {3u, 7u, 8u, 9u, 17u, 64u}) {
@@ -257,20 +260,33 @@ TEST(TextBuffer, ReserveGivesAValidEndAndTheRoomAskedForAtAnySize) {
   EXPECT_TRUE(out.view() == expected);
 }
 
+TEST(TextBuffer, AMovedFromBufferIsEmptyAndTakesTextAgain) {
+  TextBuffer first;
+  first.Append("200000.0000,");
+  TextBuffer second(std::move(first));
+  EXPECT_EQ(second.view(), "200000.0000,");
+  EXPECT_TRUE(first.empty());  // NOLINT(bugprone-use-after-move): what a move leaves is the point
+  first.Append("x");
+  EXPECT_EQ(first.view(), "x");
+  second = std::move(first);
+  EXPECT_EQ(second.view(), "x");
+  first.Append("y");  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(first.view(), "y");
+}
+
 TEST(CsvWriter, RecordsIntoAGrowingBufferAreTheFieldsQuotedAsNeeded) {
   // Records of fields of every length up to 40 into one buffer, which grows
   // at every position of a record; checked against the rule written out.
   std::mt19937 random(4182);
-  const std::string alphabet = "0123456789.-,\"\r\n ab";
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 40), count(0, 14);
+  // Every other record of number bytes only.
+  const std::string_view alphabet = "0123456789.-,\"\r\n ab";
+  std::uniform_int_distribution<std::size_t> count(0, 14);
   TextBuffer out;
   std::string expected;
   for (int i = 0; i < 3000; ++i) {
     std::vector<std::string> texts(count(random));
-    for (std::string& text : texts) {
-      text.assign(length(random), ' ');
-      for (char& c : text) c = alphabet[pick(random) % (i % 2 == 0 ? 12 : alphabet.size())];
-    }
+    const std::string_view bytes = alphabet.substr(0, i % 2 == 0 ? 12 : alphabet.size());
+    for (std::string& text : texts) text = RandomText(random, bytes, 40);
     const std::vector<std::string_view> fields(texts.begin(), texts.end());
     for (std::size_t f = 0; f < texts.size(); ++f) {
       if (f > 0) expected += ',';

@@ -13,8 +13,8 @@
 #include "kcoord/cli/proj_definition.hpp"
 #include "kcoord/cli/system_names.hpp"
 #include "kcoord/conversion/pipeline.hpp"
-#include "kcoord/numtext/number_text.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/numtext/number_text.hpp"
 #include "no_messages.hpp"
 
 namespace cli {

@@ -5,8 +5,8 @@
 
 #include "kcoord/batch/batch.hpp"
 #include "kcoord/batch/column_binding.hpp"
-#include "kcoord/batch/csv_reader.hpp"
 #include "kcoord/batch/coordinate_system.hpp"
+#include "kcoord/batch/csv_reader.hpp"
 
 namespace batch {
 

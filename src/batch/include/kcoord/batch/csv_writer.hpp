@@ -1,6 +1,8 @@
 // Writing CSV fields.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -28,7 +30,8 @@ inline constexpr char kRecordEnd = '\n';
 /// Until SetEnd() the buffer's text is that before the record. The room for
 /// the record's plain short fields is made at the start, so that they are
 /// written without a test of the room: no more than `fields` fields may be
-/// written.
+/// written (asserted in a debug build). A row of the output has the fields
+/// of its header: ColumnBinding::output_fields().
 struct CsvCursor {
   char* to;
   std::size_t reserved;  ///< the room made for the record at the start
@@ -92,6 +95,8 @@ inline void WriteCsvField(TextBuffer& out, CsvCursor& at, std::string_view field
   const std::size_t size = field.size();
   // The room for a short field was made at the start of the record, so it
   // may be copied before it is known to be plain.
+  assert(out.room_end() - at.to >= static_cast<std::ptrdiff_t>(kShortFieldRoom) &&
+         "more fields written than BeginCsvRecord() made room for");
   if (size <= 16 && CopyShortText(at.to, field.data(), size) == 0) {
     at.to[size] = end;
     at.to += size + 1;
@@ -108,6 +113,8 @@ inline void WriteCsvField(TextBuffer& out, CsvCursor& at, std::string_view field
 inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::string* const> fields) {
   std::uint64_t maybe_quoted = 0;
   char* to = at.to;
+  assert(out.room_end() - to >= static_cast<std::ptrdiff_t>(kShortFieldRoom * fields.size()) &&
+         "more fields written than BeginCsvRecord() made room for");
   for (const std::string* field : fields) {
     const std::size_t size = field->size();
     if (size > 16) {

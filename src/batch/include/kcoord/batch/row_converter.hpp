@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kcoord/batch/column_binding.hpp"
-#include "kcoord/batch/csv_records.hpp"
 #include "kcoord/batch/coordinate_system.hpp"
+#include "kcoord/batch/csv_records.hpp"
 #include "kcoord/batch/text_buffer.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/conversion/pipeline.hpp"
@@ -68,7 +68,7 @@ class RowConverter {
                                                           std::size_t fields, std::vector<EngineMessage>& messages);
   // The errors of a failed row; out of line, as rows rarely fail.
   [[gnu::cold]] std::string FieldCountError(std::size_t fields) const;
-  [[gnu::cold]] std::string Describe(const conversion::ConversionFailure& failure) const;
+  [[gnu::cold]] std::string ErrorCell(const conversion::ConversionFailure& failure) const;
 
   const ColumnBinding& binding_;
   conversion::ConversionPanel panel_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace batch {
 
@@ -18,23 +19,24 @@ class TextBuffer {
   static constexpr std::size_t kSlack = 16;
 
   TextBuffer() = default;
-  TextBuffer(const TextBuffer& other) { Append(other.view()); }
-  TextBuffer& operator=(const TextBuffer& other) {
-    if (this != &other) {
-      clear();
-      Append(other.view());
-    }
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  // A buffer moved from is empty and holds no storage, as a new one.
+  TextBuffer(TextBuffer&& other) noexcept
+      : data_(std::move(other.data_)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  TextBuffer& operator=(TextBuffer&& other) noexcept {
+    data_ = std::move(other.data_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
     return *this;
   }
-  TextBuffer(TextBuffer&&) noexcept = default;
-  TextBuffer& operator=(TextBuffer&&) noexcept = default;
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const char* data() const { return data_.get(); }
-  char* data() { return data_.get(); }
   std::string_view view() const { return {data_.get(), size_}; }
-  operator std::string_view() const { return view(); }  // NOLINT: a buffer is read as its text
 
   void clear() { size_ = 0; }
 
