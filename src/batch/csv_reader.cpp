@@ -66,6 +66,15 @@ void CsvReader::OpenRecordIfNeeded(CsvRecords& records) {
   }
 }
 
+bool CsvReader::TakeLineEnd(CsvRecords& records) {
+  ++position_;
+  ++line_;
+  state_ = State::kFieldStart;
+  if (!record_open_) return false;
+  EndRecord(records);
+  return true;
+}
+
 void CsvReader::EndRecord(CsvRecords& records) {
   records.EndField();
   record_open_ = false;
@@ -166,12 +175,7 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
             OpenRecordIfNeeded(records);
             records.EndField();
           } else if (c == '\n') {
-            ++position_;
-            ++line_;
-            if (record_open_) {
-              EndRecord(records);
-              return true;
-            }
+            if (TakeLineEnd(records)) return true;
             continue;  // an empty line
           } else if (c == '\r') {
             carriage_return_after_quote_ = false;
@@ -239,13 +243,7 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
 
         case State::kCarriageReturn:
           if (c == '\n') {
-            ++position_;
-            ++line_;
-            state_ = State::kFieldStart;
-            if (record_open_) {
-              EndRecord(records);
-              return true;
-            }
+            if (TakeLineEnd(records)) return true;
             continue;  // an empty line
           }
           // A lone CR is text, which a closed quoted field cannot take.

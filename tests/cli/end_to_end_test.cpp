@@ -110,7 +110,7 @@ TEST_F(EndToEnd, ReadsStandardInputWithoutAFileOrWithDash) {
   EXPECT_EQ(dash.out, from_file.out);
 }
 
-TEST_F(EndToEnd, UsageAndInputErrorsExitTwoWithOneLineAndNoOutputFile) {
+TEST_F(EndToEnd, UsageInputAndOutputErrorsExitTwoWithOneLineAndNoOutputFile) {
   WriteFile("in.csv", "id,x\nP1,200000\n");
   WriteFile("empty.csv", "");
   WriteFile("open.csv", "x,y\n1,\"2\n");

@@ -63,6 +63,9 @@ class CsvReader {
   bool FinishAtEnd(CsvRecords& records);
   void OpenRecordIfNeeded(CsvRecords& records);
   void EndRecord(CsvRecords& records);
+  // Takes the LF at the position, outside quotes: true when it ended a
+  // record, false for an empty line.
+  bool TakeLineEnd(CsvRecords& records);
 
   ReadFunction read_;
   // buffer_size_ bytes of input, then a few that are never read into, so

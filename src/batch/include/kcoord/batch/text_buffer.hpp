@@ -54,8 +54,10 @@ class TextBuffer {
   void SetEnd(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
 
   void Append(char c) {
-    *Reserve(1) = c;
-    ++size_;
+    // Not through Reserve(1): the test of a full buffer is one compare
+    // fewer, and the reader appends the bytes of quoted fields one by one.
+    if (size_ == capacity_) Grow(1);
+    data_[size_++] = c;
   }
   void Append(std::string_view text) {
     if (text.empty()) return;
