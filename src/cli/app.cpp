@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "kcoord/batch/batch_error.hpp"
 #include "kcoord/cli/file_conversion.hpp"
 #include "kcoord/cli/single_point.hpp"
 #include "kcoord/cli/system_list.hpp"
@@ -19,7 +20,8 @@
 namespace cli {
 namespace {
 
-constexpr int kUsageErrorStatus = 2;
+// A run stopped by an error of the command line, the input or the output.
+constexpr int kErrorStatus = 2;
 constexpr unsigned kMaxJobs = 1024;
 
 constexpr const char* kDescription =
@@ -47,7 +49,8 @@ constexpr const char* kFooter =
     "  as the decimal separator and LF line ends. x and y are empty for a geographic output. A row\n"
     "  that fails keeps its copied cells, has empty coordinate cells and says why in error,\n"
     "  e.g. lat_s: \"12x\" is not a number. Engine messages go to standard error with the line.\n"
-    "  OUT is written to a temporary file beside it and renamed when the run succeeds.\n"
+    "  OUT is written to a temporary file beside it and renamed when the run succeeds; a device or a\n"
+    "  pipe (such as /dev/null) is written into directly.\n"
     "  --jobs does not change the output: it is byte for byte that of --jobs 1.\n"
     "\n"
     "Single point:\n"
@@ -58,8 +61,8 @@ constexpr const char* kFooter =
     "  kcoord --from bessel:tm-central --to wgs84:geo 200000 500000 12.5\n"
     "\n"
     "Exit status: 0 every row converted; 1 some rows failed (all rows are still written);\n"
-    "  2 usage or input error (unknown system, missing column, unreadable or malformed file),\n"
-    "  with a one-line message and no output file.\n"
+    "  2 usage, input or output error (unknown system, missing column, unreadable or malformed\n"
+    "  file, failed write), with a one-line message and no output file.\n"
     "\n"
     "A progress bar is drawn on standard error when it is a terminal and the work takes more\n"
     "than a second.";
@@ -73,7 +76,7 @@ struct Arguments {
   bool list = false;
 };
 
-CoordinateSystem SystemArgument(const std::string& option, const std::string& text) {
+batch::CoordinateSystem SystemArgument(const std::string& option, const std::string& text) {
   if (text.empty()) throw UsageError(option + " is required (ELLIPSOID:SYSTEM, e.g. bessel:tm-central)");
   const auto system = ParseCoordinateSystem(text);
   if (!system) {
@@ -85,13 +88,20 @@ CoordinateSystem SystemArgument(const std::string& option, const std::string& te
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+// Ends a run with `message` as its one line, after what was printed before.
+int Stopped(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "kcoord: %s\n", message.c_str());
+  return kErrorStatus;
+}
+
 int Dispatch(const Arguments& arguments) {
   if (arguments.list) {
     PrintSystemList(stdout);
     return 0;
   }
-  const CoordinateSystem from = SystemArgument("--from", arguments.from);
-  const CoordinateSystem to = SystemArgument("--to", arguments.to);
+  const batch::CoordinateSystem from = SystemArgument("--from", arguments.from);
+  const batch::CoordinateSystem to = SystemArgument("--to", arguments.to);
   if (arguments.values.size() >= 2) {
     if (arguments.output != "-") throw UsageError("-o is for a file; a single point is printed");
     return ConvertSinglePoint(from, to, arguments.values, stdout, stderr);
@@ -127,18 +137,16 @@ int Run(int argc, const char* const* argv) {
     return app.exit(help_or_version);
   } catch (const CLI::ParseError& error) {
     std::fprintf(stderr, "kcoord: %s (see --help)\n", error.what());
-    return kUsageErrorStatus;
+    return kErrorStatus;
   }
   try {
     return Dispatch(arguments);
   } catch (const UsageError& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "kcoord: %s\n", error.what());
-    return kUsageErrorStatus;
+    return Stopped(error.what());
+  } catch (const batch::BatchError& error) {
+    return Stopped(error.what());
   } catch (const std::exception& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "kcoord: internal error: %s\n", error.what());
-    return kUsageErrorStatus;
+    return Stopped(std::string("internal error: ") + error.what());
   }
 }
 

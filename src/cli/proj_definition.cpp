@@ -1,22 +1,16 @@
 #include "kcoord/cli/proj_definition.hpp"
 
 #include <array>
-#include <numbers>
 
 #include "kcoord/geodesy/molodensky.hpp"
-#include "kcoord/numtext/number_text.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
+#include "printing.hpp"
 
 namespace cli {
 namespace {
 
-std::string Number(double value) { return geodesy::NumberText(value, "."); }
-
-// PROJ reads angles in degrees and turns them into radians with the full pi.
-std::string Degrees(double radians) { return Number(radians * 180.0 / std::numbers::pi); }
-
 std::string Axes(const geodesy::Ellipsoid& ellipsoid) {
-  return "+a=" + Number(ellipsoid.r_major) + " +b=" + Number(ellipsoid.r_minor);
+  return "+a=" + PlainNumber(ellipsoid.r_major) + " +b=" + PlainNumber(ellipsoid.r_minor);
 }
 
 // EPSG's ellipsoids are defined by a and 1/f, which gives other minor axes.
@@ -42,13 +36,15 @@ constexpr std::array<EpsgNote, 7> kEpsgNotes{{
 
 }  // namespace
 
-std::string ProjDefinition(CoordinateSystem system) {
+std::string ProjDefinition(batch::CoordinateSystem system) {
   const geodesy::Ellipsoid& ellipsoid = geodesy::EllipsoidTable::Row(system.ellipsoid);
   if (system.geographic()) return "+proj=longlat " + Axes(ellipsoid) + " +no_defs";
   const geodesy::GridSystem& grid = geodesy::GridSystemTable::Row(system.system);
-  return "+proj=tmerc +lat_0=" + Degrees(grid.lat_origin) + " +lon_0=" + Degrees(grid.lon_center) +
-         " +k=" + Number(grid.scale_factor) + " +x_0=" + Number(grid.false_easting) +
-         " +y_0=" + Number(grid.false_northing) + " " + Axes(ellipsoid) + " +units=m +no_defs";
+  // PROJ reads angles in degrees and turns them into radians with the full pi.
+  return "+proj=tmerc +lat_0=" + DegreesWithFullPi(grid.lat_origin) +
+         " +lon_0=" + DegreesWithFullPi(grid.lon_center) + " +k=" + PlainNumber(grid.scale_factor) +
+         " +x_0=" + PlainNumber(grid.false_easting) + " +y_0=" + PlainNumber(grid.false_northing) + " " +
+         Axes(ellipsoid) + " +units=m +no_defs";
 }
 
 std::string ProjDatumShift(std::int16_t from, std::int16_t to) {
@@ -57,11 +53,11 @@ std::string ProjDatumShift(std::int16_t from, std::int16_t to) {
   const geodesy::ShiftVector shift = geodesy::ShiftVectorFor(from, to).value();
   // PROJ's df is the flattening of the output ellipsoid less that of the input.
   const double df = in.r_minor / in.r_major - out.r_minor / out.r_major;
-  return "+proj=molodensky " + Axes(in) + " +da=" + Number(out.r_major - in.r_major) + " +df=" + Number(df) +
-         " +dx=" + Number(shift.dX) + " +dy=" + Number(shift.dY) + " +dz=" + Number(shift.dZ);
+  return "+proj=molodensky " + Axes(in) + " +da=" + PlainNumber(out.r_major - in.r_major) + " +df=" + PlainNumber(df) +
+         " +dx=" + PlainNumber(shift.dX) + " +dy=" + PlainNumber(shift.dY) + " +dz=" + PlainNumber(shift.dZ);
 }
 
-std::string NearestEpsg(CoordinateSystem system) {
+std::string NearestEpsg(batch::CoordinateSystem system) {
   const std::string name = CoordinateSystemName(system);
   for (const EpsgNote& note : kEpsgNotes) {
     if (note.system == name) {

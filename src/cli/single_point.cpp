@@ -1,15 +1,24 @@
 #include "kcoord/cli/single_point.hpp"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
-#include "kcoord/cli/column_binding.hpp"
-#include "kcoord/cli/csv_records.hpp"
-#include "kcoord/cli/row_converter.hpp"
+#include "kcoord/batch/column_binding.hpp"
+#include "kcoord/batch/csv_records.hpp"
+#include "kcoord/batch/row_converter.hpp"
 #include "kcoord/cli/usage_error.hpp"
+#include "printing.hpp"
 
 namespace cli {
 namespace {
+
+using batch::BoxColumn;
+using batch::kDecimalDegreeColumns;
+using batch::kDmsColumns;
+using batch::kGridColumns;
+using batch::kOutputColumns;
+namespace box = conversion::box;
 
 // The input columns that `count` values fill, without z.
 std::span<const BoxColumn> FormFor(bool geographic, std::size_t count) {
@@ -17,60 +26,66 @@ std::span<const BoxColumn> FormFor(bool geographic, std::size_t count) {
   if (!geographic && fits(kGridColumns.size())) return kGridColumns;
   if (geographic && fits(kDecimalDegreeColumns.size())) return kDecimalDegreeColumns;
   if (geographic && fits(kDmsColumns.size())) return kDmsColumns;
-  throw UsageError(geographic ? "a geographic point takes lon lat [z] or lon_d lon_m lon_s lat_d lat_m lat_s [z], not " +
-                                    std::to_string(count) + " values"
-                              : "a grid point takes x y [z], not " + std::to_string(count) + " values");
+  const std::string forms = geographic
+                                ? "a geographic point takes lon lat [z] or lon_d lon_m lon_s lat_d lat_m lat_s [z]"
+                                : "a grid point takes x y [z]";
+  throw UsageError(forms + ", not " + std::to_string(count) + " values");
 }
 
-void PrintLine(std::FILE* out, std::string_view name, const std::string& text) {
-  std::fprintf(out, "%-4.*s %s\n", static_cast<int>(name.size()), name.data(), text.c_str());
-}
-
-// Positions in kOutputColumns.
-constexpr std::size_t kX = 0, kY = 1, kZ = 2, kLon = 3, kLat = 4, kLonDegrees = 5, kLatDegrees = 8;
-
-std::string OutputText(const conversion::ConversionPanel& panel, std::size_t column) {
-  return conversion::FieldText(panel, kOutputColumns[column].box);
+const std::string& Text(const conversion::ConversionPanel& panel, conversion::PanelField box) {
+  return conversion::FieldText(panel, box);
 }
 
 // The decimal degrees, then degrees, minutes and seconds: 127.0028902778  127° 0' 10.40500"
-std::string Angle(const conversion::ConversionPanel& panel, std::size_t decimal, std::size_t degrees) {
-  return OutputText(panel, decimal) + "  " + OutputText(panel, degrees) + "\u00b0 " + OutputText(panel, degrees + 1) +
-         "' " + OutputText(panel, degrees + 2) + "\"";
+std::string Angle(const conversion::ConversionPanel& panel, conversion::PanelField decimal,
+                  conversion::PanelField degrees, conversion::PanelField minutes, conversion::PanelField seconds) {
+  return Text(panel, decimal) + "  " + Text(panel, degrees) + "\u00b0 " + Text(panel, minutes) + "' " +
+         Text(panel, seconds) + "\"";
+}
+
+// `text` under the CSV name of the output box `box`, in a column of its own.
+void PrintBox(std::FILE* out, conversion::PanelField box, const std::string& text) {
+  const auto column = std::find_if(kOutputColumns.begin(), kOutputColumns.end(),
+                                   [box](const BoxColumn& output) { return output.box == box; });
+  PrintNamedLine(out, "", 4, column->name, text);
 }
 
 }  // namespace
 
-int ConvertSinglePoint(CoordinateSystem from, CoordinateSystem to, const std::vector<std::string>& values,
-                       std::FILE* out, std::FILE* messages) {
+int ConvertSinglePoint(batch::CoordinateSystem from, batch::CoordinateSystem to,
+                       const std::vector<std::string>& values, std::FILE* out, std::FILE* messages) {
   const std::span<const BoxColumn> form = FormFor(from.geographic(), values.size());
   std::vector<std::string_view> header;
   for (const BoxColumn& column : form) header.push_back(column.name);
-  if (values.size() > form.size()) header.push_back(kHeightColumn.name);
+  if (values.size() > form.size()) header.push_back(batch::kHeightColumn.name);
 
-  CsvRecords point;
+  batch::CsvRecords point;
   point.OpenRecord(1);
   for (const std::string& value : values) {
     point.Append(value);
     point.EndField();
   }
-  const ColumnBinding binding = BindColumns(header, from.geographic());
-  RowConverter converter(binding, from, to);
-  std::vector<EngineMessage> engine_messages;
+  const batch::ColumnBinding binding = batch::BindColumns(header, from.geographic());
+  batch::RowConverter converter(binding, from, to);
+  std::vector<batch::EngineMessage> engine_messages;
   const std::string error = converter.Convert(point, 0, engine_messages);
-  for (const EngineMessage& message : engine_messages) std::fprintf(messages, "kcoord: %s\n", message.text.c_str());
+  for (const batch::EngineMessage& message : engine_messages) {
+    std::fprintf(messages, "kcoord: %s\n", message.text.c_str());
+  }
   if (!error.empty()) {
     std::fprintf(messages, "kcoord: %s\n", error.c_str());
     return 1;
   }
   const conversion::ConversionPanel& panel = converter.panel();
   if (!to.geographic()) {
-    PrintLine(out, kOutputColumns[kX].name, OutputText(panel, kX));
-    PrintLine(out, kOutputColumns[kY].name, OutputText(panel, kY));
+    PrintBox(out, box::kOutputX, Text(panel, box::kOutputX));
+    PrintBox(out, box::kOutputY, Text(panel, box::kOutputY));
   }
-  PrintLine(out, kOutputColumns[kZ].name, OutputText(panel, kZ));
-  PrintLine(out, kOutputColumns[kLon].name, Angle(panel, kLon, kLonDegrees));
-  PrintLine(out, kOutputColumns[kLat].name, Angle(panel, kLat, kLatDegrees));
+  PrintBox(out, box::kOutputZ, Text(panel, box::kOutputZ));
+  PrintBox(out, box::kOutputLon,
+           Angle(panel, box::kOutputLon, box::kOutputLonDegrees, box::kOutputLonMinutes, box::kOutputLonSeconds));
+  PrintBox(out, box::kOutputLat,
+           Angle(panel, box::kOutputLat, box::kOutputLatDegrees, box::kOutputLatMinutes, box::kOutputLatSeconds));
   return 0;
 }
 

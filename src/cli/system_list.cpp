@@ -1,14 +1,14 @@
 #include "kcoord/cli/system_list.hpp"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "kcoord/cli/proj_definition.hpp"
 #include "kcoord/cli/system_names.hpp"
-#include "kcoord/numtext/number_text.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
-#include "kcoord/geodesy/sexagesimal.hpp"
+#include "printing.hpp"
 
 namespace cli {
 namespace {
@@ -24,53 +24,52 @@ constexpr std::array<std::string_view, kSystemNames.size()> kSystemTitles{
     "UTM zone 51",
 };
 
-std::string Number(double value) { return geodesy::NumberText(value, "."); }
-
-// Degrees of a table angle, turned with the same pi as every conversion.
-std::string Degrees(double radians) { return Number(geodesy::RadiansToDegrees(radians)); }
-
-void PrintLine(std::FILE* out, std::string_view name, const std::string& text) {
-  std::fprintf(out, "  %-18.*s %s\n", static_cast<int>(name.size()), name.data(), text.c_str());
+// One entry of a list, its name in a column of its own.
+void PrintEntry(std::FILE* out, std::string_view name, std::string_view text) {
+  PrintNamedLine(out, "  ", 18, name, text);
 }
 
-std::int16_t Index(std::size_t i) { return static_cast<std::int16_t>(i); }
+// The ellipsoid or system index of the name at `position` in
+// kEllipsoidNames or kSystemNames.
+std::int16_t ListIndex(std::size_t position) { return static_cast<std::int16_t>(position); }
 
 }  // namespace
 
 void PrintSystemList(std::FILE* out) {
   std::fputs("Ellipsoids (ELLIPSOID):\n", out);
   for (std::size_t e = 0; e < kEllipsoidNames.size(); ++e) {
-    const geodesy::Ellipsoid& ellipsoid = geodesy::EllipsoidTable::Row(Index(e));
-    PrintLine(out, kEllipsoidNames[e],
-              std::string(kEllipsoidTitles[e]) + ": a = " + Number(ellipsoid.r_major) +
-                  " m, b = " + Number(ellipsoid.r_minor) + " m");
+    const geodesy::Ellipsoid& ellipsoid = geodesy::EllipsoidTable::Row(ListIndex(e));
+    PrintEntry(out, kEllipsoidNames[e],
+               std::string(kEllipsoidTitles[e]) + ": a = " + PlainNumber(ellipsoid.r_major) +
+                   " m, b = " + PlainNumber(ellipsoid.r_minor) + " m");
   }
 
   std::fputs("\nSystems (SYSTEM), angles in degrees (radians as stored):\n", out);
-  PrintLine(out, kSystemNames[0], std::string(kSystemTitles[0]));
+  PrintEntry(out, kSystemNames[geodesy::kGeographic], kSystemTitles[geodesy::kGeographic]);
   for (int s = geodesy::GridSystemTable::kFirstRow; s <= geodesy::GridSystemTable::kLastRow; ++s) {
     const geodesy::GridSystem& grid = geodesy::GridSystemTable::Row(s);
     const auto i = static_cast<std::size_t>(s);
-    PrintLine(out, kSystemNames[i],
-              std::string(kSystemTitles[i]) + ": k0 = " + Number(grid.scale_factor) + ", central meridian " +
-                  Degrees(grid.lon_center) + " (" + Number(grid.lon_center) + "), latitude of origin " +
-                  Degrees(grid.lat_origin) + " (" + Number(grid.lat_origin) + "), false easting " +
-                  Number(grid.false_easting) + " m, false northing " + Number(grid.false_northing) + " m");
+    PrintEntry(out, kSystemNames[i],
+               std::string(kSystemTitles[i]) + ": k0 = " + PlainNumber(grid.scale_factor) +
+                   ", central meridian " + DegreesWithSystemPi(grid.lon_center) + " (" +
+                   PlainNumber(grid.lon_center) + "), latitude of origin " + DegreesWithSystemPi(grid.lat_origin) +
+                   " (" + PlainNumber(grid.lat_origin) + "), false easting " + PlainNumber(grid.false_easting) +
+                   " m, false northing " + PlainNumber(grid.false_northing) + " m");
   }
 
   std::fputs("\nPROJ definitions (ELLIPSOID:SYSTEM):\n", out);
   for (std::size_t e = 0; e < kEllipsoidNames.size(); ++e) {
     for (std::size_t s = 0; s < kSystemNames.size(); ++s) {
-      const CoordinateSystem system{Index(e), Index(s)};
-      PrintLine(out, CoordinateSystemName(system), ProjDefinition(system));
+      const batch::CoordinateSystem system{ListIndex(e), ListIndex(s)};
+      PrintEntry(out, CoordinateSystemName(system), ProjDefinition(system));
     }
   }
   std::fputs("\nDatum shifts, as a PROJ pipeline step between the geographic systems in radians:\n", out);
   for (std::size_t from = 0; from < kEllipsoidNames.size(); ++from) {
     for (std::size_t to = 0; to < kEllipsoidNames.size(); ++to) {
       if (from == to) continue;
-      PrintLine(out, std::string(kEllipsoidNames[from]) + "->" + std::string(kEllipsoidNames[to]),
-                ProjDatumShift(Index(from), Index(to)));
+      PrintEntry(out, std::string(kEllipsoidNames[from]) + "->" + std::string(kEllipsoidNames[to]),
+                 ProjDatumShift(ListIndex(from), ListIndex(to)));
     }
   }
   std::fputs(
@@ -80,9 +79,9 @@ void PrintSystemList(std::FILE* out) {
       out);
   for (std::size_t e = 0; e < kEllipsoidNames.size(); ++e) {
     for (std::size_t s = 0; s < kSystemNames.size(); ++s) {
-      const CoordinateSystem system{Index(e), Index(s)};
+      const batch::CoordinateSystem system{ListIndex(e), ListIndex(s)};
       const std::string note = NearestEpsg(system);
-      if (!note.empty()) PrintLine(out, CoordinateSystemName(system), note);
+      if (!note.empty()) PrintEntry(out, CoordinateSystemName(system), note);
     }
   }
   std::fputs(

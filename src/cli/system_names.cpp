@@ -1,8 +1,12 @@
 #include "kcoord/cli/system_names.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cli {
+
+using batch::CoordinateSystem;
+
 namespace {
 
 template <std::size_t N>

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,8 @@
 namespace cli {
 namespace {
 
+using batch::testing_support::ParseCsv;
 using testing_support::KcoordTest;
-using testing_support::ParseCsv;
 using testing_support::ProcessResult;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -108,7 +110,7 @@ TEST_F(EndToEnd, ReadsStandardInputWithoutAFileOrWithDash) {
   EXPECT_EQ(dash.out, from_file.out);
 }
 
-TEST_F(EndToEnd, UsageAndInputErrorsExitTwoWithOneLineAndNoOutputFile) {
+TEST_F(EndToEnd, UsageInputAndOutputErrorsExitTwoWithOneLineAndNoOutputFile) {
   WriteFile("in.csv", "id,x\nP1,200000\n");
   WriteFile("empty.csv", "");
   WriteFile("open.csv", "x,y\n1,\"2\n");
@@ -236,6 +238,55 @@ TEST_F(EndToEnd, ASinglePointPrintsTheOutputBoxes) {
   EXPECT_EQ(bad.err, "kcoord: y: \"5e5x\" is not a number\n");
 }
 
+// A command of a transcript ("$ kcoord ...") and the lines shown after it.
+struct Step {
+  std::vector<std::string> words;
+  std::string shown;
+};
+
+// The steps of the indented blocks of the README's section on the command.
+std::vector<Step> ReadmeTranscript() {
+  std::ifstream readme(KCOORD_README);
+  std::vector<Step> steps;
+  bool in_section = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.starts_with("## ")) in_section = line == "## Command line: kcoord";
+    if (!in_section || !line.starts_with("    ")) continue;
+    line.erase(0, 4);
+    if (line.starts_with("$ ")) {
+      Step& step = steps.emplace_back();
+      std::istringstream words(line.substr(2));
+      for (std::string word; words >> word;) step.words.push_back(word);
+    } else if (!steps.empty()) {
+      steps.back().shown += line + "\n";
+    }
+  }
+  return steps;
+}
+
+TEST_F(EndToEnd, TheReadmeExamplesPrintWhatTheyShow) {
+  // "cat" of a file not yet there gives the example's input; of one that
+  // is, the file it must hold. A command shows its standard output and
+  // error.
+  const std::vector<Step> steps = ReadmeTranscript();
+  ASSERT_GE(steps.size(), 4u);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::PrintToString(step.words));
+    const bool cat = step.words.size() == 2 && step.words[0] == "cat";
+    ASSERT_TRUE(cat || (!step.words.empty() && step.words[0] == "kcoord")) << "a step this test cannot replay";
+    if (cat) {
+      if (Files().count(step.words[1]) == 0) {
+        WriteFile(step.words[1], step.shown);
+      } else {
+        EXPECT_EQ(ReadFile(step.words[1]), step.shown);
+      }
+      continue;
+    }
+    const ProcessResult result = Run({step.words.begin() + 1, step.words.end()});
+    EXPECT_EQ(result.out + result.err, step.shown);
+  }
+}
+
 TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {
   const ProcessResult list = Run({"--list"});
   EXPECT_EQ(list.status, 0);
@@ -247,7 +298,7 @@ TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {
   const ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* topic : {"--from", "--to", "--jobs", "--output", "--list", "lon_d,lon_m,lon_s,lat_d,lat_m,lat_s",
-                            kOutputColumns.c_str(), "Exit status", "200000 500000"}) {
+                            kOutputColumns.c_str(), "Exit status", "200000 500000", "a device or a\n  pipe"}) {
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
   }
 }

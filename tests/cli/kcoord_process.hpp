@@ -1,4 +1,4 @@
-// Running the built kcoord binary in a scratch directory.
+// Running the built kcoord binary in a scratch folder.
 #pragma once
 
 #include <fcntl.h>
@@ -8,14 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "scratch_folder.hpp"
 
 namespace cli::testing_support {
 
@@ -25,42 +22,13 @@ struct ProcessResult {
   std::string err;
 };
 
-/// A scratch directory and a way to run kcoord in it, with standard input
+/// A scratch folder and a way to run kcoord in it, with standard input
 /// from a file (or /dev/null) so that nothing waits on a terminal.
-class KcoordTest : public ::testing::Test {
+class KcoordTest : public test_support::ScratchFolderTest {
  protected:
   static constexpr std::chrono::seconds kTimeout{60};
 
-  void SetUp() override {
-    std::string name = (std::filesystem::temp_directory_path() / "kcoord-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    directory_ = name;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::filesystem::path Path(const std::string& name) const { return directory_ / name; }
-
-  void WriteFile(const std::string& name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  /// The names in the scratch directory.
-  std::set<std::string> Files() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  /// Runs kcoord with `arguments` in the scratch directory; standard input
+  /// Runs kcoord with `arguments` in the scratch folder; standard input
   /// is the file `input_file` there, or /dev/null when empty.
   ProcessResult Run(const std::vector<std::string>& arguments, const std::string& input_file = "") const {
     const std::string out_path = Path(".stdout").string();
@@ -77,7 +45,7 @@ class KcoordTest : public ::testing::Test {
       const int in = ::open(in_path.c_str(), O_RDONLY);
       const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || out < 0 || err < 0 || ::chdir(directory_.c_str()) != 0) ::_exit(127);
+      if (in < 0 || out < 0 || err < 0 || ::chdir(directory().c_str()) != 0) ::_exit(127);
       ::dup2(in, STDIN_FILENO);
       ::dup2(out, STDOUT_FILENO);
       ::dup2(err, STDERR_FILENO);
@@ -103,9 +71,6 @@ class KcoordTest : public ::testing::Test {
     std::filesystem::remove(err_path);
     return result;
   }
-
- private:
-  std::filesystem::path directory_;
 };
 
 }  // namespace cli::testing_support

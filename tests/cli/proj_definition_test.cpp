@@ -13,8 +13,9 @@
 #include "kcoord/cli/proj_definition.hpp"
 #include "kcoord/cli/system_names.hpp"
 #include "kcoord/conversion/pipeline.hpp"
-#include "kcoord/numtext/number_text.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/numtext/number_text.hpp"
+#include "no_messages.hpp"
 
 namespace cli {
 namespace {
@@ -23,10 +24,10 @@ constexpr double kToleranceMetres = 1e-3;
 // 1 mm of latitude or longitude in Korea, in degrees.
 constexpr double kToleranceDegrees = 1e-8;
 
-class NoMessages : public geodesy::MessageSink {
- public:
-  void Show(std::string_view message) override { ADD_FAILURE() << message; }
-};
+using batch::CoordinateSystem;
+using geodesy::kBessel;
+using geodesy::kGeographic;
+using geodesy::kWgs84;
 
 struct Point {
   double lon, lat, height;  // degrees, metres
@@ -40,7 +41,7 @@ conversion::ConversionPanel Pipeline(Point point, CoordinateSystem from, Coordin
   panel.txtdms[0] = geodesy::NumberText(point.lon, ".");
   panel.txtdms[3] = geodesy::NumberText(point.lat, ".");
   panel.txtco[2] = geodesy::NumberText(point.height, ".");
-  NoMessages sink;
+  test_support::NoMessages sink;
   EXPECT_FALSE(conversion::cmdtrans_Click(panel, {".", sink}).has_value());
   return panel;
 }
@@ -60,8 +61,9 @@ PJ_COORD Forward(PJ* operation, Point point) {
 }
 
 TEST(ProjDefinition, EveryGridProjectsAsThePipelineDoes) {
-  for (std::int16_t ellipsoid = 0; ellipsoid < 2; ++ellipsoid) {
-    for (std::int16_t system = 1; system < 7; ++system) {
+  for (std::int16_t ellipsoid = 0; ellipsoid < geodesy::EllipsoidTable::kRows; ++ellipsoid) {
+    for (std::int16_t system = geodesy::GridSystemTable::kFirstRow; system <= geodesy::GridSystemTable::kLastRow;
+         ++system) {
       const CoordinateSystem grid{ellipsoid, system};
       SCOPED_TRACE(CoordinateSystemName(grid) + ": " + ProjDefinition(grid));
       const Operation projection = Create(ProjDefinition(grid));
@@ -71,7 +73,7 @@ TEST(ProjDefinition, EveryGridProjectsAsThePipelineDoes) {
       const double central = geodesy::GridSystemTable::Row(system).lon_center * 180 / std::numbers::pi;
       for (const Point point : {Point{central - 1.5, 33.2, 0}, Point{central + 0.4, 37.6, 0},
                                 Point{central + 1.5, 38.6, 0}, Point{central, 35, 0}}) {
-        const conversion::ConversionPanel panel = Pipeline(point, {ellipsoid, 0}, grid);
+        const conversion::ConversionPanel panel = Pipeline(point, {ellipsoid, kGeographic}, grid);
         const PJ_COORD projected = Forward(projection.get(), point);
         EXPECT_NEAR(projected.xy.x, Number(panel.txtco[3]), kToleranceMetres) << point.lon << " " << point.lat;
         EXPECT_NEAR(projected.xy.y, Number(panel.txtco[4]), kToleranceMetres) << point.lon << " " << point.lat;
@@ -81,17 +83,17 @@ TEST(ProjDefinition, EveryGridProjectsAsThePipelineDoes) {
 }
 
 TEST(ProjDefinition, GeographicSystemsAreLongitudeAndLatitudeOnTheirAxes) {
-  EXPECT_EQ(ProjDefinition({0, 0}), "+proj=longlat +a=6377397.155 +b=6356078.96325 +no_defs");
-  EXPECT_EQ(ProjDefinition({1, 0}), "+proj=longlat +a=6378137 +b=6356752.3142 +no_defs");
+  EXPECT_EQ(ProjDefinition({kBessel, kGeographic}), "+proj=longlat +a=6377397.155 +b=6356078.96325 +no_defs");
+  EXPECT_EQ(ProjDefinition({kWgs84, kGeographic}), "+proj=longlat +a=6378137 +b=6356752.3142 +no_defs");
 }
 
 TEST(ProjDatumShift, ShiftsAsThePipelineDoes) {
-  for (const auto& [from, to] : {std::pair<std::int16_t, std::int16_t>{0, 1}, {1, 0}}) {
+  for (const auto& [from, to] : {std::pair<std::int16_t, std::int16_t>{kBessel, kWgs84}, {kWgs84, kBessel}}) {
     SCOPED_TRACE(ProjDatumShift(from, to));
     const Operation shift = Create(ProjDatumShift(from, to));
     ASSERT_NE(shift, nullptr);
     for (const Point point : {Point{126.5, 33.3, 12.5}, Point{129.1, 37.9, 800}, Point{127, 38, 0}}) {
-      const conversion::ConversionPanel panel = Pipeline(point, {from, 0}, {to, 0});
+      const conversion::ConversionPanel panel = Pipeline(point, {from, kGeographic}, {to, kGeographic});
       const PJ_COORD shifted = Forward(shift.get(), point);
       EXPECT_NEAR(proj_todeg(shifted.lpz.lam), Number(panel.txtLLTM[2]), kToleranceDegrees);
       EXPECT_NEAR(proj_todeg(shifted.lpz.phi), Number(panel.txtLLTM[3]), kToleranceDegrees);
@@ -101,20 +103,20 @@ TEST(ProjDatumShift, ShiftsAsThePipelineDoes) {
 }
 
 TEST(NearestEpsg, NamesNoCodeWhereNoneIsNear) {
-  EXPECT_EQ(NearestEpsg({0, 4}), "");
-  EXPECT_EQ(NearestEpsg({1, 2}), "");
-  EXPECT_TRUE(NearestEpsg({0, 2}).starts_with("EPSG:5174, "));
+  EXPECT_EQ(NearestEpsg({kBessel, geodesy::kKatec}), "");
+  EXPECT_EQ(NearestEpsg({kWgs84, geodesy::kTmCentral}), "");
+  EXPECT_TRUE(NearestEpsg({kBessel, geodesy::kTmCentral}).starts_with("EPSG:5174, "));
 }
 
 TEST(CoordinateSystemNames, ReadAndWriteTheListOrder) {
-  EXPECT_EQ(ParseCoordinateSystem("bessel:geo"), (CoordinateSystem{0, 0}));
-  EXPECT_EQ(ParseCoordinateSystem("wgs84:utm51"), (CoordinateSystem{1, 6}));
-  EXPECT_EQ(ParseCoordinateSystem("bessel:katec"), (CoordinateSystem{0, 4}));
+  EXPECT_EQ(ParseCoordinateSystem("bessel:geo"), (CoordinateSystem{kBessel, kGeographic}));
+  EXPECT_EQ(ParseCoordinateSystem("wgs84:utm51"), (CoordinateSystem{kWgs84, geodesy::kUtm51}));
+  EXPECT_EQ(ParseCoordinateSystem("bessel:katec"), (CoordinateSystem{kBessel, geodesy::kKatec}));
   for (const char* bad : {"", "bessel", "bessel:", ":geo", "Bessel:geo", "bessel:tm-centre", "grs80:geo",
                           "bessel:geo:x", "bessel geo"}) {
     EXPECT_FALSE(ParseCoordinateSystem(bad).has_value()) << bad;
   }
-  EXPECT_EQ(CoordinateSystemName({1, 3}), "wgs84:tm-east");
+  EXPECT_EQ(CoordinateSystemName({kWgs84, geodesy::kTmEast}), "wgs84:tm-east");
 }
 
 }  // namespace

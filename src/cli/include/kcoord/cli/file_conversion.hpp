@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "kcoord/cli/system_names.hpp"
+#include "kcoord/batch/coordinate_system.hpp"
 
 namespace cli {
 
 struct FileConversion {
-  CoordinateSystem from;
-  CoordinateSystem to;
+  batch::CoordinateSystem from;
+  batch::CoordinateSystem to;
   std::string input = "-";   ///< a path, or "-" for standard input
   std::string output = "-";  ///< a path, or "-" for standard output
   unsigned jobs = 1;         ///< converting threads
@@ -19,7 +19,8 @@ struct FileConversion {
 /// Converts the CSV input row by row into the CSV output. Engine messages,
 /// a count of failed rows and the progress bar go to `messages`. Returns 0
 /// when every row converted, 1 when some failed (all rows are written);
-/// throws UsageError for an input error, leaving no output file.
+/// throws batch::InputError or batch::OutputError when the input cannot be
+/// read or the output not written, leaving no output file.
 int ConvertFile(const FileConversion& conversion, std::FILE* messages);
 
 }  // namespace cli

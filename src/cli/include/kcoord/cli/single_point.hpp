@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kcoord/cli/system_names.hpp"
+#include "kcoord/batch/coordinate_system.hpp"
 
 namespace cli {
 
@@ -16,7 +16,7 @@ namespace cli {
 /// degrees or "lon_d lon_m lon_s lat_d lat_m lat_s [z]" for a geographic
 /// one. Engine messages and a failure go to `messages`. Returns 0, or 1 when
 /// the point failed; throws UsageError for a wrong count of values.
-int ConvertSinglePoint(CoordinateSystem from, CoordinateSystem to, const std::vector<std::string>& values,
-                       std::FILE* out, std::FILE* messages);
+int ConvertSinglePoint(batch::CoordinateSystem from, batch::CoordinateSystem to,
+                       const std::vector<std::string>& values, std::FILE* out, std::FILE* messages);
 
 }  // namespace cli

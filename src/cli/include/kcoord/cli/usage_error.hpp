@@ -1,4 +1,4 @@
-// The error that ends a run with exit status 2.
+// The error of a command line that asks for what kcoord cannot do.
 #pragma once
 
 #include <stdexcept>
@@ -6,9 +6,10 @@
 
 namespace cli {
 
-/// A usage or input error (unknown system, missing column, unreadable file,
-/// malformed CSV, failed write): the run stops, prints what() as one line
-/// and exits with status 2, leaving no output file behind.
+/// A misuse of the command line (an unknown or missing system, a wrong
+/// count of values for a point, -o with a point): the run stops before any
+/// conversion, prints what() as one line and exits with status 2, as it
+/// does for a batch::BatchError of the input or the output.
 class UsageError : public std::runtime_error {
  public:
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}

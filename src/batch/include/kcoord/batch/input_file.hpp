@@ -7,18 +7,18 @@
 #include <span>
 #include <string>
 
-namespace cli {
+namespace batch {
 
 /// An open input: the named file, or standard input for "-".
 class InputFile {
  public:
-  /// Throws UsageError when the file cannot be opened.
+  /// Throws InputError when the file cannot be opened.
   explicit InputFile(const std::string& path);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  /// Reads up to `buffer.size()` bytes; 0 at the end. Throws UsageError on
+  /// Reads up to `buffer.size()` bytes; 0 at the end. Throws InputError on
   /// a read error.
   std::size_t Read(std::span<char> buffer);
 
@@ -32,4 +32,4 @@ class InputFile {
   std::optional<std::uint64_t> size_;
 };
 
-}  // namespace cli
+}  // namespace batch

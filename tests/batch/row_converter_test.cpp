@@ -8,20 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "kcoord/cli/row_converter.hpp"
+#include "kcoord/batch/row_converter.hpp"
 #include "kcoord/conversion/pipeline.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
 #include "csv_text.hpp"
+#include "no_messages.hpp"
 
-namespace cli {
+namespace batch {
 namespace {
 
 using testing_support::ParseCsv;
 using testing_support::ReadRecords;
 
-class NoMessages : public geodesy::MessageSink {
- public:
-  void Show(std::string_view message) override { ADD_FAILURE() << message; }
-};
+using geodesy::kBessel;
+using geodesy::kGeographic;
+using geodesy::kTmCentral;
+using geodesy::kUtm52;
+using geodesy::kWgs84;
+// The systems most cases need.
+constexpr CoordinateSystem kBesselTm{kBessel, kTmCentral};
+constexpr CoordinateSystem kBesselGeo{kBessel, kGeographic};
 
 // The panel a user would fill: the geographic texts into txtdms(0..5), the
 // grid texts into txtco(0..1), the height into txtco(2).
@@ -38,7 +44,7 @@ std::vector<std::string> PipelineCells(const TypedPoint& point, CoordinateSystem
   panel.txtco[0] = point.x;
   panel.txtco[1] = point.y;
   panel.txtco[2] = point.z;
-  NoMessages sink;
+  test_support::NoMessages sink;
   EXPECT_FALSE(conversion::cmdtrans_Click(panel, {".", sink}).has_value());
   return {panel.txtco[3],   panel.txtco[4],   panel.txtco[5],   panel.txtLLTM[2], panel.txtLLTM[3],
           panel.txtdms[6],  panel.txtdms[7],  panel.txtdms[8],  panel.txtdms[9],  panel.txtdms[10],
@@ -53,11 +59,15 @@ struct Converted {
   std::vector<EngineMessage> messages;
 };
 
+// Every row, failed, short or long ones too, has the fields of the output
+// header.
 Converted ConvertCsv(const std::string& csv, CoordinateSystem from, CoordinateSystem to) {
   const CsvRecords records = ReadRecords(csv);
-  std::vector<std::string_view> header;
-  for (std::size_t field = 0; field < records.FieldCount(0); ++field) header.push_back(records.Field(0, field));
-  const ColumnBinding binding = BindColumns(header, from.geographic());
+  const ColumnBinding binding = BindColumns(records.Fields(0), from.geographic());
+  std::string header;
+  AppendOutputHeader(binding, header);
+  const std::size_t header_fields = ParseCsv(header).at(0).size();
+  EXPECT_EQ(header_fields, binding.output_fields());
   RowConverter converter(binding, from, to);
   Converted converted;
   TextBuffer out;
@@ -65,6 +75,9 @@ Converted ConvertCsv(const std::string& csv, CoordinateSystem from, CoordinateSy
     converted.ok.push_back(converter.ConvertRecord(records, record, out, converted.messages));
   }
   converted.rows = ParseCsv(out.view());
+  for (std::size_t row = 0; row < converted.rows.size(); ++row) {
+    EXPECT_EQ(converted.rows[row].size(), header_fields) << "output row " << row << " of\n" << csv;
+  }
   return converted;
 }
 
@@ -81,13 +94,15 @@ std::vector<std::string> Tail(const std::vector<std::string>& row, std::size_t c
 TEST(RowConverter, EveryPairOfSystemsGivesThePipelineResultOfTheSamePanel) {
   std::mt19937_64 random(20240501);
   std::uniform_real_distribution<double> lon(125.2, 129.6), lat(33.1, 38.6), height(-20, 900);
-  for (std::int16_t from_ellipsoid = 0; from_ellipsoid < 2; ++from_ellipsoid) {
-    for (std::int16_t from_system = 0; from_system < 7; ++from_system) {
-      for (std::int16_t to_ellipsoid = 0; to_ellipsoid < 2; ++to_ellipsoid) {
-        for (std::int16_t to_system = 0; to_system < 7; ++to_system) {
+  constexpr std::int16_t kEllipsoids = geodesy::EllipsoidTable::kRows;
+  constexpr std::int16_t kSystems = geodesy::GridSystemTable::kLastRow + 1;
+  for (std::int16_t from_ellipsoid = 0; from_ellipsoid < kEllipsoids; ++from_ellipsoid) {
+    for (std::int16_t from_system = 0; from_system < kSystems; ++from_system) {
+      for (std::int16_t to_ellipsoid = 0; to_ellipsoid < kEllipsoids; ++to_ellipsoid) {
+        for (std::int16_t to_system = 0; to_system < kSystems; ++to_system) {
           const CoordinateSystem from{from_ellipsoid, from_system};
           const CoordinateSystem to{to_ellipsoid, to_system};
-          SCOPED_TRACE(CoordinateSystemName(from) + " -> " + CoordinateSystemName(to));
+          SCOPED_TRACE(testing::PrintToString(from) + " -> " + testing::PrintToString(to));
           std::string csv;
           std::vector<TypedPoint> points;
           for (int i = 0; i < 4; ++i) {
@@ -101,7 +116,7 @@ TEST(RowConverter, EveryPairOfSystemsGivesThePipelineResultOfTheSamePanel) {
               // A grid point inside the area: the pipeline's own projection
               // of a geographic one, as typed input.
               const TypedPoint geographic{{Text(lon(random), "%.8f"), "", "", Text(lat(random), "%.8f"), "", ""}, "", "", ""};
-              const auto grid = PipelineCells(geographic, {from.ellipsoid, 0}, from);
+              const auto grid = PipelineCells(geographic, {from.ellipsoid, kGeographic}, from);
               point.x = grid[0];
               point.y = grid[1];
             }
@@ -133,8 +148,8 @@ TEST(RowConverter, EveryPairOfSystemsGivesThePipelineResultOfTheSamePanel) {
 }
 
 TEST(RowConverter, DegreesMinutesSecondsGoIntoTheirSixBoxes) {
-  const CoordinateSystem from{0, 0};
-  const CoordinateSystem to{1, 5};
+  const CoordinateSystem from{kBessel, kGeographic};
+  const CoordinateSystem to{kWgs84, kUtm52};
   const TypedPoint point{{"127", "30", "15.25", "-37", "75", ""}, "", "", "12.5"};
   const Converted converted = ConvertCsv(
       "lat_s,lat_m,lat_d,lon_s,lon_m,lon_d,z\n,75,-37,15.25,30,127,12.5\n", from, to);
@@ -144,8 +159,8 @@ TEST(RowConverter, DegreesMinutesSecondsGoIntoTheirSixBoxes) {
 
 TEST(RowConverter, EachRowStartsFromEmptyBoxes) {
   // The second row has no z: its height box is empty, not the first row's.
-  const CoordinateSystem from{0, 2};
-  const CoordinateSystem to{0, 0};
+  const CoordinateSystem from{kBessel, kTmCentral};
+  const CoordinateSystem to{kBessel, kGeographic};
   const Converted converted = ConvertCsv("x,y,z\n200000,500000,100\n190000,450000,\n", from, to);
   ASSERT_EQ(converted.rows.size(), 2u);
   EXPECT_EQ(Tail(converted.rows[1], 12), PipelineCells({{}, "190000", "450000", ""}, from, to));
@@ -164,21 +179,21 @@ TEST(RowConverter, EachRowConvertsAsOnAFreshPanel) {
   };
   const std::vector<Case> cases{
       {"no height column",
-       {0, 2},
+       {kBessel, kTmCentral},
        "x,y\n200000,500000\n12x,500000\n190000\n190000,450000\n",
        {TypedPoint{{}, "200000", "500000", ""}, std::nullopt, std::nullopt, TypedPoint{{}, "190000", "450000", ""}}},
       {"decimal degrees",
-       {1, 0},
+       {kWgs84, kGeographic},
        "lon,lat\n127.5,37.25\n127,38N\n126.75,36.5\n",
        {TypedPoint{{"127.5", "", "", "37.25", "", ""}, "", "", ""}, std::nullopt,
         TypedPoint{{"126.75", "", "", "36.5", "", ""}, "", "", ""}}},
       {"degrees, minutes and seconds",
-       {0, 0},
+       {kBessel, kGeographic},
        "lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,z\n127,30,15.25,37,,,12.5\n127,1\n126,,,36,45,30,\n",
        {TypedPoint{{"127", "30", "15.25", "37", "", ""}, "", "", "12.5"}, std::nullopt,
         TypedPoint{{"126", "", "", "36", "45", "30"}, "", "", ""}}},
   };
-  const CoordinateSystem to{1, 5};
+  const CoordinateSystem to{kWgs84, kUtm52};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Converted converted = ConvertCsv(c.csv, c.from, to);
@@ -199,19 +214,21 @@ TEST(RowConverter, AFailedRowKeepsItsCellsAndNamesTheColumn) {
     std::string error;
   };
   const std::vector<Case> cases{
-      {{0, 2}, "id,x,y\nP1,12x,500000\n", "x: \"12x\" is not a number"},
-      {{0, 2}, "id,x,y\nP1,200000,5e\n", "y: \"5e\" is not a number"},
-      {{0, 2}, "id,x,y,z\nP1,200000,500000, \n", "z: \" \" is not a number"},
-      {{0, 2}, "id,x,y\nP1,200000,1e999\n", "y: \"1e999\" is too large"},
-      {{0, 0}, "id,lon,lat\nP1,127,38N\n", "lat: \"38N\" is not a number"},
-      {{0, 0}, "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nP1,127,0,0,38,0,12x\n", "lat_s: \"12x\" is not a number"},
-      {{0, 0}, "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nP1,127,3O,0,38,0,0\n", "lon_m: \"3O\" is not a number"},
-      {{0, 2}, "id,x,y\nP1,200000\n", "the row has 2 fields, the header 3"},
-      {{0, 2}, "id,x,y\nP1,Seoul,200000,500000\n", "the row has 4 fields, the header 3"},
+      {kBesselTm, "id,x,y\nP1,12x,500000\n", "x: \"12x\" is not a number"},
+      {kBesselTm, "id,x,y\nP1,200000,5e\n", "y: \"5e\" is not a number"},
+      {kBesselTm, "id,x,y,z\nP1,200000,500000, \n", "z: \" \" is not a number"},
+      {kBesselTm, "id,x,y\nP1,200000,1e999\n", "y: \"1e999\" is too large"},
+      {kBesselGeo, "id,lon,lat\nP1,127,38N\n", "lat: \"38N\" is not a number"},
+      {kBesselGeo, "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nP1,127,0,0,38,0,12x\n",
+       "lat_s: \"12x\" is not a number"},
+      {kBesselGeo, "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nP1,127,3O,0,38,0,0\n",
+       "lon_m: \"3O\" is not a number"},
+      {kBesselTm, "id,x,y\nP1,200000\n", "the row has 2 fields, the header 3"},
+      {kBesselTm, "id,x,y\nP1,Seoul,200000,500000\n", "the row has 4 fields, the header 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.csv);
-    const Converted converted = ConvertCsv(c.csv, c.from, {1, 0});
+    const Converted converted = ConvertCsv(c.csv, c.from, {kWgs84, kGeographic});
     ASSERT_EQ(converted.rows.size(), 1u);
     EXPECT_FALSE(converted.ok[0]);
     const std::vector<std::string>& row = converted.rows[0];
@@ -226,8 +243,8 @@ TEST(RowConverter, AFailedRowKeepsItsCellsAndNamesTheColumn) {
 TEST(RowConverter, ARowTakesNoCellFromTheRowBefore) {
   // One converter, one output buffer: a failed or short row after a full one
   // must not show the cells of the row before.
-  const CoordinateSystem from{0, 2};
-  const CoordinateSystem to{0, 0};
+  const CoordinateSystem from{kBessel, kTmCentral};
+  const CoordinateSystem to{kBessel, kGeographic};
   const Converted converted =
       ConvertCsv("id,x,note,y\nP1,200000,\"a,b\",500000\nP2,200000\nP3,12x,n3,500000\nP4,190000,,450000\n", from, to);
   ASSERT_EQ(converted.rows.size(), 4u);
@@ -249,7 +266,8 @@ TEST(RowConverter, ARowTakesNoCellFromTheRowBefore) {
 
 TEST(RowConverter, EngineMessagesCarryTheLineAndTheRowKeepsItsResult) {
   // A footpoint this far out does not settle within seven passes.
-  const Converted converted = ConvertCsv("x,y\n200000,500000\n\n200000,-12036942424457.387\n", {0, 2}, {0, 0});
+  const Converted converted =
+      ConvertCsv("x,y\n200000,500000\n\n200000,-12036942424457.387\n", kBesselTm, kBesselGeo);
   ASSERT_EQ(converted.rows.size(), 2u);
   EXPECT_TRUE(converted.ok[1]);
   EXPECT_EQ(converted.rows[1][4], "-90.0000000000");
@@ -257,4 +275,4 @@ TEST(RowConverter, EngineMessagesCarryTheLineAndTheRowKeepsItsResult) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace batch

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-namespace cli {
+namespace batch {
 
 /// Standard output for "-", and a device or a pipe written directly;
 /// otherwise a temporary file beside `path` that Commit() renames to `path`.
@@ -20,13 +20,14 @@ namespace cli {
 /// ever left under `path`.
 class OutputFile {
  public:
-  /// Throws UsageError when the temporary file cannot be created.
+  /// Throws OutputError when `path` is a directory, or when the device or
+  /// pipe it names or the temporary file cannot be opened.
   explicit OutputFile(const std::string& path);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  /// Writes all of `text`. Throws UsageError on a write error. Into a file,
+  /// Writes all of `text`. Throws OutputError on a write error. Into a file,
   /// the text is copied into chunks of kChunkBytes that a thread of the
   /// file's own writes, starting each one's write-back, while a second one
   /// flushes every kSyncBytes (fdatasync, which also commits the file
@@ -37,7 +38,7 @@ class OutputFile {
   void Write(std::string_view text);
 
   /// Flushes the file to disk (fsync, always) and puts it in place. Throws
-  /// UsageError, also for a failed write or flush of the file's threads.
+  /// OutputError, also for a failed write or flush of the file's threads.
   void Commit();
 
   static constexpr std::size_t kChunkBytes = 1 << 20;
@@ -84,4 +85,4 @@ class OutputFile {
   int sync_error_ = 0;  ///< errno of a failed flush
 };
 
-}  // namespace cli
+}  // namespace batch

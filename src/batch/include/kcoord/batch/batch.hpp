@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "kcoord/cli/csv_reader.hpp"
-#include "kcoord/cli/csv_records.hpp"
-#include "kcoord/cli/row_converter.hpp"
-#include "kcoord/cli/text_buffer.hpp"
+#include "kcoord/batch/csv_reader.hpp"
+#include "kcoord/batch/csv_records.hpp"
+#include "kcoord/batch/row_converter.hpp"
+#include "kcoord/batch/text_buffer.hpp"
 
-namespace cli {
+namespace batch {
 
 /// Consecutive input rows and, once converted, their output text, failures
 /// and engine messages. Batches are reused, so their buffers stop growing.
@@ -34,4 +34,4 @@ bool FillBatch(CsvReader& reader, Batch& batch);
 /// Converts every row of `batch` into its output text.
 void ConvertBatch(RowConverter& converter, Batch& batch);
 
-}  // namespace cli
+}  // namespace batch

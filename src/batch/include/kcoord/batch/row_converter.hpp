@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "kcoord/cli/column_binding.hpp"
-#include "kcoord/cli/csv_records.hpp"
-#include "kcoord/cli/system_names.hpp"
-#include "kcoord/cli/text_buffer.hpp"
+#include "kcoord/batch/column_binding.hpp"
+#include "kcoord/batch/coordinate_system.hpp"
+#include "kcoord/batch/csv_records.hpp"
+#include "kcoord/batch/text_buffer.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/conversion/pipeline.hpp"
 #include "kcoord/geodesy/message_sink.hpp"
 
-namespace cli {
+namespace batch {
 
 /// A message of the engine about one row; the row keeps its result.
 struct EngineMessage {
@@ -26,16 +26,17 @@ struct EngineMessage {
 };
 
 /// Converts rows of one input file: each row's coordinate cells are typed
-/// into a fresh set of input boxes, the pipeline runs, and the output boxes
-/// become the row's output cells. Holds one panel, so each thread needs its
-/// own converter.
+/// into the input boxes, the pipeline runs, and the output boxes become the
+/// row's output cells. Every row converts as on a fresh panel, though the
+/// panel is reused. Holds one panel, so each thread needs its own converter.
 class RowConverter {
  public:
   RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to);
   RowConverter(const RowConverter&) = delete;
   RowConverter& operator=(const RowConverter&) = delete;
 
-  /// Appends the output row of record `record` to `out` and the engine's
+  /// Appends the output row of record `record` to `out`, of the binding's
+  /// output_fields() whatever the record's own count, and the engine's
   /// messages about it to `messages`. Returns false when the row failed: its
   /// coordinate cells are then empty and its error cell says why.
   bool ConvertRecord(const CsvRecords& records, std::size_t record, TextBuffer& out,
@@ -67,7 +68,7 @@ class RowConverter {
                                                           std::size_t fields, std::vector<EngineMessage>& messages);
   // The errors of a failed row; out of line, as rows rarely fail.
   [[gnu::cold]] std::string FieldCountError(std::size_t fields) const;
-  [[gnu::cold]] std::string Describe(const conversion::ConversionFailure& failure) const;
+  [[gnu::cold]] std::string ErrorCell(const conversion::ConversionFailure& failure) const;
 
   const ColumnBinding& binding_;
   conversion::ConversionPanel panel_;
@@ -76,7 +77,7 @@ class RowConverter {
   // The panel's boxes, looked up once rather than per row.
   std::vector<Input> inputs_;
   std::array<const std::string*, kOutputColumns.size()> output_boxes_;
-  std::size_t output_fields_;  // the copied columns, the output boxes, the error
+  std::size_t output_fields_;  // the binding's, held for the loop over rows
 };
 
-}  // namespace cli
+}  // namespace batch

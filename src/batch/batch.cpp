@@ -1,6 +1,6 @@
-#include "kcoord/cli/batch.hpp"
+#include "kcoord/batch/batch.hpp"
 
-namespace cli {
+namespace batch {
 
 bool FillBatch(CsvReader& reader, Batch& batch) {
   batch.records.clear();
@@ -18,4 +18,4 @@ void ConvertBatch(RowConverter& converter, Batch& batch) {
   }
 }
 
-}  // namespace cli
+}  // namespace batch

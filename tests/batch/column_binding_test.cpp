@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "kcoord/cli/column_binding.hpp"
-#include "kcoord/cli/usage_error.hpp"
+#include "kcoord/batch/batch_error.hpp"
+#include "kcoord/batch/column_binding.hpp"
 
-namespace cli {
+namespace batch {
 namespace {
 
 using Header = std::vector<std::string_view>;
@@ -82,7 +82,7 @@ TEST(BindColumns, NamesTheProblemOfAnUnusableHeader) {
     try {
       BindColumns(c.header, c.geographic);
       ADD_FAILURE() << c.message;
-    } catch (const UsageError& error) {
+    } catch (const InputError& error) {
       EXPECT_EQ(error.what(), c.message);
     }
   }
@@ -103,4 +103,4 @@ TEST(AppendOutputHeader, CopiedNamesFirstRequotedThenTheOutputColumns) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace batch

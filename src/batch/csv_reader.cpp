@@ -1,49 +1,30 @@
-#include "kcoord/cli/csv_reader.hpp"
+#include "kcoord/batch/csv_reader.hpp"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "kcoord/cli/usage_error.hpp"
+#include "kcoord/batch/batch_error.hpp"
+#include "kcoord/batch/byte_words.hpp"
 
-namespace cli {
+namespace batch {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool Ordinary(char c, bool quoted) {
+// Whether `c` is text of the field it is in, quoted or not, rather than a
+// quote or the end of the field or of the line.
+bool IsFieldText(char c, bool quoted) {
   return c != '"' && c != '\n' && (quoted || (c != ',' && c != '\r'));
 }
 
 using Word = std::uint64_t;
 constexpr std::size_t kWordSize = sizeof(Word);
-static_assert(std::endian::native == std::endian::little, "the line scan takes the first byte as the lowest");
-
-Word LoadWord(const char* from) {
-  Word word;
-  std::memcpy(&word, from, sizeof word);
-  return word;
-}
-
-void StoreWord(char* to, Word word) { std::memcpy(to, &word, sizeof word); }
-
-// Every byte that ends a field or a line or opens a quote is below '-', as
-// are few bytes of text: a word holding none of them is passed at once.
-static_assert(',' < '-' && '"' < '-' && '\r' < '-' && '\n' < '-');
-
-// The high bit of every byte of `word` below '-' and perhaps of bytes after
-// the first such one (a borrow); the lowest bit set is always exact.
-Word BytesBelowDash(Word word) {
-  constexpr Word kEveryByte = 0x0101010101010101;
-  constexpr Word kHighBits = 0x8080808080808080;
-  return (word - kEveryByte * static_cast<unsigned char>('-')) & ~word & kHighBits;
-}
 
 [[noreturn]] void Malformed(std::uint64_t line, const char* problem) {
-  throw UsageError("line " + std::to_string(line) + ": " + problem);
+  throw InputError("line " + std::to_string(line) + ": " + problem);
 }
 
 }  // namespace
@@ -85,6 +66,15 @@ void CsvReader::OpenRecordIfNeeded(CsvRecords& records) {
   }
 }
 
+bool CsvReader::TakeLineEnd(CsvRecords& records) {
+  ++position_;
+  ++line_;
+  state_ = State::kFieldStart;
+  if (!record_open_) return false;
+  EndRecord(records);
+  return true;
+}
+
 void CsvReader::EndRecord(CsvRecords& records) {
   records.EndField();
   record_open_ = false;
@@ -102,6 +92,12 @@ bool CsvReader::FinishAtEnd(CsvRecords& records) {
 // taken at once: one scan, a word at a time, for the bytes below '-' (the
 // separators, found exactly; others are text), then one copy of the line.
 CsvReader::WholeLine CsvReader::TakeWholeLine(CsvRecords& records) {
+  using byte_words::BytesBelowDash;
+  using byte_words::Load;
+  using byte_words::Store;
+  // The scan takes the first byte of a word as its lowest; elsewhere every
+  // line goes through the scan byte by byte, which reads the same.
+  if constexpr (std::endian::native != std::endian::little) return WholeLine::kLeftForByteScan;
   const char* const data = buffer_.data();
   const char* const begin = data + position_;
   const char* const end = data + end_;
@@ -111,7 +107,7 @@ CsvReader::WholeLine CsvReader::TakeWholeLine(CsvRecords& records) {
   for (;;) {
     // Loads reach at most a word past end_, into the spare bytes; a byte
     // found there is not input.
-    const Word below = BytesBelowDash(LoadWord(at));
+    const Word below = BytesBelowDash(Load<Word>(at));
     if (below == 0) {
       at += kWordSize;
       if (at >= end) break;
@@ -129,29 +125,29 @@ CsvReader::WholeLine CsvReader::TakeWholeLine(CsvRecords& records) {
       if (size > 0 && at[-1] == '\r') --size;
       if (size == 0) {  // no comma either, so no field was ended
         records.DiscardOpenRecord();
-        return WholeLine::kEmpty;
+        return WholeLine::kSkippedEmpty;
       }
       // Whole words, the last reaching past the line into the spare bytes
       // of the input and the slack of the text.
       TextBuffer& text = records.text();
       char* const to = text.Reserve(size);
-      for (std::size_t i = 0; i < size; i += kWordSize) StoreWord(to + i, LoadWord(begin + i));
+      for (std::size_t i = 0; i < size; i += kWordSize) Store(to + i, Load<Word>(begin + i));
       text.SetEnd(to + size);
       records.EndField();
-      return WholeLine::kRecord;
+      return WholeLine::kTakenRecord;
     } else if (c == '"') {
       break;
     }
     ++at;  // a CR or other text
   }
   records.DiscardOpenRecord();
-  return WholeLine::kNotWhole;
+  return WholeLine::kLeftForByteScan;
 }
 
 bool CsvReader::ReadRecords(CsvRecords& records, std::size_t max_records, std::size_t max_text_bytes) {
   while (records.size() < max_records && records.text_size() < max_text_bytes) {
     if (state_ == State::kFieldStart && !record_open_ && position_ < end_) {
-      if (TakeWholeLine(records) != WholeLine::kNotWhole) continue;
+      if (TakeWholeLine(records) != WholeLine::kLeftForByteScan) continue;
     }
     if (!ReadRecord(records)) return false;
   }
@@ -163,8 +159,8 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
     if (position_ == end_ && !Refill()) return FinishAtEnd(records);
     if (state_ == State::kFieldStart && !record_open_) {
       const WholeLine taken = TakeWholeLine(records);
-      if (taken == WholeLine::kRecord) return true;
-      if (taken == WholeLine::kEmpty) continue;
+      if (taken == WholeLine::kTakenRecord) return true;
+      if (taken == WholeLine::kSkippedEmpty) continue;
     }
     const char* const data = buffer_.data();
     while (position_ < end_) {
@@ -179,12 +175,7 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
             OpenRecordIfNeeded(records);
             records.EndField();
           } else if (c == '\n') {
-            ++position_;
-            ++line_;
-            if (record_open_) {
-              EndRecord(records);
-              return true;
-            }
+            if (TakeLineEnd(records)) return true;
             continue;  // an empty line
           } else if (c == '\r') {
             carriage_return_after_quote_ = false;
@@ -201,7 +192,7 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
         case State::kQuoted: {
           const bool quoted = state_ == State::kQuoted;
           const char* const run_end =
-              std::find_if(data + position_, data + end_, [quoted](char x) { return !Ordinary(x, quoted); });
+              std::find_if(data + position_, data + end_, [quoted](char x) { return !IsFieldText(x, quoted); });
           records.Append(std::string_view(data + position_, static_cast<std::size_t>(run_end - (data + position_))));
           position_ = static_cast<std::size_t>(run_end - data);
           if (position_ == end_) break;
@@ -252,13 +243,7 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
 
         case State::kCarriageReturn:
           if (c == '\n') {
-            ++position_;
-            ++line_;
-            state_ = State::kFieldStart;
-            if (record_open_) {
-              EndRecord(records);
-              return true;
-            }
+            if (TakeLineEnd(records)) return true;
             continue;  // an empty line
           }
           // A lone CR is text, which a closed quoted field cannot take.
@@ -272,4 +257,4 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
   }
 }
 
-}  // namespace cli
+}  // namespace batch

@@ -7,17 +7,18 @@
 #include <span>
 #include <vector>
 
-#include "kcoord/cli/csv_records.hpp"
+#include "kcoord/batch/csv_records.hpp"
 
-namespace cli {
+namespace batch {
 
 /// Reads CSV records one at a time from a byte stream, holding only one
 /// buffer of input. Accepts quoted fields with commas, doubled quotes and
 /// line breaks inside, CRLF or LF line ends, a missing line end at the end,
 /// and a UTF-8 byte order mark at the start (dropped). A quote inside an
 /// unquoted field is kept as text (5'30" is read as written). Empty lines
-/// are skipped: they hold no point. Throws UsageError naming the line for a
-/// quoted field that is never closed or text after a closing quote.
+/// are skipped: they hold no point. Throws InputError naming the line for a
+/// quoted field that is never closed or text after a closing quote, and
+/// whatever the read function throws.
 class CsvReader {
  public:
   /// Fills the span with the next input bytes and returns how many; 0 at the
@@ -49,13 +50,22 @@ class CsvReader {
     kCarriageReturn,  // a CR outside quotes: a line end when LF follows
   };
 
-  enum class WholeLine { kRecord, kEmpty, kNotWhole };
+  // What TakeWholeLine() did with the line at the position.
+  enum class WholeLine {
+    kTakenRecord,      // appended it as a record
+    kSkippedEmpty,     // passed it: an empty line
+    kLeftForByteScan,  // took nothing: the line holds a quote or runs past
+                       // the buffer, for the scan byte by byte of ReadRecord()
+  };
 
   bool Refill();
   WholeLine TakeWholeLine(CsvRecords& records);
   bool FinishAtEnd(CsvRecords& records);
   void OpenRecordIfNeeded(CsvRecords& records);
   void EndRecord(CsvRecords& records);
+  // Takes the LF at the position, outside quotes: true when it ended a
+  // record, false for an empty line.
+  bool TakeLineEnd(CsvRecords& records);
 
   ReadFunction read_;
   // buffer_size_ bytes of input, then a few that are never read into, so
@@ -75,4 +85,4 @@ class CsvReader {
   std::uint64_t quote_line_ = 0;
 };
 
-}  // namespace cli
+}  // namespace batch

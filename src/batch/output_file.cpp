@@ -1,4 +1,4 @@
-#include "kcoord/cli/output_file.hpp"
+#include "kcoord/batch/output_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kcoord/cli/usage_error.hpp"
+#include "kcoord/batch/batch_error.hpp"
 
-namespace cli {
+namespace batch {
 namespace {
 
 // Hidden, in the same directory so that the rename cannot cross file systems.
@@ -32,7 +32,8 @@ void GiveDefaultPermissions(int fd) {
   ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
 }
 
-std::string Problem(const std::string& what) { return what + ": " + std::strerror(errno); }
+// `what` and the reason of the last failed call.
+std::string WithErrno(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // Writes all of `text`; 0, or the errno of the write that failed.
 int WriteAll(int fd, std::string_view text) {
@@ -72,19 +73,19 @@ OutputFile::OutputFile(const std::string& path)
   // Found before the conversion runs, not at the rename after it.
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw UsageError("cannot write " + path + ": it is a directory");
+  if (exists && S_ISDIR(existing.st_mode)) throw OutputError("cannot write " + path + ": it is a directory");
   // A file renamed over a device or a pipe (/dev/null, a FIFO) would
   // replace it: these are written as standard output is.
   if (exists && !S_ISREG(existing.st_mode)) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) throw UsageError(Problem("cannot open " + path));
+    if (fd_ < 0) throw OutputError(WithErrno("cannot open " + path));
     return;
   }
   std::string name = TemporaryTemplate(path);
   std::vector<char> writable(name.begin(), name.end());
   writable.push_back('\0');
   fd_ = ::mkostemp(writable.data(), O_CLOEXEC);
-  if (fd_ < 0) throw UsageError(Problem("cannot create a temporary file beside " + path));
+  if (fd_ < 0) throw OutputError(WithErrno("cannot create a temporary file beside " + path));
   temporary_path_ = writable.data();
   GiveDefaultPermissions(fd_);
   for (std::unique_ptr<char[]>& chunk : chunks_) chunk.reset(new char[kChunkBytes]);
@@ -99,7 +100,7 @@ OutputFile::~OutputFile() {
 
 void OutputFile::WriteFailed(int error) const {
   errno = error;
-  throw UsageError(Problem("cannot write " + name_));
+  throw OutputError(WithErrno("cannot write " + name_));
 }
 
 void OutputFile::Write(std::string_view text) {
@@ -216,14 +217,14 @@ void OutputFile::Commit() {
   StopSyncing();
   if (write_error_ != 0) WriteFailed(write_error_);
   if (sync_error_ != 0) WriteFailed(sync_error_);
-  if (::fsync(fd_) != 0) throw UsageError(Problem("cannot write " + path_));
+  if (::fsync(fd_) != 0) throw OutputError(WithErrno("cannot write " + path_));
   if (::close(fd_) != 0) {
     fd_ = -1;
-    throw UsageError(Problem("cannot write " + path_));
+    throw OutputError(WithErrno("cannot write " + path_));
   }
   fd_ = -1;
-  if (::rename(temporary_path_.c_str(), path_.c_str()) != 0) throw UsageError(Problem("cannot replace " + path_));
+  if (::rename(temporary_path_.c_str(), path_.c_str()) != 0) throw OutputError(WithErrno("cannot replace " + path_));
   temporary_path_.clear();
 }
 
-}  // namespace cli
+}  // namespace batch

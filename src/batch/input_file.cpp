@@ -1,4 +1,4 @@
-#include "kcoord/cli/input_file.hpp"
+#include "kcoord/batch/input_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,21 +7,21 @@
 #include <cerrno>
 #include <cstring>
 
-#include "kcoord/cli/usage_error.hpp"
+#include "kcoord/batch/batch_error.hpp"
 
-namespace cli {
+namespace batch {
 
 InputFile::InputFile(const std::string& path)
     : name_(path == "-" ? "standard input" : path), fd_(STDIN_FILENO), owned_(path != "-") {
   if (owned_) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw UsageError("cannot open " + path + ": " + std::strerror(errno));
+    if (fd_ < 0) throw InputError("cannot open " + path + ": " + std::strerror(errno));
   }
   struct stat info {};
   if (::fstat(fd_, &info) != 0) return;
   if (S_ISDIR(info.st_mode)) {
     if (owned_) ::close(fd_);
-    throw UsageError("cannot read " + name_ + ": it is a directory");
+    throw InputError("cannot read " + name_ + ": it is a directory");
   }
   if (S_ISREG(info.st_mode)) size_ = static_cast<std::uint64_t>(info.st_size);
 }
@@ -34,8 +34,8 @@ std::size_t InputFile::Read(std::span<char> buffer) {
   for (;;) {
     const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw UsageError("cannot read " + name_ + ": " + std::strerror(errno));
+    if (errno != EINTR) throw InputError("cannot read " + name_ + ": " + std::strerror(errno));
   }
 }
 
-}  // namespace cli
+}  // namespace batch

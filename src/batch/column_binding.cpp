@@ -1,13 +1,13 @@
-#include "kcoord/cli/column_binding.hpp"
+#include "kcoord/batch/column_binding.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <span>
 
-#include "kcoord/cli/csv_writer.hpp"
-#include "kcoord/cli/usage_error.hpp"
+#include "kcoord/batch/batch_error.hpp"
+#include "kcoord/batch/csv_writer.hpp"
 
-namespace cli {
+namespace batch {
 namespace {
 
 std::string ListNames(std::span<const BoxColumn> columns) {
@@ -25,7 +25,7 @@ std::optional<std::size_t> FindColumn(const std::vector<std::string_view>& heade
   const auto first = std::find(header.begin(), header.end(), name);
   if (first == header.end()) return std::nullopt;
   if (std::find(first + 1, header.end(), name) != header.end()) {
-    throw UsageError("the header names column \"" + std::string(name) + "\" twice");
+    throw InputError("the header names column \"" + std::string(name) + "\" twice");
   }
   return static_cast<std::size_t>(first - header.begin());
 }
@@ -41,7 +41,7 @@ void BindForm(const std::vector<std::string_view>& header, std::span<const BoxCo
   for (const BoxColumn& column : form) {
     const auto found = FindColumn(header, column.name);
     if (!found) {
-      throw UsageError("the header has no column \"" + std::string(column.name) + "\" (" + std::string(needs) + ")");
+      throw InputError("the header has no column \"" + std::string(column.name) + "\" (" + std::string(needs) + ")");
     }
     binding.inputs.push_back({*found, column});
   }
@@ -66,7 +66,7 @@ ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geog
         "a geographic input needs " + ListNames(kDecimalDegreeColumns) + " or " + ListNames(kDmsColumns);
     const bool dms = AnyPresent(header, kDmsColumns);
     if (dms && AnyPresent(header, kDecimalDegreeColumns)) {
-      throw UsageError("the header has both " + ListNames(kDecimalDegreeColumns) + " and " +
+      throw InputError("the header has both " + ListNames(kDecimalDegreeColumns) + " and " +
                        ListNames(kDmsColumns) + " columns; keep one form");
     }
     if (dms) {
@@ -101,4 +101,4 @@ void AppendOutputHeader(const ColumnBinding& binding, std::string& out) {
   out += kRecordEnd;
 }
 
-}  // namespace cli
+}  // namespace batch

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kcoord/cli/text_buffer.hpp"
+#include "kcoord/batch/text_buffer.hpp"
 
-namespace cli {
+namespace batch {
 
 /// Records as the CSV reader unescapes them: the text of every field in one
 /// string, so that a batch of records costs a few allocations, reused from
@@ -24,6 +24,12 @@ class CsvRecords {
   std::string_view Field(std::size_t record, std::size_t field) const {
     const Bounds& bounds = fields_[records_[record].first_field + field];
     return std::string_view(text_.data() + bounds.begin, bounds.end - bounds.begin);
+  }
+  /// Every field of record `record`, e.g. a header's names.
+  std::vector<std::string_view> Fields(std::size_t record) const {
+    std::vector<std::string_view> fields;
+    for (std::size_t field = 0; field < FieldCount(record); ++field) fields.push_back(Field(record, field));
+    return fields;
   }
   /// The line, counted from 1, on which the record starts.
   std::uint64_t Line(std::size_t record) const { return records_[record].line; }
@@ -85,4 +91,4 @@ class CsvRecords {
   std::size_t field_begin_ = 0;
 };
 
-}  // namespace cli
+}  // namespace batch

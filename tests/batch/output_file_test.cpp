@@ -3,14 +3,10 @@
 // still leaves nothing.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
-
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -18,42 +14,15 @@
 #include <string>
 #include <thread>
 
-#include "kcoord/cli/output_file.hpp"
-#include "kcoord/cli/usage_error.hpp"
+#include "kcoord/batch/batch_error.hpp"
+#include "kcoord/batch/output_file.hpp"
+#include "scratch_folder.hpp"
 
-namespace cli {
+namespace batch {
 namespace {
 
-class OutputFileTest : public testing::Test {
+class OutputFileTest : public test_support::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/kcoord-output-file-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    directory_ = name;
-  }
-  void TearDown() override {
-    for (const std::string& file : Files()) ::unlink((directory_ + "/" + file).c_str());
-    ::rmdir(directory_.c_str());
-  }
-  std::string Path(const std::string& name) const { return directory_ + "/" + name; }
-  std::set<std::string> Files() const {
-    std::set<std::string> files;
-    if (DIR* dir = ::opendir(directory_.c_str())) {
-      while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") files.insert(name);
-      }
-      ::closedir(dir);
-    }
-    return files;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   // Pieces of a size that falls on neither threshold, each of its own bytes.
   static std::string Text(std::uint64_t bytes) {
     std::string text;
@@ -66,8 +35,6 @@ class OutputFileTest : public testing::Test {
   static void WriteInPieces(OutputFile& file, const std::string& text, std::size_t piece = 3 * 1000 * 1000 + 7) {
     for (std::size_t at = 0; at < text.size(); at += piece) file.Write(std::string_view(text).substr(at, piece));
   }
-
-  std::string directory_;
 };
 
 TEST_F(OutputFileTest, EveryFileLandsWhole) {
@@ -89,26 +56,23 @@ TEST_F(OutputFileTest, EveryFileLandsWhole) {
     SCOPED_TRACE(testing::Message() << c.bytes << " bytes in pieces of " << c.piece);
     const std::string text = Text(c.bytes);
     {
-      OutputFile file(Path("out.csv"));
+      OutputFile file(Path("out.csv").string());
       WriteInPieces(file, text, c.piece);
       file.Commit();
     }
     EXPECT_EQ(Files(), std::set<std::string>{"out.csv"});
-    EXPECT_TRUE(Read("out.csv") == text);
+    EXPECT_TRUE(ReadFile("out.csv") == text);
   }
 }
 
 TEST_F(OutputFileTest, ALargeFileNotCommittedLeavesTheTargetAlone) {
+  WriteFile("out.csv", "old contents\n");
   {
-    std::ofstream old(Path("out.csv"));
-    old << "old contents\n";
-  }
-  {
-    OutputFile file(Path("out.csv"));
+    OutputFile file(Path("out.csv").string());
     WriteInPieces(file, Text(OutputFile::kSyncBytes + OutputFile::kChunkBytes));
   }  // a failed run: destroyed without Commit()
   EXPECT_EQ(Files(), std::set<std::string>{"out.csv"});
-  EXPECT_EQ(Read("out.csv"), "old contents\n");
+  EXPECT_EQ(ReadFile("out.csv"), "old contents\n");
 }
 
 // A device or a pipe is written into, not replaced by a file renamed over it.
@@ -123,7 +87,7 @@ TEST_F(OutputFileTest, APipeIsWrittenIntoAndStaysAPipe) {
   });
   const std::string text = Text(OutputFile::kChunkBytes + 3);
   {
-    OutputFile file(Path("pipe"));
+    OutputFile file(Path("pipe").string());
     WriteInPieces(file, text, 100003);
     file.Commit();
   }
@@ -138,10 +102,7 @@ TEST_F(OutputFileTest, APipeIsWrittenIntoAndStaysAPipe) {
 // A file size limit makes the writing thread's write fail (EFBIG) past the
 // first chunks: the error reaches the caller, and the old file stays.
 TEST_F(OutputFileTest, AFailedWriteOfTheWritingThreadFailsTheRun) {
-  {
-    std::ofstream old(Path("out.csv"));
-    old << "old contents\n";
-  }
+  WriteFile("out.csv", "old contents\n");
   const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit old_limit{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
@@ -150,18 +111,18 @@ TEST_F(OutputFileTest, AFailedWriteOfTheWritingThreadFailsTheRun) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   std::string error;
   try {
-    OutputFile file(Path("out.csv"));
+    OutputFile file(Path("out.csv").string());
     WriteInPieces(file, Text(3 * OutputFile::kChunks * OutputFile::kChunkBytes), 100003);
     file.Commit();
-  } catch (const UsageError& failure) {
+  } catch (const OutputError& failure) {
     error = failure.what();
   }
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(error, "cannot write " + Path("out.csv") + ": " + std::strerror(EFBIG));
+  EXPECT_EQ(error, "cannot write " + Path("out.csv").string() + ": " + std::strerror(EFBIG));
   EXPECT_EQ(Files(), std::set<std::string>{"out.csv"});
-  EXPECT_EQ(Read("out.csv"), "old contents\n");
+  EXPECT_EQ(ReadFile("out.csv"), "old contents\n");
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace batch

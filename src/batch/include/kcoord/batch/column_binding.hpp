@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kcoord/cli/columns.hpp"
+#include "kcoord/batch/columns.hpp"
 
-namespace cli {
+namespace batch {
 
 /// A header column that feeds an input box.
 struct BoundColumn {
@@ -25,16 +25,20 @@ struct ColumnBinding {
 
   /// The column name of an input box, or FieldName() of a box no column feeds.
   std::string ColumnOf(conversion::PanelField box) const;
+
+  /// The fields of the output header and of every output row: the copied
+  /// columns, the output columns and the error column.
+  std::size_t output_fields() const { return copied_columns.size() + kOutputColumns.size() + 1; }
 };
 
 /// Binds `header` for a grid input (x, y) or a geographic one (lon, lat, or
-/// the six lon_d ... lat_s); z is optional. Throws UsageError for a missing
+/// the six lon_d ... lat_s); z is optional. Throws InputError for a missing
 /// coordinate column, a coordinate column named twice, or a geographic
 /// header with both forms.
 ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geographic_input);
 
 /// Appends the output header: the copied-through names, then the output
-/// columns and the error column.
+/// columns and the error column, output_fields() in all.
 void AppendOutputHeader(const ColumnBinding& binding, std::string& out);
 
-}  // namespace cli
+}  // namespace batch

@@ -1,24 +1,21 @@
 // Writing CSV fields.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "kcoord/cli/text_buffer.hpp"
+#include "kcoord/batch/byte_words.hpp"
+#include "kcoord/batch/text_buffer.hpp"
 
-namespace cli {
+namespace batch {
 
 /// Appends `field` to `out` as one CSV field: as it is, or in quotes with
 /// its quotes doubled when it holds a comma, a quote, a CR or an LF.
 void AppendCsvField(std::string& out, std::string_view field);
-
-/// Appends one CSV record to `out`: the fields, each as AppendCsvField
-/// writes it, separated by commas and ended by an LF.
-void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields);
-void AppendCsvRecord(TextBuffer& out, std::span<const std::string_view> fields);
 
 /// The separator between fields and the end of a record ("," and LF).
 inline constexpr char kFieldSeparator = ',';
@@ -33,7 +30,8 @@ inline constexpr char kRecordEnd = '\n';
 /// Until SetEnd() the buffer's text is that before the record. The room for
 /// the record's plain short fields is made at the start, so that they are
 /// written without a test of the room: no more than `fields` fields may be
-/// written.
+/// written (asserted in a debug build). A row of the output has the fields
+/// of its header: ColumnBinding::output_fields().
 struct CsvCursor {
   char* to;
   std::size_t reserved;  ///< the room made for the record at the start
@@ -49,41 +47,16 @@ inline CsvCursor BeginCsvRecord(TextBuffer& out, std::size_t fields) {
 
 namespace csv_detail {
 
-// Each byte that needs quotes is below '-', and no digit, point or minus is:
-// the bytes of a number are told plain a word at a time.
-inline constexpr unsigned char kBelowEveryNumberByte = '-';
-static_assert(kFieldSeparator < '-' && '"' < '-' && '\r' < '-' && '\n' < '-');
-
-template <typename Word>
-Word Load(const char* from) {
-  Word word;
-  std::memcpy(&word, from, sizeof word);
-  return word;
-}
-
-template <typename Word>
-void Store(char* to, Word word) {
-  std::memcpy(to, &word, sizeof word);
-}
-
-// The high bit of every byte of `word` that is below '-' (the classic bit
-// test: exact for whether there is one, not always for which it is).
-template <typename Word>
-Word BytesBelowNumberBytes(Word word) {
-  constexpr Word kEveryByte = static_cast<Word>(0x0101010101010101);
-  constexpr Word kHighBits = static_cast<Word>(0x8080808080808080);
-  return static_cast<Word>((word - kEveryByte * kBelowEveryNumberByte) & ~word & kHighBits);
-}
-
 // Copies a text of sizeof(Word) to 2 * sizeof(Word) bytes as its first and
 // last sizeof(Word) bytes, which overlap below that; returns their test.
 template <typename Word>
 std::uint64_t CopyEnds(char* to, const char* from, std::size_t size) {
+  using namespace byte_words;
   const auto first = Load<Word>(from);
   const auto last = Load<Word>(from + size - sizeof(Word));
   Store(to, first);
   Store(to + size - sizeof(Word), last);
-  return BytesBelowNumberBytes(first) | BytesBelowNumberBytes(last);
+  return BytesBelowDash(first) | BytesBelowDash(last);
 }
 
 }  // namespace csv_detail
@@ -92,9 +65,9 @@ std::uint64_t CopyEnds(char* to, const char* from, std::size_t size) {
 /// more than the copy of a number's text. Returns zero exactly when no byte
 /// of it is below '-', so that none needs quotes in CSV.
 inline std::uint64_t CopyShortText(char* to, const char* from, std::size_t size) {
-  using namespace csv_detail;
-  if (size >= 8) return CopyEnds<std::uint64_t>(to, from, size);
-  if (size >= 4) return CopyEnds<std::uint32_t>(to, from, size);
+  using byte_words::BytesBelowDash;
+  if (size >= 8) return csv_detail::CopyEnds<std::uint64_t>(to, from, size);
+  if (size >= 4) return csv_detail::CopyEnds<std::uint32_t>(to, from, size);
   if (size == 0) return 0;
   // The first, middle and last bytes cover one to three.
   const auto a = static_cast<std::uint8_t>(from[0]);
@@ -103,7 +76,7 @@ inline std::uint64_t CopyShortText(char* to, const char* from, std::size_t size)
   to[0] = static_cast<char>(a);
   to[size / 2] = static_cast<char>(b);
   to[size - 1] = static_cast<char>(c);
-  return BytesBelowNumberBytes(a) | BytesBelowNumberBytes(b) | BytesBelowNumberBytes(c);
+  return BytesBelowDash(a) | BytesBelowDash(b) | BytesBelowDash(c);
 }
 
 namespace csv_detail {
@@ -122,6 +95,8 @@ inline void WriteCsvField(TextBuffer& out, CsvCursor& at, std::string_view field
   const std::size_t size = field.size();
   // The room for a short field was made at the start of the record, so it
   // may be copied before it is known to be plain.
+  assert(out.room_end() - at.to >= static_cast<std::ptrdiff_t>(kShortFieldRoom) &&
+         "more fields written than BeginCsvRecord() made room for");
   if (size <= 16 && CopyShortText(at.to, field.data(), size) == 0) {
     at.to[size] = end;
     at.to += size + 1;
@@ -138,6 +113,8 @@ inline void WriteCsvField(TextBuffer& out, CsvCursor& at, std::string_view field
 inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::string* const> fields) {
   std::uint64_t maybe_quoted = 0;
   char* to = at.to;
+  assert(out.room_end() - to >= static_cast<std::ptrdiff_t>(kShortFieldRoom * fields.size()) &&
+         "more fields written than BeginCsvRecord() made room for");
   for (const std::string* field : fields) {
     const std::size_t size = field->size();
     if (size > 16) {
@@ -155,4 +132,4 @@ inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::
   for (const std::string* field : fields) WriteCsvField(out, at, *field, kFieldSeparator);
 }
 
-}  // namespace cli
+}  // namespace batch

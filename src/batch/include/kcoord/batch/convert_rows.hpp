@@ -3,12 +3,12 @@
 
 #include <functional>
 
-#include "kcoord/cli/batch.hpp"
-#include "kcoord/cli/column_binding.hpp"
-#include "kcoord/cli/csv_reader.hpp"
-#include "kcoord/cli/system_names.hpp"
+#include "kcoord/batch/batch.hpp"
+#include "kcoord/batch/column_binding.hpp"
+#include "kcoord/batch/coordinate_system.hpp"
+#include "kcoord/batch/csv_reader.hpp"
 
-namespace cli {
+namespace batch {
 
 /// Receives the converted batches, in input order, on the calling thread.
 using BatchWriter = std::function<void(const Batch&)>;
@@ -24,4 +24,4 @@ using BatchWriter = std::function<void(const Batch&)>;
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
                  unsigned jobs, const BatchWriter& write);
 
-}  // namespace cli
+}  // namespace batch

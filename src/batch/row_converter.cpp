@@ -1,8 +1,8 @@
-#include "kcoord/cli/row_converter.hpp"
+#include "kcoord/batch/row_converter.hpp"
 
-#include "kcoord/cli/csv_writer.hpp"
+#include "kcoord/batch/csv_writer.hpp"
 
-namespace cli {
+namespace batch {
 namespace {
 
 // Types `text` into `box`. A short text into a box that holds at least as
@@ -30,14 +30,14 @@ RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, 
   for (std::size_t i = 0; i < kOutputColumns.size(); ++i) {
     output_boxes_[i] = &conversion::FieldText(panel_, kOutputColumns[i].box);
   }
-  output_fields_ = binding_.copied_columns.size() + output_boxes_.size() + 1;
+  output_fields_ = binding_.output_fields();
 }
 
 std::string RowConverter::FieldCountError(std::size_t fields) const {
   return "the row has " + std::to_string(fields) + " fields, the header " + std::to_string(binding_.header_fields);
 }
 
-std::string RowConverter::Describe(const conversion::ConversionFailure& failure) const {
+std::string RowConverter::ErrorCell(const conversion::ConversionFailure& failure) const {
   if (!failure.field) return failure.Describe();
   return binding_.ColumnOf(*failure.field) + ": " + failure.Reason();
 }
@@ -47,13 +47,17 @@ std::string RowConverter::ConvertFields(const CsvRecords& records, std::size_t r
   sink_.line = records.Line(record);
   sink_.messages = &messages;
   if (fields != binding_.header_fields) return FieldCountError(fields);
-  // The boxes no column feeds are left as the row before left them: the
-  // pipeline makes an empty input "0" before it reads any and writes nothing
-  // else into them, so each holds "" or "0", which read alike.
+  // Only the boxes a column feeds are typed; the others are not cleared but
+  // keep what the rows before left in them. That gives a fresh panel's
+  // result only because of what cmdtrans_Click() promises (pipeline.hpp):
+  // of the input boxes it changes only empty ones, into "0", and the echo
+  // boxes of a geographic input, which it writes and never reads. So a
+  // box no column feeds holds "" or "0", which read alike, whatever row,
+  // failed or short, came before.
   for (const Input& input : inputs_) SetBoxText(*input.box, records.Field(record, input.column));
   const auto failure = conversion::cmdtrans_Click(panel_, platform_);
   if (!failure) return {};
-  return Describe(*failure);
+  return ErrorCell(*failure);
 }
 
 std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
@@ -81,4 +85,4 @@ bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, 
   return error.empty();
 }
 
-}  // namespace cli
+}  // namespace batch

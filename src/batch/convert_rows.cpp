@@ -1,4 +1,4 @@
-#include "kcoord/cli/convert_rows.hpp"
+#include "kcoord/batch/convert_rows.hpp"
 
 #include <condition_variable>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace cli {
+namespace batch {
 namespace {
 
 void ConvertOnThisThread(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from,
@@ -161,4 +161,4 @@ void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSyst
   BatchRing(reader, binding, from, to, jobs).Run(write);
 }
 
-}  // namespace cli
+}  // namespace batch

@@ -2,20 +2,24 @@
 // input split anywhere between reads.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "kcoord/cli/csv_writer.hpp"
-#include "kcoord/cli/usage_error.hpp"
+#include "kcoord/batch/batch_error.hpp"
+#include "kcoord/batch/csv_writer.hpp"
+#include "kcoord/batch/text_buffer.hpp"
 #include "csv_text.hpp"
 
-namespace cli {
+namespace batch {
 namespace {
 
 using testing_support::Fields;
+using testing_support::ReadFrom;
 using testing_support::ReadRecords;
+using testing_support::RecordsText;
 using Rows = std::vector<std::vector<std::string>>;
 
 struct ReadCase {
@@ -72,19 +76,18 @@ TEST(CsvReader, ReadsEachFormWhereverTheInputIsSplit) {
 // The records of `text`, or the message of the error that ends it.
 std::string Outcome(std::string_view text, std::size_t buffer_size, std::size_t bytes_per_read) {
   try {
-    const CsvRecords records = ReadRecords(text, buffer_size, bytes_per_read);
-    std::string outcome;
-    for (std::size_t record = 0; record < records.size(); ++record) {
-      outcome += "line " + std::to_string(records.Line(record)) + ":";
-      for (std::size_t field = 0; field < records.FieldCount(record); ++field) {
-        outcome += " [" + std::string(records.Field(record, field)) + "]";
-      }
-      outcome += "\n";
-    }
-    return outcome;
-  } catch (const UsageError& error) {
+    return RecordsText(ReadRecords(text, buffer_size, bytes_per_read));
+  } catch (const InputError& error) {
     return error.what();
   }
+}
+
+// A text of up to `max_length` bytes, each drawn from `alphabet`.
+std::string RandomText(std::mt19937& random, std::string_view alphabet, std::size_t max_length) {
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, max_length);
+  std::string text(length(random), ' ');
+  for (char& c : text) c = alphabet[pick(random)];
+  return text;
 }
 
 TEST(CsvReader, WholeLinesInTheBufferReadAsByteByByte) {
@@ -92,11 +95,8 @@ TEST(CsvReader, WholeLinesInTheBufferReadAsByteByByte) {
   // a time, they go character by character. Random texts of the characters
   // that matter must read the same both ways.
   std::mt19937 random(4180);
-  const std::string alphabet = "a1,,\"\"\r\n\n ";
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 40);
   for (int i = 0; i < 5000; ++i) {
-    std::string text(length(random), ' ');
-    for (char& c : text) c = alphabet[pick(random)];
+    const std::string text = RandomText(random, "a1,,\"\"\r\n\n ", 40);
     SCOPED_TRACE(testing::PrintToString(text));
     EXPECT_EQ(Outcome(text, CsvReader::kDefaultBufferSize, std::string::npos), Outcome(text, 3, 1));
   }
@@ -108,22 +108,12 @@ TEST(CsvReader, ABatchReadsAsRecordByRecordWhateverTheBuffer) {
   std::mt19937 random(4181);
   // With bytes that differ from a separator in the high bit only, and UTF-8.
   const std::string alphabet = "0123456789.-,,\"\r\n\n P\xAC\x8A\xA2\xEA\xB0";
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 400);
   for (int i = 0; i < 600; ++i) {
-    std::string text(length(random), ' ');
-    for (char& c : text) c = alphabet[pick(random)];
+    const std::string text = RandomText(random, alphabet, 400);
     SCOPED_TRACE(testing::PrintToString(text));
     const std::string expected = Outcome(text, 3, 1);
     for (const std::size_t buffer_size : {3u, 7u, 8u, 9u, 17u, 64u}) {
-      std::string_view rest = text;
-      CsvReader reader(
-          [&rest](std::span<char> buffer) {
-            const std::size_t count = std::min(buffer.size(), rest.size());
-            std::copy_n(rest.data(), count, buffer.data());
-            rest.remove_prefix(count);
-            return count;
-          },
-          buffer_size);
+      CsvReader reader(ReadFrom(text), buffer_size);
       std::string outcome;
       try {
         // Batches of up to three records, as a batch of rows is filled.
@@ -131,15 +121,9 @@ TEST(CsvReader, ABatchReadsAsRecordByRecordWhateverTheBuffer) {
         for (bool more = true; more;) {
           records.clear();
           more = reader.ReadRecords(records, 3, 1 << 20);
-          for (std::size_t record = 0; record < records.size(); ++record) {
-            outcome += "line " + std::to_string(records.Line(record)) + ":";
-            for (std::size_t field = 0; field < records.FieldCount(record); ++field) {
-              outcome += " [" + std::string(records.Field(record, field)) + "]";
-            }
-            outcome += "\n";
-          }
+          outcome += RecordsText(records);
         }
-      } catch (const UsageError& error) {
+      } catch (const InputError& error) {
         outcome = error.what();
       }
       EXPECT_EQ(outcome, expected) << "buffer " << buffer_size;
@@ -162,7 +146,7 @@ TEST(CsvReader, RejectsMalformedQuotingNamingTheLine) {
     try {
       ReadRecords(c.text);
       ADD_FAILURE() << "no error";
-    } catch (const UsageError& error) {
+    } catch (const InputError& error) {
       EXPECT_EQ(error.what(), c.message);
     }
   }
@@ -170,13 +154,7 @@ TEST(CsvReader, RejectsMalformedQuotingNamingTheLine) {
 
 TEST(CsvReader, CountsTheBytesTaken) {
   const std::string text = "\xEF\xBB\xBFx,y\n1,2\n";
-  std::string_view rest = text;
-  CsvReader reader([&rest](std::span<char> buffer) {
-    const std::size_t count = std::min(buffer.size(), rest.size());
-    std::copy_n(rest.data(), count, buffer.data());
-    rest.remove_prefix(count);
-    return count;
-  });
+  CsvReader reader(ReadFrom(text));
   CsvRecords records;
   while (reader.ReadRecord(records)) {
   }
@@ -223,6 +201,17 @@ TEST(CsvWriter, QuotesAFieldOfAnyLengthForASpecialByteAnywhere) {
   }
 }
 
+// Writes `fields` as one record the way the row converter writes a row:
+// room for every field at the start, then each through WriteCsvField, the
+// last ending the record. No fields write nothing.
+void WriteRecord(TextBuffer& out, const std::vector<std::string_view>& fields) {
+  CsvCursor at = BeginCsvRecord(out, fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    WriteCsvField(out, at, fields[i], i + 1 < fields.size() ? kFieldSeparator : kRecordEnd);
+  }
+  out.SetEnd(at.to);
+}
+
 TEST(CsvWriter, ARecordIsItsFieldsSeparatedAndEnded) {
   const std::vector<std::vector<std::string_view>> records{
       {}, {""}, {"", ""}, {"P1", "200000.0000", "a,b", "", "127.0028902778"}, {"say \"hi\" to the long text"}};
@@ -232,27 +221,72 @@ TEST(CsvWriter, ARecordIsItsFieldsSeparatedAndEnded) {
       if (i > 0) expected += kFieldSeparator;
       AppendCsvField(expected, fields[i]);
     }
-    expected += kRecordEnd;
-    std::string out = "kept\n";
-    AppendCsvRecord(out, fields);
-    EXPECT_EQ(out, expected);
+    if (!fields.empty()) expected += kRecordEnd;
+    TextBuffer out;
+    out.Append("kept\n");
+    WriteRecord(out, fields);
+    EXPECT_EQ(out.view(), expected);
   }
+}
+
+TEST(CsvWriter, ARecordOfNoFieldsIntoABufferNeverWrittenWritesNothing) {
+  TextBuffer out;
+  WriteRecord(out, {});
+  EXPECT_EQ(out.view(), "");
+}
+
+TEST(TextBuffer, ReserveGivesAValidEndAndTheRoomAskedForAtAnySize) {
+  // A buffer that holds no storage yet must still give a pointer that can
+  // be written at and set as the end.
+  TextBuffer fresh;
+  char* const end = fresh.Reserve(0);
+  ASSERT_NE(end, nullptr);
+  EXPECT_GT(fresh.room_end(), end);
+  fresh.SetEnd(end);
+  EXPECT_TRUE(fresh.empty());
+
+  // Room exactly used up, then asked for again, nothing or more.
+  TextBuffer out;
+  std::string expected;
+  for (const std::size_t count : {0u, 1u, 255u, 0u, 256u, 1000u, 0u, 1u}) {
+    char* const at = out.Reserve(count);
+    ASSERT_NE(at, nullptr);
+    EXPECT_GE(static_cast<std::size_t>(out.room_end() - at), count);
+    const std::size_t room = static_cast<std::size_t>(out.room_end() - at);
+    std::memset(at, 'a' + static_cast<char>(count % 26), room);
+    out.SetEnd(at + room);
+    expected.append(room, static_cast<char>('a' + count % 26));
+  }
+  EXPECT_TRUE(out.view() == expected);
+}
+
+TEST(TextBuffer, AMovedFromBufferIsEmptyAndTakesTextAgain) {
+  TextBuffer first;
+  first.Append("200000.0000,");
+  TextBuffer second(std::move(first));
+  EXPECT_EQ(second.view(), "200000.0000,");
+  EXPECT_TRUE(first.empty());  // NOLINT(bugprone-use-after-move): what a move leaves is the point
+  first.Append("x");
+  EXPECT_EQ(first.view(), "x");
+  second = std::move(first);
+  EXPECT_EQ(second.view(), "x");
+  first.Append("y");  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(first.view(), "y");
 }
 
 TEST(CsvWriter, RecordsIntoAGrowingBufferAreTheFieldsQuotedAsNeeded) {
   // Records of fields of every length up to 40 into one buffer, which grows
   // at every position of a record; checked against the rule written out.
   std::mt19937 random(4182);
-  const std::string alphabet = "0123456789.-,\"\r\n ab";
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1), length(0, 40), count(0, 14);
+  // Every other record of number bytes only.
+  const std::string_view alphabet = "0123456789.-,\"\r\n ab";
+  std::uniform_int_distribution<std::size_t> count(0, 14);
   TextBuffer out;
   std::string expected;
   for (int i = 0; i < 3000; ++i) {
     std::vector<std::string> texts(count(random));
-    for (std::string& text : texts) {
-      text.assign(length(random), ' ');
-      for (char& c : text) c = alphabet[pick(random) % (i % 2 == 0 ? 12 : alphabet.size())];
-    }
+    const std::string_view bytes = alphabet.substr(0, i % 2 == 0 ? 12 : alphabet.size());
+    for (std::string& text : texts) text = RandomText(random, bytes, 40);
     const std::vector<std::string_view> fields(texts.begin(), texts.end());
     for (std::size_t f = 0; f < texts.size(); ++f) {
       if (f > 0) expected += ',';
@@ -265,8 +299,8 @@ TEST(CsvWriter, RecordsIntoAGrowingBufferAreTheFieldsQuotedAsNeeded) {
         expected += '"';
       }
     }
-    expected += '\n';
-    AppendCsvRecord(out, fields);
+    if (!fields.empty()) expected += '\n';
+    WriteRecord(out, fields);
     ASSERT_EQ(out.size(), expected.size()) << "record " << i;
   }
   EXPECT_TRUE(out.view() == expected);
@@ -320,4 +354,4 @@ TEST(CsvWriter, WhatItWritesReadsBackUnchanged) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace batch

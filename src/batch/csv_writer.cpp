@@ -1,8 +1,9 @@
-#include "kcoord/cli/csv_writer.hpp"
+#include "kcoord/batch/csv_writer.hpp"
 
 #include <algorithm>
+#include <cstring>
 
-namespace cli {
+namespace batch {
 namespace {
 
 bool NeedsQuotes(char c) { return c == kFieldSeparator || c == '"' || c == '\r' || c == '\n'; }
@@ -45,23 +46,6 @@ CsvCursor WriteFieldSlowly(TextBuffer& out, CsvCursor at, std::string_view field
 
 }  // namespace csv_detail
 
-void AppendCsvRecord(TextBuffer& out, std::span<const std::string_view> fields) {
-  CsvCursor at = BeginCsvRecord(out, fields.size() + 1);
-  if (fields.empty()) {
-    *at.to++ = kRecordEnd;
-  } else {
-    for (std::size_t i = 0; i + 1 < fields.size(); ++i) WriteCsvField(out, at, fields[i], kFieldSeparator);
-    WriteCsvField(out, at, fields.back(), kRecordEnd);
-  }
-  out.SetEnd(at.to);
-}
-
-void AppendCsvRecord(std::string& out, std::span<const std::string_view> fields) {
-  TextBuffer record;
-  AppendCsvRecord(record, fields);
-  out += record.view();
-}
-
 void AppendCsvField(std::string& out, std::string_view field) {
   TextBuffer text;
   CsvCursor at = BeginCsvRecord(text, 1);
@@ -70,4 +54,4 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out += text.view();
 }
 
-}  // namespace cli
+}  // namespace batch

@@ -1,0 +1,22 @@
+#include "printing.hpp"
+
+#include <numbers>
+
+#include "kcoord/geodesy/sexagesimal.hpp"
+#include "kcoord/numtext/number_text.hpp"
+
+namespace cli {
+
+std::string PlainNumber(double value) { return geodesy::NumberText(value, "."); }
+
+std::string DegreesWithSystemPi(double radians) { return PlainNumber(geodesy::RadiansToDegrees(radians)); }
+
+std::string DegreesWithFullPi(double radians) { return PlainNumber(radians * 180.0 / std::numbers::pi); }
+
+void PrintNamedLine(std::FILE* out, std::string_view indent, int name_width, std::string_view name,
+                    std::string_view text) {
+  std::fprintf(out, "%.*s%-*.*s %.*s\n", static_cast<int>(indent.size()), indent.data(), name_width,
+               static_cast<int>(name.size()), name.data(), static_cast<int>(text.size()), text.data());
+}
+
+}  // namespace cli
