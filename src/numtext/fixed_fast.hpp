@@ -1,0 +1,67 @@
+// FormatFixed for the decimal counts that the conversions show (4 for
+// metres, 5 for seconds, 10 for degrees) on the magnitudes they meet.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "digits.hpp"
+#include "fast_paths.hpp"
+
+namespace numtext::fast {
+
+/// True when FixedText takes `value` and `decimal_separator`: magnitudes from
+/// 2^-11 up to (not including) 2^52, whose binary fraction has 1 to 63 bits,
+/// and separators of at most kMaxInlineSeparatorBytes.
+inline bool TakesFixed(double value, std::string_view decimal_separator) {
+  if constexpr (!kHasUint128) return false;
+  const auto biased_exponent = static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7FF);
+  const int fraction_bits = 1075 - biased_exponent;
+  return static_cast<unsigned>(fraction_bits - 1) < 63 && decimal_separator.size() <= kMaxInlineSeparatorBytes;
+}
+
+#if defined(__SIZEOF_INT128__)
+
+/// geodesy::FormatFixed(value, kDecimals, decimal_separator), for a decimal
+/// count fixed at compile time (so that the unit, the scaling and the layout
+/// are constants) where TakesFixed(value, decimal_separator).
+///
+/// The magnitude is mantissa / 2^fraction_bits: the whole part and the
+/// fraction as a 64-bit binary fraction are both exact, and the fraction
+/// times 10^kDecimals splits into the decimals (the high word) and what is
+/// left below them (the low word, whose top bit is the half that rounds up:
+/// halves away from zero).
+template <int kDecimals>
+KCOORD_ALWAYS_INLINE std::string FixedText(double value, std::string_view decimal_separator) {
+  static_assert(kDecimals > 0 && kDecimals < 20, "10^kDecimals is a 64-bit number");
+  constexpr std::uint64_t kUnit = kPowersOfTen[kDecimals];
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int fraction_bits = 1075 - static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  std::uint64_t whole = mantissa >> fraction_bits;
+  const Uint128 scaled = Uint128{mantissa << (64 - fraction_bits)} * kUnit;
+  std::uint64_t fraction = static_cast<std::uint64_t>(scaled >> 64) + (static_cast<std::uint64_t>(scaled) >> 63);
+  if (fraction == kUnit) {
+    ++whole;
+    fraction = 0;
+  }
+  // Room for a sign, the 16 whole digits below 2^52, the separator and the
+  // decimals; then the 15 bytes that MakeString may read beyond the text,
+  // set so that no indeterminate byte is copied.
+  constexpr std::size_t kRoom = 1 + 16 + kMaxInlineSeparatorBytes + kDecimals;
+  std::array<char, kRoom + 15> buffer;
+  char* const end = buffer.data() + kRoom;
+  std::memset(end, 0, 15);
+  char* first = WriteDecimalBackward(end, whole, fraction, kDecimals, decimal_separator);
+  // A negative value that rounds to zero shows the zero, unsigned.
+  if ((bits >> 63) != 0 && (whole | fraction) != 0) *--first = '-';
+  return MakeString(first, static_cast<std::size_t>(end - first));
+}
+
+#endif
+
+}  // namespace numtext::fast
