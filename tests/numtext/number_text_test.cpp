@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "case_names.hpp"
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 
 namespace geodesy {
@@ -22,6 +23,12 @@ struct FixedCase {
 };
 
 class FormatFixedCases : public testing::TestWithParam<FixedCase> {};
+
+std::string FixedCaseName(const testing::TestParamInfo<FixedCase>& info) {
+  const FixedCase& c = info.param;
+  return numtext::test::NameOfValue(c.value) + "_to_" + std::to_string(c.decimals) + "_decimals_" +
+         numtext::test::NameOfSeparator(c.separator);
+}
 
 TEST_P(FormatFixedCases, RoundsHalvesAwayFromZero) {
   const FixedCase& c = GetParam();
@@ -63,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedCase{0x1p52, 4, ".", "4503599627370496.0000"},
                     FixedCase{-4503599627370495.5, 10, ".", "-4503599627370495.5000000000"},
                     FixedCase{99.99999999995, 10, ".", "100.0000000000"}, FixedCase{9.999995, 5, ".", "10.00000"},
-                    FixedCase{0.99995, 4, ".", "1.0000"}));
+                    FixedCase{0.99995, 4, ".", "1.0000"}),
+    FixedCaseName);
 
 // True when the exact decimal expansion of `value` (printed in full) ends in
 // a 5 right after `decimals` decimals.
@@ -139,6 +147,10 @@ struct GeneralCase {
 
 class NumberTextCases : public testing::TestWithParam<GeneralCase> {};
 
+std::string GeneralCaseName(const testing::TestParamInfo<GeneralCase>& info) {
+  return numtext::test::NameOfValue(info.param.value) + "_" + numtext::test::NameOfSeparator(info.param.separator);
+}
+
 TEST_P(NumberTextCases, ShowsAtMostFifteenSignificantDigits) {
   const GeneralCase& c = GetParam();
   EXPECT_EQ(NumberText(c.value, c.separator), c.text);
@@ -174,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GeneralCase{123456789012345, ".", "123456789012345"},
                     // Whole numbers of one, two and three digits and the next.
                     GeneralCase{7, ".", "7"}, GeneralCase{37, ".", "37"}, GeneralCase{100, ".", "100"},
-                    GeneralCase{999, ",", "999"}, GeneralCase{1000, ".", "1000"}, GeneralCase{-37, ".", "-37"}));
+                    GeneralCase{999, ",", "999"}, GeneralCase{1000, ".", "1000"}, GeneralCase{-37, ".", "-37"}),
+    GeneralCaseName);
 
 TEST(NumberText, NonFiniteValuesAreArithmeticFaults) {
   EXPECT_THROW(NumberText(std::numeric_limits<double>::infinity(), "."), ArithmeticFault);
@@ -189,6 +202,10 @@ struct ParseCase {
 };
 
 class ParseNumberCases : public testing::TestWithParam<ParseCase> {};
+
+std::string ParseCaseName(const testing::TestParamInfo<ParseCase>& info) {
+  return numtext::test::NameOfText(info.param.text) + "_" + numtext::test::NameOfSeparator(info.param.separator);
+}
 
 TEST_P(ParseNumberCases, AcceptsOnlySignedDecimals) {
   const ParseCase& c = GetParam();
@@ -229,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1234567890123456", ".", kOk, 1234567890123456},
                     ParseCase{"9007199254740993", ".", kOk, 9007199254740992},
                     ParseCase{"123456789012345678901234567890", ".", kOk, 123456789012345678901234567890.0},
-                    ParseCase{"1234567x", ".", kNaN, 0}, ParseCase{"12345678x", ".", kNaN, 0}));
+                    ParseCase{"1234567x", ".", kNaN, 0}, ParseCase{"12345678x", ".", kNaN, 0}),
+    ParseCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     NotNumbers, ParseNumberCases,
@@ -240,13 +258,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1.2.3", ".", kNaN, 0}, ParseCase{"1e", ".", kNaN, 0}, ParseCase{"1e+", ".", kNaN, 0},
                     ParseCase{"e5", ".", kNaN, 0}, ParseCase{".", ".", kNaN, 0}, ParseCase{"-", ".", kNaN, 0},
                     ParseCase{"+-1", ".", kNaN, 0}, ParseCase{"1 000", ".", kNaN, 0},
-                    ParseCase{"12 3", ".", kNaN, 0}, ParseCase{"１２", ".", kNaN, 0}));
+                    ParseCase{"12 3", ".", kNaN, 0}, ParseCase{"１２", ".", kNaN, 0}),
+    ParseCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     TooLarge, ParseNumberCases,
     testing::Values(ParseCase{"1e999", ".", kRange, 0}, ParseCase{"-1e999", ".", kRange, 0},
                     ParseCase{"1e99999999999999999999", ".", kRange, 0},
-                    ParseCase{"0.0000001e316", ".", kRange, 0}));
+                    ParseCase{"0.0000001e316", ".", kRange, 0}),
+    ParseCaseName);
 
 TEST(ParseNumber, GivesTheNearestDoubleOfEveryDecimal) {
   // Random decimals of 1 to 19 digits with exponents, against std::from_chars.
