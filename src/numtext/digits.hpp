@@ -1,6 +1,12 @@
 // The one digit writer of the fast paths, two digits at a time from the end
 // of a buffer backwards, the one table of powers of ten, and the layout of a
 // decimal text that FormatFixed and NumberText share.
+//
+// Eight digits at a time in the lanes of a 64-bit word were measured in
+// place of the pairs (fast_paths.hpp says how): 1.2 % more instructions per
+// row on the grid run, 1.2 % fewer on the geographic one, so the plain
+// pairs stay. Four digits at a time, then pairs: 0.1 % fewer on the grid
+// run, 0.9 % more on the geographic one.
 #pragma once
 
 #include <array>
@@ -35,9 +41,7 @@ inline void WritePair(char* at, std::uint64_t pair) { std::memcpy(at, &kDigitPai
 
 /// Writes the last `count` digits of `value` (leading zeros included) so that
 /// they end at `end`, and leaves in `value` what is above them; returns where
-/// they begin. Four digits are split off at a time, then two by two.
-/// Measured: against two digits at a time only, @@ % fewer instructions per
-/// row on the grid run and @@ % on the geographic one.
+/// they begin.
 inline char* WriteLowDigitsBackward(char* end, std::uint64_t& value, int count) {
   for (; count >= 2; count -= 2) {
     end -= 2;
@@ -71,7 +75,8 @@ inline char* WriteWholeBackward(char* end, std::uint64_t value) {
 /// Writes the separator at `at`; returns the end of it.
 inline char* WriteSeparator(char* at, std::string_view separator) {
   // One byte, the usual separator, stored as it is: the compiler makes the
-  // loop a call of memcpy.
+  // loop a call of memcpy. Measured: 1.7 % fewer instructions per row on
+  // the grid run, 2.6 % on the geographic one.
   if (separator.size() == 1) {
     *at = separator.front();
     return at + 1;
@@ -98,8 +103,9 @@ inline char* WriteDecimalBackward(char* end, std::uint64_t whole, std::uint64_t 
 /// The text [first, first + size) as a std::string; 15 bytes from `first`
 /// must be readable. A text that fits in the string's own buffer is copied
 /// as 15 bytes and cut, a copy of a known size instead of a call of memcpy.
-/// Measured: against std::string(first, size), @@ % fewer instructions per row
-/// on the grid run and @@ % on the geographic one.
+/// Measured: against std::string(first, size), 2.0 % fewer instructions per
+/// row on the grid run and 2.7 % on the geographic one; 1.7 % and 2.5 % of
+/// that are the forced inlining, without which the copy is a call again.
 KCOORD_ALWAYS_INLINE std::string MakeString(const char* first, std::size_t size) {
   // One named object, built in place in either branch, so that it is the
   // returned one (no move of a local string).

@@ -14,11 +14,12 @@
 //   geographic run: lon,lat with 9 decimals (lon 125 to 130, lat 34 to 38),
 //     kcoord --from bessel:geo --to wgs84:utm52 --jobs 1 geo.csv -o out.csv
 // as `valgrind --tool=callgrind kcoord ...` and its "Collected" count. A row
-// costs about 7 200 instructions on the grid run and 6 200 on the geographic
+// costs about 7 300 instructions on the grid run and 6 400 on the geographic
 // one; a trick that saves less than about 2 % on both is not kept.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace numtext::fast {
 
@@ -37,6 +38,16 @@ inline constexpr bool kHasUint128 = false;
 #else
 #define KCOORD_ALWAYS_INLINE inline
 #endif
+
+/// A double's bits: a sign, 11 bits of biased exponent and the 52 bits of
+/// the mantissa after its leading 1. A normal double is
+/// Mantissa(bits) * 2^(BiasedExponent(bits) - kLastBitBias).
+inline constexpr int kStoredMantissaBits = 52;
+inline constexpr int kLastBitBias = 1023 + kStoredMantissaBits;
+inline constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << kStoredMantissaBits;
+
+inline int BiasedExponent(std::uint64_t bits) { return static_cast<int>((bits >> kStoredMantissaBits) & 0x7FF); }
+inline std::uint64_t Mantissa(std::uint64_t bits) { return (bits & (kLeadingBit - 1)) | kLeadingBit; }
 
 /// The longest separator that the fast paths put into their texts; a longer
 /// one takes the reference.
