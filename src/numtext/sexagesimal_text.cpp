@@ -30,8 +30,15 @@ bool ReadsAsAMinute(const std::string& shown) {
 }  // namespace
 
 SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
-  const double whole = std::floor(degrees);
-  const double fraction = degrees - whole;
+  double whole = std::floor(degrees);
+  double fraction = degrees - whole;
+  if (fraction == 1.0) {
+    // A negative angle closer to a whole degree than half a unit of 1 (such
+    // as -1e-20) leaves a fraction that rounds to exactly 1: it is that
+    // whole degree, not one below it with 60 minutes.
+    whole += 1.0;
+    fraction = 0.0;
+  }
   // The fraction is never negative, so its minutes (0 to below 60) are
   // floored by the cut to a whole number.
   const auto minutes = static_cast<std::int16_t>(fraction * 60.0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -176,6 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GeneralCase{-1234567890123455, ".", "-1.23456789012346E+15"},
                     GeneralCase{123456789012.3125, ".", "123456789012.313"},
                     GeneralCase{-123456789012.3125, ",", "-123456789012,313"},
+                    // ... also from 2^53 up, where every double is a whole number.
+                    GeneralCase{12345678901234650, ".", "1.23456789012347E+16"},
+                    GeneralCase{-12345678901234650, ".", "-1.23456789012347E+16"},
+                    GeneralCase{10000000000000050, ".", "1.00000000000001E+16"},
                     // Rounding up to the next power of ten, trailing zeros on either side of
                     // the eighth digit, and the edges of the plain form.
                     GeneralCase{999999999999999.5, ".", "1E+15"}, GeneralCase{9.9999999999999995e-06, ".", "0.00001"},
@@ -267,6 +272,54 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1e99999999999999999999", ".", kRange, 0},
                     ParseCase{"0.0000001e316", ".", kRange, 0}),
     ParseCaseName);
+
+// Texts too long to write out: many digits or a long exponent, read
+// exactly, so that what they mean decides, not where they are cut.
+struct LongCase {
+  std::string name;
+  std::string text;
+  NumberParse::Status status;
+  double value;
+};
+
+void PrintTo(const LongCase& c, std::ostream* out) { *out << c.name; }
+
+class LongTextCases : public testing::TestWithParam<LongCase> {};
+
+TEST_P(LongTextCases, ReadExactly) {
+  const LongCase& c = GetParam();
+  const NumberParse parsed = ParseNumber(c.text, ".");
+  ASSERT_EQ(parsed.status, c.status);
+  EXPECT_EQ(parsed.value, c.value);
+  EXPECT_EQ(std::signbit(parsed.value), std::signbit(c.value));
+}
+
+const std::string kZeros(100000, '0');
+const std::string kMidpointAbove2To53 = "9007199254740993";  // halfway between two doubles
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LongTextCases,
+    testing::Values(
+        // 1e899999 and 1e-900000 in long form: far beyond the doubles either way.
+        LongCase{"TinyMantissaTimesHugeExponentIsTooLarge", "0." + kZeros + "1e1000000", kRange, 0},
+        LongCase{"HugeMantissaTimesTinyExponentIsZero", "1" + kZeros + "e-1000000", kOk, 0.0},
+        LongCase{"NegativeOfThatIsMinusZero", "-1" + kZeros + "e-1000000", kOk, -0.0},
+        LongCase{"TinyMantissaTimesItsExponentIsOne", "0." + kZeros + "1e100001", kOk, 1.0},
+        LongCase{"HugeMantissaTimesItsExponentIsOne", "1" + kZeros + "e-100000", kOk, 1.0},
+        LongCase{"HugeExponentIsTooLarge", "1e99999999999999999999999999", kRange, 0},
+        LongCase{"HugeNegativeExponentIsZero", "1e-99999999999999999999999999", kOk, 0.0},
+        LongCase{"ZeroTimesAHugeExponentIsZero", "0e99999999999999999999999999", kOk, 0.0},
+        // A midpoint rounds to the even neighbour; one nonzero digit far behind
+        // it decides upwards.
+        LongCase{"MidpointRoundsToEven", kMidpointAbove2To53 + "." + kZeros, kOk, 9007199254740992.0},
+        LongCase{"MidpointAndALastDigitRoundsUp", kMidpointAbove2To53 + "." + kZeros + "1", kOk,
+                 9007199254740994.0},
+        // Either side of the largest double and of half the smallest.
+        LongCase{"LargestDouble", "1.7976931348623158e308", kOk, 1.7976931348623157e308},
+        LongCase{"BeyondTheLargestDouble", "1.7976931348623159e308", kRange, 0},
+        LongCase{"JustAboveHalfTheSmallestDouble", "2.4703282292062328e-324", kOk, 5e-324},
+        LongCase{"JustBelowHalfTheSmallestDouble", "2.4703282292062327e-324", kOk, 0.0}),
+    [](const testing::TestParamInfo<LongCase>& info) { return info.param.name; });
 
 TEST(ParseNumber, GivesTheNearestDoubleOfEveryDecimal) {
   // Random decimals of 1 to 19 digits with exponents, against std::from_chars.
