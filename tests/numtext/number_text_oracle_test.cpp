@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "exact_ties.hpp"
 #include "kcoord/numtext/number_text_reference.hpp"
 
 namespace numtext {
@@ -85,26 +86,6 @@ TEST(ReferenceNumberText, AgreesWithDoubleConversion) {
   }
 }
 
-// An exact tie rounded away from zero by integer arithmetic: value is
-// odd * 2^-(decimals+1), so value * 10^decimals is odd * 5^decimals / 2,
-// which rounds away to (odd * 5^decimals + 1) / 2.
-std::string TieAwayFromZero(std::uint64_t odd, int decimals, bool negative) {
-  __extension__ using Uint128 = unsigned __int128;
-  Uint128 units = odd;
-  for (int i = 0; i < decimals; ++i) units *= 5;
-  units = (units + 1) / 2;
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));
-    units /= 10;
-  } while (units != 0);
-  if (digits.size() <= static_cast<std::size_t>(decimals)) {
-    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-  }
-  if (decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
-  return (negative ? "-" : "") + digits;
-}
-
 TEST(ReferenceFormatFixed, RoundsEveryExactTieAwayFromZero) {
   std::mt19937_64 random(551);
   std::uniform_int_distribution<std::uint64_t> odd(0, (std::uint64_t{1} << 40) - 1);
@@ -113,8 +94,8 @@ TEST(ReferenceFormatFixed, RoundsEveryExactTieAwayFromZero) {
     const std::uint64_t units = 2 * odd(random) + 1;
     const double value = std::ldexp(static_cast<double>(units), -(decimals + 1));
     for (const bool negative : {false, true}) {
-      ASSERT_EQ(reference::FormatFixed(negative ? -value : value, decimals, "."),
-                TieAwayFromZero(units, decimals, negative))
+      const double tie = negative ? -value : value;
+      ASSERT_EQ(reference::FormatFixed(tie, decimals, "."), test::TieAwayFromZero(tie, decimals))
           << units << " / 2^" << decimals + 1;
     }
   }

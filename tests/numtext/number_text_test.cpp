@@ -11,6 +11,7 @@
 #include <string>
 
 #include "case_names.hpp"
+#include "exact_ties.hpp"
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 
 namespace geodesy {
@@ -84,26 +85,7 @@ bool IsExactTie(double value, int decimals) {
   return digits[tie_digit] == '5' && digits.find_first_not_of('0', tie_digit + 1) == std::string::npos;
 }
 
-__extension__ using Uint128 = unsigned __int128;
-
-// The text of an exact tie rounded away from zero, from integer arithmetic:
-// value * 2^(decimals+1) is an odd integer n, so value * 10^decimals is
-// n * 5^decimals / 2 and rounds away to (n * 5^decimals + 1) / 2.
-std::string TieAwayFromZero(double value, int decimals) {
-  Uint128 units = static_cast<Uint128>(std::ldexp(std::fabs(value), decimals + 1));
-  for (int i = 0; i < decimals; ++i) units *= 5;
-  units = (units + 1) / 2;
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));
-    units /= 10;
-  } while (units != 0);
-  if (digits.size() <= static_cast<std::size_t>(decimals)) {
-    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-  }
-  digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
-  return (value < 0 ? "-" : "") + digits;
-}
+using numtext::test::TieAwayFromZero;
 
 TEST(FormatFixed, AgreesWithPrintfExceptThatTiesRoundAwayFromZero) {
   std::mt19937_64 random(20261222);
