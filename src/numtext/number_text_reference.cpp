@@ -158,10 +158,9 @@ std::string NumberText(double value, std::string_view decimal_separator) {
       out += decimal_separator;
       out += significant.substr(1);
     }
-    std::string exponent_digits = std::to_string(std::abs(exponent));
-    if (exponent_digits.size() < 2) exponent_digits.insert(0, "0");
     out += exponent < 0 ? "E-" : "E+";
-    out += exponent_digits;
+    if (std::abs(exponent) < 10) out += '0';  // at least two exponent digits
+    out += std::to_string(std::abs(exponent));
   } else if (exponent < 0) {
     out += '0';
     out += decimal_separator;
