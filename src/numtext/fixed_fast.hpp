@@ -16,13 +16,14 @@
 
 namespace numtext::fast {
 
-/// True when FixedText takes `value` and `decimal_separator`: magnitudes from
-/// 2^-11 up to (not including) 2^52, whose binary fraction has 1 to 63 bits,
-/// and separators of at most kMaxInlineSeparatorBytes.
+/// True when FixedText takes `value` and `decimal_separator`: zero, and
+/// magnitudes from 2^-11 up to (not including) 2^52, whose binary fraction
+/// has 1 to 63 bits; separators of at most kMaxInlineSeparatorBytes.
 inline bool TakesFixed(double value, std::string_view decimal_separator) {
   if constexpr (!kHasUint128) return false;
   const int fraction_bits = kLastBitBias - BiasedExponent(std::bit_cast<std::uint64_t>(value));
-  return fraction_bits >= 1 && fraction_bits <= 63 && decimal_separator.size() <= kMaxInlineSeparatorBytes;
+  return ((fraction_bits >= 1 && fraction_bits <= 63) || value == 0) &&
+         decimal_separator.size() <= kMaxInlineSeparatorBytes;
 }
 
 #if defined(__SIZEOF_INT128__)
@@ -43,8 +44,10 @@ KCOORD_ALWAYS_INLINE std::string FixedText(double value, std::string_view decima
   static_assert(kDecimals > 0 && kDecimals < 20, "10^kDecimals is a 64-bit number");
   constexpr std::uint64_t kUnit = kPowersOfTen[kDecimals];
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const int fraction_bits = kLastBitBias - BiasedExponent(bits);
-  const std::uint64_t mantissa = Mantissa(bits);
+  // Zero, of either sign, as 0 / 2^1: a height on the same datum.
+  const bool zero = (bits << 1) == 0;
+  const int fraction_bits = zero ? 1 : kLastBitBias - BiasedExponent(bits);
+  const std::uint64_t mantissa = zero ? 0 : Mantissa(bits);
   std::uint64_t whole = mantissa >> fraction_bits;
   const Uint128 scaled = Uint128{mantissa << (64 - fraction_bits)} * kUnit;
   std::uint64_t fraction = static_cast<std::uint64_t>(scaled >> 64) + (static_cast<std::uint64_t>(scaled) >> 63);

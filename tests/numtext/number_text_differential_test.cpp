@@ -145,7 +145,9 @@ TEST(FastFormatFixed, TakesNoLongSeparatorAndNoMagnitudeOutsideItsRange) {
   EXPECT_FALSE(fast::TakesFixed(std::nextafter(0x1p-11, 0.0), "."));
   EXPECT_TRUE(fast::TakesFixed(std::nextafter(0x1p52, 0.0), "."));
   EXPECT_FALSE(fast::TakesFixed(0x1p52, "."));
-  EXPECT_FALSE(fast::TakesFixed(0.0, "."));
+  EXPECT_TRUE(fast::TakesFixed(0.0, "."));
+  EXPECT_TRUE(fast::TakesFixed(-0.0, "."));
+  EXPECT_FALSE(fast::TakesFixed(5e-324, "."));
   EXPECT_FALSE(fast::TakesFixed(INFINITY, "."));
   EXPECT_FALSE(fast::TakesFixed(NAN, "."));
 }
