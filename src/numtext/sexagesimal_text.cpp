@@ -10,17 +10,6 @@ namespace geodesy {
 namespace {
 
 constexpr int kSecondsDecimals = 5;
-constexpr double kNeverAMinute = 59.9999;
-
-// std::floor, without the call that it is on x86-64 before SSE4.1: below
-// 2^52 in magnitude the cut to a whole number is exact in an int64, and the
-// sign of the value is kept for the zero that -0.0 and the cut of -0.5 give.
-inline double Floor(double value) {
-  if (!(std::fabs(value) < 0x1p52)) return std::floor(value);  // whole already, an infinity or a NaN
-  const double cut = std::copysign(static_cast<double>(static_cast<std::int64_t>(value)), value);
-  return cut > value ? cut - 1.0 : cut;
-}
-
 // A text of FormatFixed reads back as 60 or more exactly when its whole part
 // (a sign and digits, before the separator) is 60 or more. Reads the leading
 // whole number as std::from_chars would for an int: a minus sign makes it
@@ -41,8 +30,15 @@ bool ReadsAsAMinute(const std::string& shown) {
 }  // namespace
 
 SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
-  const double whole = Floor(degrees);
-  const double fraction = degrees - whole;
+  double whole = std::floor(degrees);
+  double fraction = degrees - whole;
+  if (fraction == 1.0) {
+    // A negative angle closer to a whole degree than half a unit of 1 (such
+    // as -1e-20) leaves a fraction that rounds to exactly 1: it is that
+    // whole degree, not one below it with 60 minutes.
+    whole += 1.0;
+    fraction = 0.0;
+  }
   // The fraction is never negative, so its minutes (0 to below 60) are
   // floored by the cut to a whole number.
   const auto minutes = static_cast<std::int16_t>(fraction * 60.0);
@@ -50,14 +46,8 @@ SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
   // Built in place and returned as it is: no move of the seconds text.
   SplitAngle split{whole, minutes, seconds, FormatFixed(seconds, kSecondsDecimals, decimal_separator)};
   // The carry is decided on the seconds as they will be shown, so that the
-  // display never reads 60.00000. Seconds below kNeverAMinute show as
-  // 59.99990 at most (the rounding is monotonic), so only those from there up
-  // need the shown text read back, when the separator ends the whole part (a
-  // separator that is empty or begins with a digit makes the digits after it
-  // count too).
-  const bool separator_ends_number =
-      !decimal_separator.empty() && (decimal_separator.front() < '0' || decimal_separator.front() > '9');
-  if ((seconds >= kNeverAMinute || !separator_ends_number) && ReadsAsAMinute(split.seconds_text)) [[unlikely]] {
+  // display never reads 60.00000.
+  if (ReadsAsAMinute(split.seconds_text)) [[unlikely]] {
     split.seconds = seconds - 60.0;
     split.seconds_text = FormatFixed(split.seconds, kSecondsDecimals, decimal_separator);
     split.minutes = static_cast<std::int16_t>(minutes + 1);

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 
+#include "case_names.hpp"
+#include "exact_ties.hpp"
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 
 namespace geodesy {
@@ -22,6 +25,12 @@ struct FixedCase {
 };
 
 class FormatFixedCases : public testing::TestWithParam<FixedCase> {};
+
+std::string FixedCaseName(const testing::TestParamInfo<FixedCase>& info) {
+  const FixedCase& c = info.param;
+  return numtext::test::NameOfValue(c.value) + "_to_" + std::to_string(c.decimals) + "_decimals_" +
+         numtext::test::NameOfSeparator(c.separator);
+}
 
 TEST_P(FormatFixedCases, RoundsHalvesAwayFromZero) {
   const FixedCase& c = GetParam();
@@ -63,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedCase{0x1p52, 4, ".", "4503599627370496.0000"},
                     FixedCase{-4503599627370495.5, 10, ".", "-4503599627370495.5000000000"},
                     FixedCase{99.99999999995, 10, ".", "100.0000000000"}, FixedCase{9.999995, 5, ".", "10.00000"},
-                    FixedCase{0.99995, 4, ".", "1.0000"}));
+                    FixedCase{0.99995, 4, ".", "1.0000"}),
+    FixedCaseName);
 
 // True when the exact decimal expansion of `value` (printed in full) ends in
 // a 5 right after `decimals` decimals.
@@ -75,26 +85,7 @@ bool IsExactTie(double value, int decimals) {
   return digits[tie_digit] == '5' && digits.find_first_not_of('0', tie_digit + 1) == std::string::npos;
 }
 
-__extension__ using Uint128 = unsigned __int128;
-
-// The text of an exact tie rounded away from zero, from integer arithmetic:
-// value * 2^(decimals+1) is an odd integer n, so value * 10^decimals is
-// n * 5^decimals / 2 and rounds away to (n * 5^decimals + 1) / 2.
-std::string TieAwayFromZero(double value, int decimals) {
-  Uint128 units = static_cast<Uint128>(std::ldexp(std::fabs(value), decimals + 1));
-  for (int i = 0; i < decimals; ++i) units *= 5;
-  units = (units + 1) / 2;
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));
-    units /= 10;
-  } while (units != 0);
-  if (digits.size() <= static_cast<std::size_t>(decimals)) {
-    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-  }
-  digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
-  return (value < 0 ? "-" : "") + digits;
-}
+using numtext::test::TieAwayFromZero;
 
 TEST(FormatFixed, AgreesWithPrintfExceptThatTiesRoundAwayFromZero) {
   std::mt19937_64 random(20261222);
@@ -139,6 +130,10 @@ struct GeneralCase {
 
 class NumberTextCases : public testing::TestWithParam<GeneralCase> {};
 
+std::string GeneralCaseName(const testing::TestParamInfo<GeneralCase>& info) {
+  return numtext::test::NameOfValue(info.param.value) + "_" + numtext::test::NameOfSeparator(info.param.separator);
+}
+
 TEST_P(NumberTextCases, ShowsAtMostFifteenSignificantDigits) {
   const GeneralCase& c = GetParam();
   EXPECT_EQ(NumberText(c.value, c.separator), c.text);
@@ -164,6 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                     GeneralCase{-1234567890123455, ".", "-1.23456789012346E+15"},
                     GeneralCase{123456789012.3125, ".", "123456789012.313"},
                     GeneralCase{-123456789012.3125, ",", "-123456789012,313"},
+                    // ... also from 2^53 up, where every double is a whole number.
+                    GeneralCase{12345678901234650, ".", "1.23456789012347E+16"},
+                    GeneralCase{-12345678901234650, ".", "-1.23456789012347E+16"},
+                    GeneralCase{10000000000000050, ".", "1.00000000000001E+16"},
                     // Rounding up to the next power of ten, trailing zeros on either side of
                     // the eighth digit, and the edges of the plain form.
                     GeneralCase{999999999999999.5, ".", "1E+15"}, GeneralCase{9.9999999999999995e-06, ".", "0.00001"},
@@ -174,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GeneralCase{123456789012345, ".", "123456789012345"},
                     // Whole numbers of one, two and three digits and the next.
                     GeneralCase{7, ".", "7"}, GeneralCase{37, ".", "37"}, GeneralCase{100, ".", "100"},
-                    GeneralCase{999, ",", "999"}, GeneralCase{1000, ".", "1000"}, GeneralCase{-37, ".", "-37"}));
+                    GeneralCase{999, ",", "999"}, GeneralCase{1000, ".", "1000"}, GeneralCase{-37, ".", "-37"}),
+    GeneralCaseName);
 
 TEST(NumberText, NonFiniteValuesAreArithmeticFaults) {
   EXPECT_THROW(NumberText(std::numeric_limits<double>::infinity(), "."), ArithmeticFault);
@@ -189,6 +189,10 @@ struct ParseCase {
 };
 
 class ParseNumberCases : public testing::TestWithParam<ParseCase> {};
+
+std::string ParseCaseName(const testing::TestParamInfo<ParseCase>& info) {
+  return numtext::test::NameOfText(info.param.text) + "_" + numtext::test::NameOfSeparator(info.param.separator);
+}
 
 TEST_P(ParseNumberCases, AcceptsOnlySignedDecimals) {
   const ParseCase& c = GetParam();
@@ -229,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1234567890123456", ".", kOk, 1234567890123456},
                     ParseCase{"9007199254740993", ".", kOk, 9007199254740992},
                     ParseCase{"123456789012345678901234567890", ".", kOk, 123456789012345678901234567890.0},
-                    ParseCase{"1234567x", ".", kNaN, 0}, ParseCase{"12345678x", ".", kNaN, 0}));
+                    ParseCase{"1234567x", ".", kNaN, 0}, ParseCase{"12345678x", ".", kNaN, 0}),
+    ParseCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     NotNumbers, ParseNumberCases,
@@ -240,13 +245,63 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1.2.3", ".", kNaN, 0}, ParseCase{"1e", ".", kNaN, 0}, ParseCase{"1e+", ".", kNaN, 0},
                     ParseCase{"e5", ".", kNaN, 0}, ParseCase{".", ".", kNaN, 0}, ParseCase{"-", ".", kNaN, 0},
                     ParseCase{"+-1", ".", kNaN, 0}, ParseCase{"1 000", ".", kNaN, 0},
-                    ParseCase{"12 3", ".", kNaN, 0}, ParseCase{"１２", ".", kNaN, 0}));
+                    ParseCase{"12 3", ".", kNaN, 0}, ParseCase{"１２", ".", kNaN, 0}),
+    ParseCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     TooLarge, ParseNumberCases,
     testing::Values(ParseCase{"1e999", ".", kRange, 0}, ParseCase{"-1e999", ".", kRange, 0},
                     ParseCase{"1e99999999999999999999", ".", kRange, 0},
-                    ParseCase{"0.0000001e316", ".", kRange, 0}));
+                    ParseCase{"0.0000001e316", ".", kRange, 0}),
+    ParseCaseName);
+
+// Texts too long to write out: many digits or a long exponent, read
+// exactly, so that what they mean decides, not where they are cut.
+struct LongCase {
+  std::string name;
+  std::string text;
+  NumberParse::Status status;
+  double value;
+};
+
+void PrintTo(const LongCase& c, std::ostream* out) { *out << c.name; }
+
+class LongTextCases : public testing::TestWithParam<LongCase> {};
+
+TEST_P(LongTextCases, ReadExactly) {
+  const LongCase& c = GetParam();
+  const NumberParse parsed = ParseNumber(c.text, ".");
+  ASSERT_EQ(parsed.status, c.status);
+  EXPECT_EQ(parsed.value, c.value);
+  EXPECT_EQ(std::signbit(parsed.value), std::signbit(c.value));
+}
+
+const std::string kZeros(100000, '0');
+const std::string kMidpointAbove2To53 = "9007199254740993";  // halfway between two doubles
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LongTextCases,
+    testing::Values(
+        // 1e899999 and 1e-900000 in long form: far beyond the doubles either way.
+        LongCase{"TinyMantissaTimesHugeExponentIsTooLarge", "0." + kZeros + "1e1000000", kRange, 0},
+        LongCase{"HugeMantissaTimesTinyExponentIsZero", "1" + kZeros + "e-1000000", kOk, 0.0},
+        LongCase{"NegativeOfThatIsMinusZero", "-1" + kZeros + "e-1000000", kOk, -0.0},
+        LongCase{"TinyMantissaTimesItsExponentIsOne", "0." + kZeros + "1e100001", kOk, 1.0},
+        LongCase{"HugeMantissaTimesItsExponentIsOne", "1" + kZeros + "e-100000", kOk, 1.0},
+        LongCase{"HugeExponentIsTooLarge", "1e99999999999999999999999999", kRange, 0},
+        LongCase{"HugeNegativeExponentIsZero", "1e-99999999999999999999999999", kOk, 0.0},
+        LongCase{"ZeroTimesAHugeExponentIsZero", "0e99999999999999999999999999", kOk, 0.0},
+        // A midpoint rounds to the even neighbour; one nonzero digit far behind
+        // it decides upwards.
+        LongCase{"MidpointRoundsToEven", kMidpointAbove2To53 + "." + kZeros, kOk, 9007199254740992.0},
+        LongCase{"MidpointAndALastDigitRoundsUp", kMidpointAbove2To53 + "." + kZeros + "1", kOk,
+                 9007199254740994.0},
+        // Either side of the largest double and of half the smallest.
+        LongCase{"LargestDouble", "1.7976931348623158e308", kOk, 1.7976931348623157e308},
+        LongCase{"BeyondTheLargestDouble", "1.7976931348623159e308", kRange, 0},
+        LongCase{"JustAboveHalfTheSmallestDouble", "2.4703282292062328e-324", kOk, 5e-324},
+        LongCase{"JustBelowHalfTheSmallestDouble", "2.4703282292062327e-324", kOk, 0.0}),
+    [](const testing::TestParamInfo<LongCase>& param_info) { return param_info.param.name; });
 
 TEST(ParseNumber, GivesTheNearestDoubleOfEveryDecimal) {
   // Random decimals of 1 to 19 digits with exponents, against std::from_chars.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
@@ -20,6 +21,10 @@ struct SplitCase {
 };
 
 class SplitDmsCases : public testing::TestWithParam<SplitCase> {};
+
+std::string SplitCaseName(const testing::TestParamInfo<SplitCase>& info) {
+  return numtext::test::NameOfValue(info.param.degrees) + "_degrees";
+}
 
 TEST_P(SplitDmsCases, ShowsAsExpected) {
   const SplitCase& c = GetParam();
@@ -40,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{37.0028531696, "37", 0, "10.27141"},
                     // Seconds just below the carry, and carried from far below 1e-5.
                     SplitCase{37.0 + 10.0 / 60 + 59.999995 / 3600, "37", 10, "59.99999"},
-                    SplitCase{126.99999999986, "127", 0, "0.00000"}, SplitCase{-0.00000001, "-1", 59, "59.99996"}));
+                    SplitCase{126.99999999986, "127", 0, "0.00000"}, SplitCase{-0.00000001, "-1", 59, "59.99996"},
+                    // Tiny negative angles whose fraction of a degree rounds to 1: the
+                    // whole degree above, never 60 minutes (-1e-13 seconds is the second).
+                    SplitCase{-1e-20, "0", 0, "0.00000"}, SplitCase{-1e-13 / 3600, "0", 0, "0.00000"},
+                    SplitCase{-5e-324, "0", 0, "0.00000"}, SplitCase{-1e-16, "0", 0, "0.00000"}),
+    SplitCaseName);
 
 TEST(SplitDms, CarriedSecondsAreATinyNegativeNumber) {
   const SplitAngle split = SplitDms(126.9999999999, ".");

@@ -22,8 +22,10 @@ struct SplitAngle {
 /// a negative angle, so -126.5 is -127 degrees 30 minutes), minutes and
 /// seconds. Seconds that would show as 60.00000 are carried into the
 /// minutes, and 60 minutes into the degrees; the carried seconds are then a
-/// tiny negative number that shows as 0.00000. Throws ArithmeticFault for an
-/// infinity or a NaN.
+/// tiny negative number that shows as 0.00000. A negative angle so close to
+/// a whole degree that its fraction of a degree rounds to 1 (-1e-20) is that
+/// whole degree (0 degrees 0 minutes 0.00000 seconds): the minutes are never
+/// 60. Throws ArithmeticFault for an infinity or a NaN.
 SplitAngle SplitDms(double degrees, std::string_view decimal_separator);
 
 }  // namespace geodesy

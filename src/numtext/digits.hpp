@@ -1,0 +1,117 @@
+// The one digit writer of the fast paths, two digits at a time from the end
+// of a buffer backwards, the one table of powers of ten, and the layout of a
+// decimal text that FormatFixed and NumberText share.
+//
+// Eight digits at a time in the lanes of a 64-bit word were measured in
+// place of the pairs (fast_paths.hpp says how): 1.2 % more instructions per
+// row on the grid run, 1.2 % fewer on the geographic one, so the plain
+// pairs stay. Four digits at a time, then pairs: 0.1 % fewer on the grid
+// run, 0.9 % more on the geographic one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "fast_paths.hpp"
+
+namespace numtext::fast {
+
+/// 10^0 to 10^19: every power of ten below 2^64.
+inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+/// "00" to "99": two digits for one division by 100.
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+inline void WritePair(char* at, std::uint64_t pair) { std::memcpy(at, &kDigitPairs[2 * pair], 2); }
+
+/// Writes the last `count` digits of `value` (leading zeros included) so that
+/// they end at `end`, and leaves in `value` what is above them; returns where
+/// they begin.
+inline char* WriteLowDigitsBackward(char* end, std::uint64_t& value, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    WritePair(end, value % 100);
+    value /= 100;
+  }
+  if (count == 1) {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return end;
+}
+
+/// Writes the digits of `value` (at least one, no leading zeros) so that they
+/// end at `end`; returns where they begin.
+inline char* WriteWholeBackward(char* end, std::uint64_t value) {
+  while (value >= 100) {
+    end -= 2;
+    WritePair(end, value % 100);
+    value /= 100;
+  }
+  if (value >= 10) {
+    end -= 2;
+    WritePair(end, value);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+/// Writes the separator at `at`; returns the end of it.
+inline char* WriteSeparator(char* at, std::string_view separator) {
+  // One byte, the usual separator, stored as it is: the compiler makes the
+  // loop a call of memcpy. Measured: 1.7 % fewer instructions per row on
+  // the grid run, 2.6 % on the geographic one.
+  if (separator.size() == 1) {
+    *at = separator.front();
+    return at + 1;
+  }
+  for (const char c : separator) *at++ = c;
+  return at;
+}
+
+/// Writes the text of whole + fraction / 10^decimals, with `decimals`
+/// digits after the separator (none and no separator when `decimals` is
+/// 0), so that it ends at `end`; returns where it begins. A `fraction` of
+/// 10^decimals or more carries its excess into the whole part.
+inline char* WriteDecimalBackward(char* end, std::uint64_t whole, std::uint64_t fraction, int decimals,
+                                  std::string_view separator) {
+  char* first = end;
+  if (decimals > 0) {
+    first = WriteLowDigitsBackward(first, fraction, decimals);
+    first -= separator.size();
+    WriteSeparator(first, separator);
+  }
+  return WriteWholeBackward(first, whole + fraction);
+}
+
+/// The text [first, first + size) as a std::string; 15 bytes from `first`
+/// must be readable. A text that fits in the string's own buffer is copied
+/// as 15 bytes and cut, a copy of a known size instead of a call of memcpy.
+/// Measured: against std::string(first, size), 2.0 % fewer instructions per
+/// row on the grid run and 2.7 % on the geographic one; 1.7 % and 2.5 % of
+/// that are the forced inlining, without which the copy is a call again.
+KCOORD_ALWAYS_INLINE std::string MakeString(const char* first, std::size_t size) {
+  // One named object, built in place in either branch, so that it is the
+  // returned one (no move of a local string).
+  std::string out = size <= 15 ? std::string(first, 15) : std::string(first, size);
+  out.resize(size);
+  return out;
+}
+
+}  // namespace numtext::fast

@@ -1,0 +1,73 @@
+// FormatFixed for the decimal counts that the conversions show (4 for
+// metres, 5 for seconds, 10 for degrees) on the magnitudes they meet.
+// Measured: against the reference for these too, 64 % fewer instructions per
+// row on the grid run and 67 % on the geographic one.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "digits.hpp"
+#include "fast_paths.hpp"
+
+namespace numtext::fast {
+
+/// True when FixedText takes `value` and `decimal_separator`: zero, and
+/// magnitudes from 2^-11 up to (not including) 2^52, whose binary fraction
+/// has 1 to 63 bits; separators of at most kMaxInlineSeparatorBytes.
+inline bool TakesFixed(double value, std::string_view decimal_separator) {
+  if constexpr (!kHasUint128) return false;
+  const int fraction_bits = kLastBitBias - BiasedExponent(std::bit_cast<std::uint64_t>(value));
+  return ((fraction_bits >= 1 && fraction_bits <= 63) || value == 0) &&
+         decimal_separator.size() <= kMaxInlineSeparatorBytes;
+}
+
+#if defined(__SIZEOF_INT128__)
+
+/// geodesy::FormatFixed(value, kDecimals, decimal_separator), for a decimal
+/// count fixed at compile time (so that the unit, the scaling and the layout
+/// are constants) where TakesFixed(value, decimal_separator). Inlined into
+/// the dispatch: 1.1 % fewer instructions per row on the grid run and 1.5 %
+/// on the geographic one than a call (with GeneralText's).
+///
+/// The magnitude is mantissa / 2^fraction_bits: the whole part and the
+/// fraction as a 64-bit binary fraction are both exact, and the fraction
+/// times 10^kDecimals splits into the decimals (the high word) and what is
+/// left below them (the low word, whose top bit is the half that rounds up:
+/// halves away from zero).
+template <int kDecimals>
+KCOORD_ALWAYS_INLINE std::string FixedText(double value, std::string_view decimal_separator) {
+  static_assert(kDecimals > 0 && kDecimals < 20, "10^kDecimals is a 64-bit number");
+  constexpr std::uint64_t kUnit = kPowersOfTen[kDecimals];
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  // Zero, of either sign, as 0 / 2^1: a height on the same datum.
+  const bool zero = (bits << 1) == 0;
+  const int fraction_bits = zero ? 1 : kLastBitBias - BiasedExponent(bits);
+  const std::uint64_t mantissa = zero ? 0 : Mantissa(bits);
+  std::uint64_t whole = mantissa >> fraction_bits;
+  const Uint128 scaled = Uint128{mantissa << (64 - fraction_bits)} * kUnit;
+  std::uint64_t fraction = static_cast<std::uint64_t>(scaled >> 64) + (static_cast<std::uint64_t>(scaled) >> 63);
+  if (fraction == kUnit) {
+    ++whole;
+    fraction = 0;
+  }
+  // Room for a sign, the 16 whole digits below 2^52, the separator and the
+  // decimals; then the 15 bytes that MakeString may read beyond the text,
+  // set so that no indeterminate byte is copied.
+  constexpr std::size_t kRoom = 1 + 16 + kMaxInlineSeparatorBytes + kDecimals;
+  std::array<char, kRoom + 15> buffer;
+  char* const end = buffer.data() + kRoom;
+  std::memset(end, 0, 15);
+  char* first = WriteDecimalBackward(end, whole, fraction, kDecimals, decimal_separator);
+  // A negative value that rounds to zero shows the zero, unsigned.
+  if ((bits >> 63) != 0 && (whole | fraction) != 0) *--first = '-';
+  return MakeString(first, static_cast<std::size_t>(end - first));
+}
+
+#endif
+
+}  // namespace numtext::fast
