@@ -42,6 +42,14 @@ auto& Box(Panel& panel, PanelField field) {
   return panel.txtLLTM[index];
 }
 
+// The neighbouring boxes `first` to `last` of one array, cleared and filled
+// in plain loops.
+template <typename Array>
+std::span<std::string> BoxRun(Array& array, PanelField first, PanelField last) {
+  return std::span(array).subspan(static_cast<std::size_t>(first.index),
+                                  static_cast<std::size_t>(last.index - first.index + 1));
+}
+
 // Ends the conversion at a text that is not a number.
 struct UnreadableField {
   ConversionFailure failure;
@@ -98,28 +106,32 @@ std::string ConversionFailure::Describe() const {
   return field ? FieldName(*field) + ": " + Reason() : Reason();
 }
 
-std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Platform& platform, InputPoint& point) {
-  if (auto invalid = InvalidSelection(panel)) return invalid;
+void ClearOutputBoxes(ConversionPanel& panel) {
+  for (std::string& text : BoxRun(panel.txtLLTM, box::kOutputLon, box::kOutputLat)) text.clear();
+  for (std::string& text : BoxRun(panel.txtdms, box::kOutputLonDegrees, box::kOutputLatSeconds)) text.clear();
+  for (std::string& text : BoxRun(panel.txtco, box::kOutputX, box::kOutputZ)) text.clear();
+}
 
+namespace {
+
+// ReadTypedInput and WriteOutputBoxes, inlined into the whole conversion:
+// as calls of their own they cost the calculator's rows 1% more
+// instructions (callgrind, 20 000 grid rows).
+[[gnu::always_inline]] inline std::optional<ConversionFailure> ReadBoxes(ConversionPanel& panel,
+                                                                         const Platform& platform, bool geographic,
+                                                                         TypedInput& typed) {
   // The output fields are cleared, and empty inputs (not blank ones) made
   // "0" and written back, whatever the input system.
-  // Runs of neighbouring boxes, cleared and filled in plain loops.
-  const auto run = [](auto& array, PanelField first, PanelField last) {
-    return std::span(array).subspan(static_cast<std::size_t>(first.index),
-                                    static_cast<std::size_t>(last.index - first.index + 1));
-  };
-  for (std::string& text : run(panel.txtLLTM, box::kOutputLon, box::kOutputLat)) text.clear();
-  for (std::string& text : run(panel.txtdms, box::kOutputLonDegrees, box::kOutputLatSeconds)) text.clear();
-  for (std::string& text : run(panel.txtco, box::kOutputX, box::kOutputZ)) text.clear();
+  ClearOutputBoxes(panel);
   const auto fill_empty = [](std::string& text) {
     if (text.empty()) text.push_back('0');
   };
-  for (std::string& text : run(panel.txtdms, box::kInputLonDegrees, box::kInputLatSeconds)) fill_empty(text);
-  for (std::string& text : run(panel.txtco, box::kInputX, box::kInputZ)) fill_empty(text);
+  for (std::string& text : BoxRun(panel.txtdms, box::kInputLonDegrees, box::kInputLatSeconds)) fill_empty(text);
+  for (std::string& text : BoxRun(panel.txtco, box::kInputX, box::kInputZ)) fill_empty(text);
 
   try {
-    point.height = ReadNumber(panel, box::kInputZ, platform);
-    if (panel.cboSystem[0] == kGeographic) {
+    typed.height = ReadNumber(panel, box::kInputZ, platform);
+    if (geographic) {
       const auto read = [&](PanelField field) { return ReadNumber(panel, field, platform); };
       const double lon_d = read(box::kInputLonDegrees);
       const double lon_m = read(box::kInputLonMinutes);
@@ -127,22 +139,70 @@ std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Pl
       const double lat_d = read(box::kInputLatDegrees);
       const double lat_m = read(box::kInputLatMinutes);
       const double lat_s = read(box::kInputLatSeconds);
-      const double lon_degrees = geodesy::DmsToDegrees(lon_d, lon_m, lon_s);
-      const double lat_degrees = geodesy::DmsToDegrees(lat_d, lat_m, lat_s);
-      Box(panel, box::kInputLon) = geodesy::NumberText(lon_degrees, platform.decimal_separator);
-      Box(panel, box::kInputLat) = geodesy::NumberText(lat_degrees, platform.decimal_separator);
-      point.longitude = geodesy::DegreesToRadians(lon_degrees);
-      point.latitude = geodesy::DegreesToRadians(lat_degrees);
+      typed.x = geodesy::DmsToDegrees(lon_d, lon_m, lon_s);
+      typed.y = geodesy::DmsToDegrees(lat_d, lat_m, lat_s);
+      Box(panel, box::kInputLon) = geodesy::NumberText(typed.x, platform.decimal_separator);
+      Box(panel, box::kInputLat) = geodesy::NumberText(typed.y, platform.decimal_separator);
     } else {
-      const geodesy::TmParams params = geodesy::SetupGridTm(panel.cboEllips[0], panel.cboSystem[0]);
-      const double y = ReadNumber(panel, box::kInputY, platform);
-      const double x = ReadNumber(panel, box::kInputX, platform);
-      const geodesy::GeographicCoordinate geographic = geodesy::TmInverse(params, x, y, platform.messages);
-      point.longitude = geographic.lon;
-      point.latitude = geographic.lat;
+      typed.y = ReadNumber(panel, box::kInputY, platform);
+      typed.x = ReadNumber(panel, box::kInputX, platform);
     }
   } catch (const UnreadableField& unreadable) {
     return unreadable.failure;
+  } catch (const geodesy::ArithmeticFault& fault) {
+    return FaultFailure(fault);
+  }
+  return std::nullopt;
+}
+
+[[gnu::always_inline]] inline void WriteBoxes(ConversionPanel& panel, const OutputPoint& point,
+                                              std::string_view separator) {
+  if (point.grid) {
+    Box(panel, box::kOutputX) = geodesy::FormatFixed(point.grid->x, kMetresDecimals, separator);
+    Box(panel, box::kOutputY) = geodesy::FormatFixed(point.grid->y, kMetresDecimals, separator);
+    Box(panel, box::kOutputZ) = geodesy::FormatFixed(point.height, kMetresDecimals, separator);
+  }
+  Box(panel, box::kOutputLon) = geodesy::FormatFixed(point.lon_degrees, kDegreesDecimals, separator);
+  Box(panel, box::kOutputLat) = geodesy::FormatFixed(point.lat_degrees, kDegreesDecimals, separator);
+  if (!point.grid) Box(panel, box::kOutputZ) = geodesy::FormatFixed(point.height, kMetresDecimals, separator);
+
+  geodesy::SplitAngle lon = geodesy::SplitDms(point.lon_degrees, separator);
+  geodesy::SplitAngle lat = geodesy::SplitDms(point.lat_degrees, separator);
+  Box(panel, box::kOutputLonDegrees) = geodesy::NumberText(std::floor(lon.degrees), separator);
+  Box(panel, box::kOutputLonMinutes) = std::to_string(lon.minutes);
+  Box(panel, box::kOutputLonSeconds) = std::move(lon.seconds_text);
+  Box(panel, box::kOutputLatDegrees) = geodesy::NumberText(std::floor(lat.degrees), separator);
+  Box(panel, box::kOutputLatMinutes) = std::to_string(lat.minutes);
+  Box(panel, box::kOutputLatSeconds) = std::move(lat.seconds_text);
+}
+
+}  // namespace
+
+std::optional<ConversionFailure> ReadTypedInput(ConversionPanel& panel, const Platform& platform, bool geographic,
+                                                TypedInput& typed) {
+  return ReadBoxes(panel, platform, geographic, typed);
+}
+
+void WriteOutputBoxes(ConversionPanel& panel, const OutputPoint& point, std::string_view separator) {
+  WriteBoxes(panel, point, separator);
+}
+
+std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Platform& platform, InputPoint& point) {
+  if (auto invalid = InvalidSelection(panel)) return invalid;
+  const bool geographic = panel.cboSystem[0] == kGeographic;
+  TypedInput typed;
+  if (auto failure = ReadBoxes(panel, platform, geographic, typed)) return failure;
+  point.height = typed.height;
+  try {
+    if (geographic) {
+      point.longitude = geodesy::DegreesToRadians(typed.x);
+      point.latitude = geodesy::DegreesToRadians(typed.y);
+    } else {
+      const geodesy::TmParams params = geodesy::SetupGridTm(panel.cboEllips[0], panel.cboSystem[0]);
+      const geodesy::GeographicCoordinate on_ellipsoid = geodesy::TmInverse(params, typed.x, typed.y, platform.messages);
+      point.longitude = on_ellipsoid.lon;
+      point.latitude = on_ellipsoid.lat;
+    }
   } catch (const geodesy::ArithmeticFault& fault) {
     return FaultFailure(fault);
   }
@@ -174,31 +234,16 @@ void ShowResult(ConversionPanel& panel, double longitude, double latitude, doubl
                                        to.r_minor, *shift);
   }
 
+  OutputPoint point;
   const std::int16_t output_system = panel.cboSystem[1];
   if (output_system != kGeographic) {
     const geodesy::TmParams params = geodesy::SetupGridTm(output_ellipsoid, output_system);
-    const geodesy::GridCoordinate grid = geodesy::TmForward(params, shifted.lon, shifted.lat, platform.messages);
-    Box(panel, box::kOutputX) = geodesy::FormatFixed(grid.x, kMetresDecimals, separator);
-    Box(panel, box::kOutputY) = geodesy::FormatFixed(grid.y, kMetresDecimals, separator);
-    Box(panel, box::kOutputZ) = geodesy::FormatFixed(shifted.height, kMetresDecimals, separator);
+    point.grid = geodesy::TmForward(params, shifted.lon, shifted.lat, platform.messages);
   }
-
-  const double lon_degrees = geodesy::RadiansToDegrees(shifted.lon);
-  const double lat_degrees = geodesy::RadiansToDegrees(shifted.lat);
-  Box(panel, box::kOutputLon) = geodesy::FormatFixed(lon_degrees, kDegreesDecimals, separator);
-  Box(panel, box::kOutputLat) = geodesy::FormatFixed(lat_degrees, kDegreesDecimals, separator);
-  if (output_system == kGeographic) {
-    Box(panel, box::kOutputZ) = geodesy::FormatFixed(shifted.height, kMetresDecimals, separator);
-  }
-
-  geodesy::SplitAngle lon = geodesy::SplitDms(lon_degrees, separator);
-  geodesy::SplitAngle lat = geodesy::SplitDms(lat_degrees, separator);
-  Box(panel, box::kOutputLonDegrees) = geodesy::NumberText(std::floor(lon.degrees), separator);
-  Box(panel, box::kOutputLonMinutes) = std::to_string(lon.minutes);
-  Box(panel, box::kOutputLonSeconds) = std::move(lon.seconds_text);
-  Box(panel, box::kOutputLatDegrees) = geodesy::NumberText(std::floor(lat.degrees), separator);
-  Box(panel, box::kOutputLatMinutes) = std::to_string(lat.minutes);
-  Box(panel, box::kOutputLatSeconds) = std::move(lat.seconds_text);
+  point.lon_degrees = geodesy::RadiansToDegrees(shifted.lon);
+  point.lat_degrees = geodesy::RadiansToDegrees(shifted.lat);
+  point.height = shifted.height;
+  WriteBoxes(panel, point, separator);
 }
 
 }  // namespace conversion

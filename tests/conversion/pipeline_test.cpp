@@ -9,6 +9,7 @@
 
 #include "kcoord/geodesy/grid_projection.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/sexagesimal.hpp"
 
 #include "case_name.hpp"
 #include "recording_sink.hpp"
@@ -415,6 +416,41 @@ TEST_F(Conversion, TheInputStageAloneEndsAtABadText) {
   const std::optional<ConversionFailure> failure = ReadInputPoint(panel, Platform{".", sink}, point);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->Describe(), "txtdms(1): \"x\" is not a number");
+}
+
+TEST_F(Conversion, TheTypedInputIsTheBoxesAsNumbersWithoutAnyProjection) {
+  TypeGrid("198056.4417", "", "7.5");
+  TypedInput grid;
+  ASSERT_EQ(ReadTypedInput(panel, Platform{".", sink}, false, grid), std::nullopt);
+  EXPECT_EQ(grid.x, 198056.4417);
+  EXPECT_EQ(grid.y, 0);
+  EXPECT_EQ(panel.txtco[1], "0");
+  EXPECT_EQ(grid.height, 7.5);
+
+  TypeDms({"127", "0", "10.405", "-37", "30", ""});
+  TypedInput geographic;
+  ASSERT_EQ(ReadTypedInput(panel, Platform{".", sink}, true, geographic), std::nullopt);
+  EXPECT_EQ(geographic.x, geodesy::DmsToDegrees(127, 0, 10.405));
+  EXPECT_EQ(geographic.y, geodesy::DmsToDegrees(-37, 30, 0));
+  EXPECT_EQ(panel.txtLLTM[0], "127.002890277778");
+  ExpectOutputsEmpty();
+}
+
+// An output the calculator's projections did not make, written with its
+// number texts.
+TEST_F(Conversion, TheOutputBoxesOfAPointShowItAsTheConversionDoes) {
+  WriteOutputBoxes(panel, OutputPoint{127.5, 37.25, -1.5, geodesy::GridCoordinate{200000.00004, 600000}}, ",");
+  EXPECT_EQ(panel.txtco[3], "200000,0000");
+  EXPECT_EQ(panel.txtco[4], "600000,0000");
+  EXPECT_EQ(panel.txtco[5], "-1,5000");
+  EXPECT_EQ(panel.txtLLTM[2], "127,5000000000");
+  EXPECT_EQ(panel.txtLLTM[3], "37,2500000000");
+  EXPECT_EQ(OutputDms(), (std::array<std::string, 6>{"127", "30", "0,00000", "37", "15", "0,00000"}));
+
+  ClearOutputBoxes(panel);
+  WriteOutputBoxes(panel, OutputPoint{127.5, 37.25, 3, std::nullopt}, ".");
+  EXPECT_EQ(panel.txtco[3], "");
+  EXPECT_EQ(panel.txtco[5], "3.0000");
 }
 
 }  // namespace conversion

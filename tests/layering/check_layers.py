@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Fails when a source file of one layer includes a header of a layer above it.
 
-The layers, from the bottom: geodesy, numtext, conversion, batch, then cli and
-ui side by side. A layer's files are everything under src/<layer>/; they may
+The layers, from the bottom: geodesy, numtext, conversion, crs, batch, then cli
+and ui side by side. A layer's files are everything under src/<layer>/; they may
 include "kcoord/<layer>/..." of their own layer and of the layers below, and
 the project's own "kcoord/<name>.hpp".
 Prints one line per offending include (file:line: text) and exits 1.
@@ -15,8 +15,9 @@ BELOW = {
     "geodesy": set(),
     "numtext": {"geodesy"},
     "conversion": {"geodesy", "numtext"},
-    "batch": {"geodesy", "numtext", "conversion"},
-    "cli": {"geodesy", "numtext", "conversion", "batch"},
+    "crs": {"geodesy", "numtext", "conversion"},
+    "batch": {"geodesy", "numtext", "conversion", "crs"},
+    "cli": {"geodesy", "numtext", "conversion", "crs", "batch"},
     "ui": {"geodesy", "numtext", "conversion"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

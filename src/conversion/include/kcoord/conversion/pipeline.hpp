@@ -20,6 +20,7 @@
 
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/geodesy/message_sink.hpp"
+#include "kcoord/geodesy/transverse_mercator.hpp"
 
 namespace conversion {
 
@@ -59,10 +60,27 @@ struct InputPoint {
   double height = 0;     ///< m
 };
 
+/// The input boxes as numbers, before any projection.
+struct TypedInput {
+  double x = 0;       ///< X, m, for a grid input; the longitude in degrees for a geographic one
+  double y = 0;       ///< Y, m; or the latitude in degrees
+  double height = 0;  ///< Z, m
+};
+
+/// Empties every output box, as a conversion does first.
+void ClearOutputBoxes(ConversionPanel& panel);
+
+/// The input stage without the projection, for callers whose input system
+/// is not one of the panel's selections: clears the output boxes, makes
+/// empty inputs "0", reads Z, then the six angle boxes (echoed in
+/// box::kInputLon and kInputLat) when `geographic`, else Y and X. Returns
+/// the failure that ended it early; `typed` is complete otherwise.
+std::optional<ConversionFailure> ReadTypedInput(ConversionPanel& panel, const Platform& platform, bool geographic,
+                                                TypedInput& typed);
+
 /// The input stage of cmdtrans_Click alone, for callers that take the point
-/// elsewhere than ShowResult: checks the selections, clears the output
-/// boxes, makes empty inputs "0", reads Z, then the angles (echoed in
-/// box::kInputLon and kInputLat) or X and Y through the inverse projection.
+/// elsewhere than ShowResult: checks the selections, then ReadTypedInput of
+/// the input system and, for a grid, the inverse projection.
 /// Returns the failure that ended it early; `point` is complete otherwise.
 std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Platform& platform, InputPoint& point);
 
@@ -84,5 +102,20 @@ std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Pl
 /// and std::out_of_range for a selection outside its list.
 void ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
                 const Platform& platform);
+
+/// A result as the output boxes show it.
+struct OutputPoint {
+  double lon_degrees = 0;
+  double lat_degrees = 0;
+  double height = 0;                            ///< m
+  std::optional<geodesy::GridCoordinate> grid;  ///< m; none for a geographic output
+};
+
+/// The texts of ShowResult for `point`: X, Y (of a grid output) and Z with 4
+/// decimals, the longitude and latitude with 10, and their degree, minute
+/// and second split; the boxes of X and Y are left as they are for a
+/// geographic output. Throws geodesy::ArithmeticFault for an infinity or a
+/// NaN, with the boxes before it written.
+void WriteOutputBoxes(ConversionPanel& panel, const OutputPoint& point, std::string_view decimal_separator);
 
 }  // namespace conversion

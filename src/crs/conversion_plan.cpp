@@ -1,0 +1,26 @@
+#include "kcoord/crs/conversion_plan.hpp"
+
+#include <stdexcept>
+
+namespace crs {
+namespace {
+
+// The EPSG code PROJ's step starts or ends at on this side.
+int StepCode(const System& side) {
+  if (const auto* calculator = std::get_if<CalculatorSystem>(&side)) return CalculatorDatumCode(*calculator);
+  return std::get<EpsgCode>(side).code;
+}
+
+}  // namespace
+
+bool NeedsProj(const System& from, const System& to) {
+  return std::holds_alternative<EpsgCode>(from) || std::holds_alternative<EpsgCode>(to);
+}
+
+ConversionPlan::ConversionPlan(Database& database, const System& from, const System& to)
+    : from_(from), to_(to) {
+  if (!NeedsProj(from, to)) throw std::invalid_argument("a conversion between calculator systems needs no PROJ step");
+  step_ = PlanStep(database, StepCode(from), StepCode(to));
+}
+
+}  // namespace crs

@@ -1,0 +1,25 @@
+// What a conversion that needs PROJ does, in words.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "kcoord/crs/conversion_plan.hpp"
+
+namespace crs {
+
+/// The name a user writes for a calculator system, e.g. "bessel:tm-central".
+using CalculatorNames = std::function<std::string(CalculatorSystem)>;
+
+/// The steps of `plan`, one numbered block each, ending in a newline: the
+/// calculator's legs, and PROJ's step with its operation's name, its EPSG
+/// code (or those of its parts), its accuracy, its area of use and its
+/// pipeline; then the axis and height conventions.
+std::string ExplainConversion(const ConversionPlan& plan, const CalculatorNames& name_of);
+
+/// One line when PROJ can offer only a ballpark operation (no accuracy
+/// known), which may be off by metres or more; empty otherwise.
+std::optional<std::string> BallparkWarning(const ConversionPlan& plan);
+
+}  // namespace crs

@@ -1,0 +1,13 @@
+#include "proj_handles.hpp"
+
+namespace crs::detail {
+
+ProjContext::ProjContext() : context_(proj_context_create()) { proj_log_func(context_, this, &ProjContext::Log); }
+
+ProjContext::~ProjContext() { proj_context_destroy(context_); }
+
+void ProjContext::Log(void* self, int level, const char* message) {
+  if (level <= PJ_LOG_ERROR && message != nullptr) static_cast<ProjContext*>(self)->last_message_ = message;
+}
+
+}  // namespace crs::detail

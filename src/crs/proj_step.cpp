@@ -1,0 +1,107 @@
+#include "kcoord/crs/proj_step.hpp"
+
+#include <cmath>
+
+#include "kcoord/crs/crs_error.hpp"
+#include "kcoord/crs/system.hpp"
+#include "proj_handles.hpp"
+
+namespace crs {
+namespace {
+
+using detail::PjPtr;
+
+bool Finite(const PJ_COORD& coordinate) {
+  return std::isfinite(coordinate.xyz.x) && std::isfinite(coordinate.xyz.y) && std::isfinite(coordinate.xyz.z);
+}
+
+// Runs `pipeline` on the first `count` entries of x, y and (when not null) z.
+void TransformArrays(PJ* pipeline, std::size_t count, double* x, double* y, double* z) {
+  constexpr std::size_t kStride = sizeof(double);
+  proj_trans_generic(pipeline, PJ_FWD, x, kStride, count, y, kStride, count, z, z != nullptr ? kStride : 0,
+                     z != nullptr ? count : 0, nullptr, 0, 0);
+}
+
+}  // namespace
+
+void StepPoints::Clear() {
+  x.clear();
+  y.clear();
+  z.clear();
+  lon.clear();
+  lat.clear();
+  failure.clear();
+  outside_area.clear();
+}
+
+struct ProjStep::Impl {
+  detail::ProjContext context;
+  PjPtr step;
+  PjPtr to_geographic;  // null for a geographic target
+  AreaOfUse area;
+  std::string what;  // "from EPSG:4326 to EPSG:5186"
+  StepPoints input;  // a copy of the last batch's input, for the reason of a failure
+
+  PjPtr Create(const std::string& pipeline) {
+    PjPtr created(proj_create(context.get(), pipeline.c_str()));
+    if (!created) throw CrsError("PROJ cannot build its operation " + what + ": " + context.last_message());
+    return created;
+  }
+
+  // Why PROJ gives no result for one point, run again alone.
+  std::string FailureReason(double x, double y, double z) {
+    PJ* failed = step.get();
+    proj_errno_reset(failed);
+    // HUGE_VAL: the "no time" proj_trans_generic gives a point without one.
+    PJ_COORD coordinate = proj_trans(failed, PJ_FWD, proj_coord(x, y, z, HUGE_VAL));
+    if (proj_errno(failed) == 0 && Finite(coordinate) && to_geographic) {
+      failed = to_geographic.get();
+      proj_errno_reset(failed);
+      coordinate = proj_trans(failed, PJ_FWD, coordinate);
+    }
+    const int error = proj_errno(failed);
+    proj_errno_reset(failed);
+    if (error == 0) return "PROJ gives no finite result for this point";
+    return std::string("PROJ cannot transform this point (") + proj_context_errno_string(context.get(), error) + ")";
+  }
+};
+
+ProjStep::ProjStep(const StepPlan& plan) : impl_(std::make_unique<Impl>()) {
+  impl_->what = "from " + EpsgName(plan.source.code) + " to " + EpsgName(plan.target.code);
+  impl_->area = plan.operation.area;
+  impl_->step = impl_->Create(plan.operation.pipeline);
+  if (!plan.target_to_geographic.empty()) impl_->to_geographic = impl_->Create(plan.target_to_geographic);
+}
+
+ProjStep::~ProjStep() = default;
+
+void ProjStep::Transform(StepPoints& points) {
+  const std::size_t count = points.size();
+  StepPoints& input = impl_->input;
+  input.x = points.x;
+  input.y = points.y;
+  input.z = points.z;
+
+  proj_errno_reset(impl_->step.get());
+  TransformArrays(impl_->step.get(), count, points.x.data(), points.y.data(), points.z.data());
+  points.lon = points.x;
+  points.lat = points.y;
+  if (impl_->to_geographic) {
+    proj_errno_reset(impl_->to_geographic.get());
+    TransformArrays(impl_->to_geographic.get(), count, points.lon.data(), points.lat.data(), nullptr);
+  }
+
+  points.failure.assign(count, std::string());
+  points.outside_area.assign(count, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool finite = std::isfinite(points.x[i]) && std::isfinite(points.y[i]) && std::isfinite(points.z[i]) &&
+                        std::isfinite(points.lon[i]) && std::isfinite(points.lat[i]);
+    if (!finite) {
+      points.failure[i] = impl_->FailureReason(input.x[i], input.y[i], input.z[i]);
+    } else {
+      points.outside_area[i] = !impl_->area.Contains(points.lon[i], points.lat[i]);
+    }
+  }
+}
+
+}  // namespace crs
