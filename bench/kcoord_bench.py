@@ -10,6 +10,9 @@ Generates N points over South Korea, then times in one run:
   geo to grid    kcoord bessel:geo -> bessel:tm-central
                  against cs2cs on the same ellipsoid (+approx)
   scaling        kcoord --jobs 1 against --jobs 4 on the grid job
+  EPSG to EPSG   kcoord epsg:5174 -> epsg:5186 (PROJ's step on batches)
+                 against cs2cs --3d --area EPSG:1135 EPSG:5174 EPSG:5186,
+                 and its --jobs 1 against --jobs 4
 and prints the best and the median time of R runs of each job, taken in
 turns, with rows per second, peak memory, the ratios of the best times, the
 machine's cores and load average. The PROJ definitions are taken from
@@ -58,9 +61,11 @@ def generate(directory, rows, seed=1):
     rng = random.Random(seed)
     grid_csv = os.path.join(directory, "grid.csv")
     grid_txt = os.path.join(directory, "grid.txt")
+    northing_first_txt = os.path.join(directory, "grid-ne.txt")
     geo_csv = os.path.join(directory, "geo.csv")
     geo_txt = os.path.join(directory, "geo.txt")
-    with open(grid_csv, "w") as gc, open(grid_txt, "w") as gt, open(geo_csv, "w") as oc, open(geo_txt, "w") as ot:
+    with open(grid_csv, "w") as gc, open(grid_txt, "w") as gt, open(geo_csv, "w") as oc, open(geo_txt, "w") as ot, \
+            open(northing_first_txt, "w") as nt:
         gc.write("id,x,y\n")
         oc.write("id,lon,lat\n")
         for i in range(rows):
@@ -69,11 +74,12 @@ def generate(directory, rows, seed=1):
             y = "%.4f" % rng.uniform(-30000.0, 570000.0)
             gc.write("P%07d,%s,%s\n" % (i, x, y))
             gt.write("%s %s\n" % (x, y))
+            nt.write("%s %s\n" % (y, x))  # EPSG's Korean belts as cs2cs reads them: northing first
             lon = "%.9f" % rng.uniform(126.0, 128.0)
             lat = "%.9f" % rng.uniform(33.2, 38.6)
             oc.write("P%07d,%s,%s\n" % (i, lon, lat))
             ot.write("%s %s\n" % (lon, lat))
-    return grid_csv, grid_txt, geo_csv, geo_txt
+    return grid_csv, grid_txt, geo_csv, geo_txt, northing_first_txt
 
 
 # The peak memory a child reports includes that of the Python process it was
@@ -124,15 +130,17 @@ def time_interleaved(jobs, repeat, outputs):
     return runs
 
 
-def cross_check(kcoord_csv, cct_txt, sample=2000):
-    """Largest difference of x and y between kcoord's and cct's output, metres."""
+def cross_check(kcoord_csv, proj_txt, sample=2000, northing_first=False):
+    """Largest difference of x and y between kcoord's and PROJ's output, metres."""
     worst = 0.0
-    with open(kcoord_csv) as k, open(cct_txt) as c:
+    with open(kcoord_csv) as k, open(proj_txt) as c:
         next(k)
         for _, (krow, crow) in zip(range(sample), zip(k, c)):
             cells = krow.split(",")
             kx, ky = float(cells[1]), float(cells[2])
             cx, cy = (float(v) for v in crow.split()[:2])
+            if northing_first:
+                cx, cy = cy, cx
             worst = max(worst, abs(kx - cx), abs(ky - cy))
     return worst
 
@@ -154,7 +162,7 @@ def main():
     directory = args.keep or tempfile.mkdtemp(prefix="kcoord-bench-")
     os.makedirs(directory, exist_ok=True)
     try:
-        grid_csv, grid_txt, geo_csv, geo_txt = generate(directory, args.rows)
+        grid_csv, grid_txt, geo_csv, geo_txt, northing_first_txt = generate(directory, args.rows)
         out_csv = os.path.join(directory, "out.csv")
         out_txt = os.path.join(directory, "out.txt")
         approx = " +approx"
@@ -169,6 +177,9 @@ def main():
         cct = ["cct", "-z", "0", "-t", "0", "-o", out_txt]
         cs2cs = (["cs2cs", "-f", "%.4f"] + proj["bessel:geo"].split() + ["+to"] +
                  (proj["bessel:tm-central"] + approx).split() + [geo_txt])
+        epsg_to_epsg = [kcoord, "--from", "epsg:5174", "--to", "epsg:5186", grid_csv, "-o", out_csv]
+        cs2cs_epsg = ["cs2cs", "--3d", "--area", "EPSG:1135", "-f", "%.4f", "EPSG:5174", "EPSG:5186",
+                      northing_first_txt]
 
         one_job = "kcoord grid->grid --jobs 1"
         scaled = "kcoord grid->grid --jobs %d" % args.scaling_jobs
@@ -176,6 +187,9 @@ def main():
         cct_series = "cct, series tmerc (+approx)"
         kcoord_geo = "kcoord geo->grid --jobs 1"
         cs2cs_series = "cs2cs, series tmerc (+approx)"
+        kcoord_epsg = "kcoord EPSG:5174->5186 --jobs 1"
+        kcoord_epsg_scaled = "kcoord EPSG:5174->5186 --jobs %d" % args.scaling_jobs
+        cs2cs_same_crs = "cs2cs --3d, EPSG:5174->5186"
         jobs = [
             (one_job, grid_to_grid + ["--jobs", "1"], None),
             (cct_exact, cct + pipeline("") + [grid_txt], None),
@@ -183,6 +197,9 @@ def main():
             (kcoord_geo, geo_to_grid + ["--jobs", "1"], None),
             (cs2cs_series, cs2cs, out_txt),
             (scaled, grid_to_grid + ["--jobs", str(args.scaling_jobs)], None),
+            (kcoord_epsg, epsg_to_epsg + ["--jobs", "1"], None),
+            (cs2cs_same_crs, cs2cs_epsg, out_txt),
+            (kcoord_epsg_scaled, epsg_to_epsg + ["--jobs", str(args.scaling_jobs)], None),
         ]
         rate = {}
         print("rows: %d, cores seen: %d, load average before: %s, best of %d interleaved runs" %
@@ -198,6 +215,11 @@ def main():
                 run(command)
                 run(grid_to_grid + ["--jobs", "1"])
                 print("  largest x/y difference kcoord - cct: %.4f m" % cross_check(out_csv, out_txt))
+            if name == cs2cs_same_crs:
+                run(command, out_txt)
+                run(epsg_to_epsg + ["--jobs", "1"])
+                print("  largest x/y difference kcoord - cs2cs: %.4f m" %
+                      cross_check(out_csv, out_txt, northing_first=True))
 
         ratios = [
             ("kcoord --jobs 1 / " + cct_exact, "grid->grid", rate[one_job] / rate[cct_exact], "  (target 2.5)"),
@@ -205,6 +227,10 @@ def main():
             ("kcoord --jobs 1 / " + cs2cs_series, "geo->grid", rate[kcoord_geo] / rate[cs2cs_series], ""),
             ("kcoord --jobs %d / kcoord --jobs 1" % args.scaling_jobs, "grid->grid", rate[scaled] / rate[one_job],
              "  (target 3)"),
+            ("kcoord --jobs 1 / " + cs2cs_same_crs, "EPSG->EPSG", rate[kcoord_epsg] / rate[cs2cs_same_crs],
+             "  (target 1.8)"),
+            ("kcoord --jobs %d / kcoord --jobs 1" % args.scaling_jobs, "EPSG->EPSG",
+             rate[kcoord_epsg_scaled] / rate[kcoord_epsg], "  (target 3)"),
         ]
         print()
         print("ratios of rows per second:")

@@ -8,7 +8,7 @@ copied through (commas, quotes, line breaks inside), CRLF and LF line ends,
 empty lines, a byte order mark, cells that are not numbers, rows of the wrong
 width and points that make the engine print a message. Runs both binaries on
 several pairs of systems with --jobs 1 and 4, and compares standard output,
-standard error and exit status.
+standard error (but its notes, "kcoord: note: ...") and exit status.
 
 Usage: bench/kcoord_identity.py --before PATH --after PATH [--rows N]
 """
@@ -79,8 +79,10 @@ def generate(directory, rows):
 
 
 def outcome(kcoord, arguments):
+    """Standard output, standard error without its notes (what --quiet silences) and exit status."""
     result = subprocess.run([kcoord] + arguments, stdin=subprocess.DEVNULL, capture_output=True)
-    return result.stdout, result.stderr, result.returncode
+    errors = b"".join(line for line in result.stderr.splitlines(keepends=True) if not line.startswith(b"kcoord: note: "))
+    return result.stdout, errors, result.returncode
 
 
 def main():

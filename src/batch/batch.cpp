@@ -13,6 +13,12 @@ void ConvertBatch(RowConverter& converter, Batch& batch) {
   batch.output.clear();
   batch.messages.clear();
   batch.failed_rows = 0;
+  batch.outside_area_lines.clear();
+  if (converter.through_proj()) {
+    batch.failed_rows =
+        converter.ConvertRecordsThroughProj(batch.records, batch.output, batch.messages, batch.outside_area_lines);
+    return;
+  }
   for (std::size_t record = 0; record < batch.records.size(); ++record) {
     if (!converter.ConvertRecord(batch.records, record, batch.output, batch.messages)) ++batch.failed_rows;
   }

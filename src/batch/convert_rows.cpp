@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -10,12 +12,14 @@
 namespace batch {
 namespace {
 
-void ConvertOnThisThread(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from,
-                         CoordinateSystem to, const BatchWriter& write) {
-  RowConverter converter(binding, from, to);
+// Makes the converter of one thread; called on that thread.
+using ConverterMaker = std::function<std::unique_ptr<RowConverter>()>;
+
+void ConvertOnThisThread(CsvReader& reader, const ConverterMaker& make_converter, const BatchWriter& write) {
+  const std::unique_ptr<RowConverter> converter = make_converter();
   Batch batch;
   while (FillBatch(reader, batch)) {
-    ConvertBatch(converter, batch);
+    ConvertBatch(*converter, batch);
     write(batch);
   }
 }
@@ -26,9 +30,8 @@ void ConvertOnThisThread(CsvReader& reader, const ColumnBinding& binding, Coordi
 // with it, so order needs no further bookkeeping.
 class BatchRing {
  public:
-  BatchRing(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
-            unsigned jobs)
-      : reader_(reader), binding_(binding), from_(from), to_(to), slots_(2 * jobs + 2), jobs_(jobs) {}
+  BatchRing(CsvReader& reader, const ConverterMaker& make_converter, unsigned jobs)
+      : reader_(reader), make_converter_(make_converter), slots_(2 * jobs + 2), jobs_(jobs) {}
 
   void Run(const BatchWriter& write) {
     std::vector<std::thread> threads;
@@ -91,7 +94,16 @@ class BatchRing {
   }
 
   void Convert() {
-    RowConverter converter(binding_, from_, to_);
+    std::unique_ptr<RowConverter> converter;
+    try {
+      converter = make_converter_();
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      converter_error_ = std::current_exception();
+      stopping_ = true;
+      changed_.notify_all();
+      return;
+    }
     for (;;) {
       Slot* slot = nullptr;
       {
@@ -102,7 +114,7 @@ class BatchRing {
         slot->state = State::kConverting;
       }
       try {
-        ConvertBatch(converter, slot->batch);
+        ConvertBatch(*converter, slot->batch);
       } catch (...) {
         const std::lock_guard lock(mutex_);
         converter_error_ = std::current_exception();
@@ -134,9 +146,7 @@ class BatchRing {
   }
 
   CsvReader& reader_;
-  const ColumnBinding& binding_;
-  const CoordinateSystem from_;
-  const CoordinateSystem to_;
+  const ConverterMaker& make_converter_;
   std::vector<Slot> slots_;
   const unsigned jobs_;
 
@@ -150,15 +160,24 @@ class BatchRing {
   std::exception_ptr converter_error_;
 };
 
+void RunConverters(CsvReader& reader, const ConverterMaker& make_converter, unsigned jobs, const BatchWriter& write) {
+  if (jobs <= 1) {
+    ConvertOnThisThread(reader, make_converter, write);
+    return;
+  }
+  BatchRing(reader, make_converter, jobs).Run(write);
+}
+
 }  // namespace
 
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
                  unsigned jobs, const BatchWriter& write) {
-  if (jobs <= 1) {
-    ConvertOnThisThread(reader, binding, from, to, write);
-    return;
-  }
-  BatchRing(reader, binding, from, to, jobs).Run(write);
+  RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, from, to); }, jobs, write);
+}
+
+void ConvertRows(CsvReader& reader, const ColumnBinding& binding, const crs::ConversionPlan& plan, unsigned jobs,
+                 const BatchWriter& write) {
+  RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, plan); }, jobs, write);
 }
 
 }  // namespace batch

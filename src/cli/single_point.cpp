@@ -1,6 +1,7 @@
 #include "kcoord/cli/single_point.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "kcoord/batch/csv_records.hpp"
 #include "kcoord/batch/row_converter.hpp"
 #include "kcoord/cli/usage_error.hpp"
+#include "kcoord/crs/explain.hpp"
 #include "printing.hpp"
 
 namespace cli {
@@ -52,9 +54,9 @@ void PrintBox(std::FILE* out, conversion::PanelField box, const std::string& tex
 
 }  // namespace
 
-int ConvertSinglePoint(batch::CoordinateSystem from, batch::CoordinateSystem to,
-                       const std::vector<std::string>& values, std::FILE* out, std::FILE* messages) {
-  const std::span<const BoxColumn> form = FormFor(from.geographic(), values.size());
+int ConvertSinglePoint(const ConversionSides& sides, const std::vector<std::string>& values, std::FILE* out,
+                       std::FILE* messages) {
+  const std::span<const BoxColumn> form = FormFor(sides.input_geographic(), values.size());
   std::vector<std::string_view> header;
   for (const BoxColumn& column : form) header.push_back(column.name);
   if (values.size() > form.size()) header.push_back(batch::kHeightColumn.name);
@@ -65,10 +67,12 @@ int ConvertSinglePoint(batch::CoordinateSystem from, batch::CoordinateSystem to,
     point.Append(value);
     point.EndField();
   }
-  const batch::ColumnBinding binding = batch::BindColumns(header, from.geographic());
-  batch::RowConverter converter(binding, from, to);
+  const batch::ColumnBinding binding = batch::BindColumns(header, sides.input_geographic());
+  const std::unique_ptr<batch::RowConverter> converter =
+      sides.plan != nullptr ? std::make_unique<batch::RowConverter>(binding, *sides.plan)
+                            : std::make_unique<batch::RowConverter>(binding, sides.from, sides.to);
   std::vector<batch::EngineMessage> engine_messages;
-  const std::string error = converter.Convert(point, 0, engine_messages);
+  const std::string error = converter->Convert(point, 0, engine_messages);
   for (const batch::EngineMessage& message : engine_messages) {
     std::fprintf(messages, "kcoord: %s\n", message.text.c_str());
   }
@@ -76,8 +80,12 @@ int ConvertSinglePoint(batch::CoordinateSystem from, batch::CoordinateSystem to,
     std::fprintf(messages, "kcoord: %s\n", error.c_str());
     return 1;
   }
-  const conversion::ConversionPanel& panel = converter.panel();
-  if (!to.geographic()) {
+  if (converter->converted_outside_area()) {
+    std::fprintf(messages, "kcoord: warning: the point lies %s, converted with it all the same\n",
+                 crs::OutsideAreaText(*sides.plan).c_str());
+  }
+  const conversion::ConversionPanel& panel = converter->panel();
+  if (!sides.output_geographic()) {
     PrintBox(out, box::kOutputX, Text(panel, box::kOutputX));
     PrintBox(out, box::kOutputY, Text(panel, box::kOutputY));
   }

@@ -7,6 +7,9 @@
 
 #include "kcoord/cli/proj_definition.hpp"
 #include "kcoord/cli/system_names.hpp"
+#include "kcoord/crs/crs_error.hpp"
+#include "kcoord/crs/database.hpp"
+#include "kcoord/crs/grid_notes.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "printing.hpp"
 
@@ -32,6 +35,23 @@ void PrintEntry(std::FILE* out, std::string_view name, std::string_view text) {
 // The ellipsoid or system index of the name at `position` in
 // kEllipsoidNames or kSystemNames.
 std::int16_t ListIndex(std::size_t position) { return static_cast<std::int16_t>(position); }
+
+// The official CRSs by the names of PROJ's database, or why they cannot be
+// listed.
+void PrintOfficialCrs(std::FILE* out) {
+  std::fputs(
+      "\nOfficial Korean CRSs (epsg:CODE; any geographic or projected CRS of PROJ's database works),\n"
+      "named as PROJ's database names them; x is always the easting, lon before lat:\n",
+      out);
+  try {
+    crs::Database database;
+    for (const crs::CrsInfo& crs : database.OfficialKoreanCrs()) {
+      PrintEntry(out, "epsg:" + std::to_string(crs.code), crs.name);
+    }
+  } catch (const crs::CrsError& error) {
+    std::fprintf(out, "  (%s)\n", error.what());
+  }
+}
 
 }  // namespace
 
@@ -84,10 +104,14 @@ void PrintSystemList(std::FILE* out) {
       if (!note.empty()) PrintEntry(out, CoordinateSystemName(system), note);
     }
   }
+  for (const crs::GridNote& note : crs::kGridNotes) {
+    PrintEntry(out, CoordinateSystemName(note.system), crs::GridNoteText(note));
+  }
   std::fputs(
       "  The EPSG transformations from Korean 1985 to WGS 84 use other parameters than the\n"
       "  three-parameter Molodensky shift here. KATEC and the other pairs have no EPSG code.\n",
       out);
+  PrintOfficialCrs(out);
 }
 
 }  // namespace cli

@@ -11,6 +11,11 @@ int StepCode(const System& side) {
   return std::get<EpsgCode>(side).code;
 }
 
+bool Geographic(const System& side, const CrsInfo& crs) {
+  if (const auto* calculator = std::get_if<CalculatorSystem>(&side)) return calculator->geographic();
+  return crs.geographic();
+}
+
 }  // namespace
 
 bool NeedsProj(const System& from, const System& to) {
@@ -22,5 +27,9 @@ ConversionPlan::ConversionPlan(Database& database, const System& from, const Sys
   if (!NeedsProj(from, to)) throw std::invalid_argument("a conversion between calculator systems needs no PROJ step");
   step_ = PlanStep(database, StepCode(from), StepCode(to));
 }
+
+bool ConversionPlan::input_geographic() const { return Geographic(from_, step_.source); }
+
+bool ConversionPlan::output_geographic() const { return Geographic(to_, step_.target); }
 
 }  // namespace crs

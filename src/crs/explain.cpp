@@ -1,5 +1,7 @@
 #include "kcoord/crs/explain.hpp"
 
+#include "kcoord/geodesy/molodensky.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
 namespace crs {
@@ -83,6 +85,37 @@ std::string ExplainConversion(const ConversionPlan& plan, const CalculatorNames&
       "x is the easting and y the northing (lon before lat), whatever axis order a CRS declares; heights go\n"
       "through PROJ's step with both CRSs in 3D, as PROJ gives them.\n";
   return text;
+}
+
+std::string ExplainCalculatorConversion(CalculatorSystem from, CalculatorSystem to, const CalculatorNames& name_of) {
+  std::string text = name_of(from) + " to " + name_of(to) + " on the calculator alone, as the window converts:\n";
+  int number = 0;
+  const auto item = [&](const std::string& line) { text += std::to_string(++number) + ". " + line + "\n"; };
+  const auto on = [](std::int16_t ellipsoid) {
+    const geodesy::Ellipsoid& axes = geodesy::EllipsoidTable::Row(ellipsoid);
+    return "on its ellipsoid, a = " + Number(axes.r_major) + " m, b = " + Number(axes.r_minor) + " m";
+  };
+  const CalculatorSystem from_geographic{from.ellipsoid, geodesy::kGeographic};
+  const CalculatorSystem to_geographic{to.ellipsoid, geodesy::kGeographic};
+  if (!from.geographic()) {
+    item(name_of(from) + " to " + name_of(from_geographic) + ": the inverse projection " + on(from.ellipsoid));
+  }
+  if (const auto shift = geodesy::ShiftVectorFor(from.ellipsoid, to.ellipsoid)) {
+    item(name_of(from_geographic) + " to " + name_of(to_geographic) +
+         ": the three-parameter Molodensky shift, dX " + Number(shift->dX) + " m, dY " + Number(shift->dY) +
+         " m, dZ " + Number(shift->dZ) + " m, which changes the height as well (not EPSG's transformation: "
+         "name epsg:4162 and epsg:4326 for that)");
+  }
+  if (!to.geographic()) {
+    item(name_of(to_geographic) + " to " + name_of(to) + ": the forward projection " + on(to.ellipsoid));
+  }
+  if (number == 0) item("no change: the angles are read and written again");
+  return text;
+}
+
+std::string OutsideAreaText(const ConversionPlan& plan) {
+  const OperationInfo& operation = plan.step().operation;
+  return "outside the area of use of PROJ's operation \"" + operation.name + "\" (" + AreaText(operation.area) + ")";
 }
 
 std::optional<std::string> BallparkWarning(const ConversionPlan& plan) {

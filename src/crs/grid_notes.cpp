@@ -11,14 +11,12 @@ std::optional<GridNote> FindGridNote(CalculatorSystem system) {
   return *found;
 }
 
-std::string GridNoteText(const GridNote& note, std::string_view name) {
-  const std::string system(name);
-  if (note.nearest_code == 0) {
-    return system + " is the calculator's own grid on WGS84, and no official system matches it";
-  }
-  return system + " is the calculator's own grid on WGS84, no official system: the nearest is " +
-         EpsgName(note.nearest_code) + ", and the same point lies " + std::to_string(note.least_distance_m) + " to " +
-         std::to_string(note.greatest_distance_m) + " m apart in the two across South Korea";
+std::string GridNoteText(const GridNote& note) {
+  const std::string what = "the calculator's own grid on WGS84, not an official system";
+  if (note.nearest_code == 0) return what + ", and none matches it";
+  return what + ": the nearest is " + EpsgName(note.nearest_code) + ", and the same point lies " +
+         std::to_string(note.least_distance_m) + " to " + std::to_string(note.greatest_distance_m) +
+         " m apart in the two across South Korea";
 }
 
 }  // namespace crs

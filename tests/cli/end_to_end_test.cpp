@@ -121,11 +121,21 @@ TEST_F(EndToEnd, UsageInputAndOutputErrorsExitTwoWithOneLineAndNoOutputFile) {
   };
   const std::vector<Case> cases{
       {{"--from", "bessel:tm-centre", "--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
-       "kcoord: unknown system \"bessel:tm-centre\" for --from (ELLIPSOID:SYSTEM, e.g. bessel:tm-central; see --list)"},
+       "kcoord: unknown system \"bessel:tm-centre\" for --from (ELLIPSOID:SYSTEM or epsg:CODE, e.g. "
+       "bessel:tm-central or epsg:5186; see --list)"},
       {{"--from", "bessel:tm-central", "--to", "wgs84", "in.csv", "-o", "out.csv"},
-       "kcoord: unknown system \"wgs84\" for --to (ELLIPSOID:SYSTEM, e.g. bessel:tm-central; see --list)"},
+       "kcoord: unknown system \"wgs84\" for --to (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or "
+       "epsg:5186; see --list)"},
       {{"--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
-       "kcoord: --from is required (ELLIPSOID:SYSTEM, e.g. bessel:tm-central)"},
+       "kcoord: --from is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)"},
+      {{"--from", "epsg:99999", "--to", "wgs84:geo", "good.csv", "-o", "out.csv"},
+       "kcoord: no CRS EPSG:99999 in PROJ's database"},
+      {{"--from", "bessel:geo", "--to", "EPSG:1135", "good.csv", "-o", "out.csv"},
+       "kcoord: EPSG:1135 is an area, a datum and a transformation, not a coordinate reference system"},
+      {{"--from", "epsg:4978", "--to", "epsg:4326", "1", "2", "3"},
+       "kcoord: EPSG:4978 (WGS 84) is a geocentric CRS, not a geographic or projected one"},
+      {{"--from", "epsg:51 86", "--to", "epsg:4326", "good.csv"},
+       "kcoord: \"epsg:51 86\": an EPSG code is a number, e.g. epsg:5186"},
       {With(kGridToGeographic, {"in.csv", "-o", "out.csv"}),
        "kcoord: the header has no column \"y\" (a grid input needs x,y)"},
       {With(kGridToGeographic, {"missing.csv", "-o", "out.csv"}),

@@ -56,13 +56,12 @@ INSTANTIATE_TEST_SUITE_P(TmBelts, GridNotes,
 TEST(GridNotes, SayTheNearestCodeAndTheDistanceOrThatNoneMatches) {
   const std::optional<GridNote> tm_central = FindGridNote({geodesy::kWgs84, geodesy::kTmCentral});
   ASSERT_TRUE(tm_central);
-  EXPECT_EQ(GridNoteText(*tm_central, "wgs84:tm-central"),
-            "wgs84:tm-central is the calculator's own grid on WGS84, no official system: the nearest is EPSG:5181, "
-            "and the same point lies 252 to 270 m apart in the two across South Korea");
+  EXPECT_EQ(GridNoteText(*tm_central),
+            "the calculator's own grid on WGS84, not an official system: the nearest is EPSG:5181, and the same "
+            "point lies 252 to 270 m apart in the two across South Korea");
   const std::optional<GridNote> katec = FindGridNote({geodesy::kWgs84, geodesy::kKatec});
   ASSERT_TRUE(katec);
-  EXPECT_EQ(GridNoteText(*katec, "wgs84:katec"),
-            "wgs84:katec is the calculator's own grid on WGS84, and no official system matches it");
+  EXPECT_EQ(GridNoteText(*katec), "the calculator's own grid on WGS84, not an official system, and none matches it");
 }
 
 TEST(GridNotes, LeaveTheOtherSystemsAlone) {

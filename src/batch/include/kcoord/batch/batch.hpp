@@ -26,6 +26,9 @@ struct Batch {
   TextBuffer output;
   std::vector<EngineMessage> messages;
   std::uint64_t failed_rows = 0;
+  /// Through a crs::ConversionPlan: the lines of the rows that converted
+  /// outside the area of use of PROJ's operation.
+  std::vector<std::uint64_t> outside_area_lines;
 };
 
 /// Refills `batch` with the next rows of `reader`; false when none are left.

@@ -7,6 +7,7 @@
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/coordinate_system.hpp"
 #include "kcoord/batch/csv_reader.hpp"
+#include "kcoord/crs/conversion_plan.hpp"
 
 namespace batch {
 
@@ -23,5 +24,11 @@ using BatchWriter = std::function<void(const Batch&)>;
 /// once every thread has stopped.
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
                  unsigned jobs, const BatchWriter& write);
+
+/// The same through `plan` (an EPSG CRS on either side): each converting
+/// thread has its own PROJ objects, and PROJ's step runs once per batch.
+/// Throws crs::CrsError when PROJ cannot build them.
+void ConvertRows(CsvReader& reader, const ColumnBinding& binding, const crs::ConversionPlan& plan, unsigned jobs,
+                 const BatchWriter& write);
 
 }  // namespace batch

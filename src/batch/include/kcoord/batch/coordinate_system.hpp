@@ -1,20 +1,13 @@
 // One side of a conversion.
 #pragma once
 
-#include <cstdint>
-
-#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/crs/system.hpp"
 
 namespace batch {
 
 /// What a user picks in the two lists of a group: an ellipsoid and a system
-/// by their indices in geodesy/reference_tables.hpp.
-struct CoordinateSystem {
-  std::int16_t ellipsoid;  ///< geodesy::kBessel or geodesy::kWgs84
-  std::int16_t system;     ///< geodesy::kGeographic, or a grid, geodesy::kTmWest ... geodesy::kUtm51
-
-  bool geographic() const { return system == geodesy::kGeographic; }
-  friend bool operator==(const CoordinateSystem&, const CoordinateSystem&) = default;
-};
+/// by their indices in geodesy/reference_tables.hpp. An EPSG CRS on either
+/// side makes the conversion one of a crs::ConversionPlan instead.
+using CoordinateSystem = crs::CalculatorSystem;
 
 }  // namespace batch

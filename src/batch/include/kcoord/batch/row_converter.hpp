@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "kcoord/batch/text_buffer.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/conversion/pipeline.hpp"
+#include "kcoord/crs/batch_converter.hpp"
+#include "kcoord/crs/conversion_plan.hpp"
 #include "kcoord/geodesy/message_sink.hpp"
 
 namespace batch {
@@ -28,10 +31,15 @@ struct EngineMessage {
 /// Converts rows of one input file: each row's coordinate cells are typed
 /// into the input boxes, the pipeline runs, and the output boxes become the
 /// row's output cells. Every row converts as on a fresh panel, though the
-/// panel is reused. Holds one panel, so each thread needs its own converter.
+/// panel is reused. Holds one panel (and, through a crs::ConversionPlan,
+/// PROJ objects of its own), so each thread needs its own converter.
 class RowConverter {
  public:
   RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to);
+  /// Converts through `plan` (an EPSG CRS on either side), which must
+  /// outlive the converter. Throws crs::CrsError when PROJ cannot build its
+  /// objects.
+  RowConverter(const ColumnBinding& binding, const crs::ConversionPlan& plan);
   RowConverter(const RowConverter&) = delete;
   RowConverter& operator=(const RowConverter&) = delete;
 
@@ -45,6 +53,22 @@ class RowConverter {
   /// Runs the pipeline on record `record` and returns its error, empty when
   /// it converted; panel() then holds the output boxes.
   std::string Convert(const CsvRecords& records, std::size_t record, std::vector<EngineMessage>& messages);
+
+  /// Whether the rows go through a crs::ConversionPlan.
+  bool through_proj() const { return proj_ != nullptr; }
+
+  /// Through a plan: whether the record of the last Convert() converted
+  /// outside the area of use of PROJ's operation.
+  bool converted_outside_area() const { return converted_outside_area_; }
+
+  /// Through a plan: the output rows of every record of `records`, as
+  /// ConvertRecord() writes them, with PROJ's step run once on all of their
+  /// points. The lines of rows that converted outside the area of use of
+  /// PROJ's operation are appended to `outside_area_lines`; the engine's
+  /// messages come in line order. Returns the number of failed rows.
+  std::uint64_t ConvertRecordsThroughProj(const CsvRecords& records, TextBuffer& out,
+                                          std::vector<EngineMessage>& messages,
+                                          std::vector<std::uint64_t>& outside_area_lines);
 
   const conversion::ConversionPanel& panel() const { return panel_; }
 
@@ -66,6 +90,15 @@ class RowConverter {
   // work of ConvertRecord() besides the pipeline.
   [[gnu::always_inline]] inline std::string ConvertFields(const CsvRecords& records, std::size_t record,
                                                           std::size_t fields, std::vector<EngineMessage>& messages);
+  // Types the record's cells into the input boxes; false when its field
+  // count is not the header's.
+  [[gnu::always_inline]] inline bool TypeFields(const CsvRecords& records, std::size_t record, std::size_t fields);
+  // The output row of a record whose conversion gave `error`.
+  [[gnu::always_inline]] inline void WriteRow(const CsvRecords& records, std::size_t record, std::size_t fields,
+                                              const std::string& error, TextBuffer& out) const;
+  // Through a plan: the input stage of one record, queued as the next point
+  // of proj_; its error, empty when queued.
+  std::string AddThroughProj(const CsvRecords& records, std::size_t record, std::size_t fields);
   // The errors of a failed row; out of line, as rows rarely fail.
   [[gnu::cold]] std::string FieldCountError(std::size_t fields) const;
   [[gnu::cold]] std::string ErrorCell(const conversion::ConversionFailure& failure) const;
@@ -78,6 +111,9 @@ class RowConverter {
   std::vector<Input> inputs_;
   std::array<const std::string*, kOutputColumns.size()> output_boxes_;
   std::size_t output_fields_;  // the binding's, held for the loop over rows
+  std::unique_ptr<crs::BatchConverter> proj_;  // through a plan only
+  std::vector<std::string> row_errors_;        // of the records of one batch, through a plan
+  bool converted_outside_area_ = false;
 };
 
 }  // namespace batch

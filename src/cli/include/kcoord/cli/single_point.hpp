@@ -5,18 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "kcoord/batch/coordinate_system.hpp"
+#include "kcoord/cli/conversion_sides.hpp"
 
 namespace cli {
 
-/// Converts the point `values` from `from` to `to` and prints the output
+/// Converts the point `values` between `sides` and prints the output
 /// boxes to `out`, one per line ("x", "y" for a grid output, "z", "lon" and
 /// "lat" with their degrees, minutes and seconds). The values are the texts
 /// of the input boxes: "x y [z]" for a grid input; "lon lat [z]" in decimal
 /// degrees or "lon_d lon_m lon_s lat_d lat_m lat_s [z]" for a geographic
-/// one. Engine messages and a failure go to `messages`. Returns 0, or 1 when
+/// one. Engine messages, a failure and a warning when it lies outside the
+/// area of use of PROJ's operation go to `messages`. Returns 0, or 1 when
 /// the point failed; throws UsageError for a wrong count of values.
-int ConvertSinglePoint(batch::CoordinateSystem from, batch::CoordinateSystem to,
-                       const std::vector<std::string>& values, std::FILE* out, std::FILE* messages);
+int ConvertSinglePoint(const ConversionSides& sides, const std::vector<std::string>& values, std::FILE* out,
+                       std::FILE* messages);
 
 }  // namespace cli

@@ -32,6 +32,11 @@ class ConversionPlan {
   const System& to() const { return to_; }
   const StepPlan& step() const { return step_; }
 
+  /// Whether the input is longitude and latitude (else easting and
+  /// northing); the same for the output.
+  bool input_geographic() const;
+  bool output_geographic() const;
+
  private:
   System from_;
   System to_;

@@ -18,6 +18,15 @@ using CalculatorNames = std::function<std::string(CalculatorSystem)>;
 /// pipeline; then the axis and height conventions.
 std::string ExplainConversion(const ConversionPlan& plan, const CalculatorNames& name_of);
 
+/// The steps of a conversion between two calculator systems, which needs no
+/// PROJ: the inverse projection, the Molodensky shift and the forward
+/// projection, those that it runs, ending in a newline.
+std::string ExplainCalculatorConversion(CalculatorSystem from, CalculatorSystem to, const CalculatorNames& name_of);
+
+/// "outside the area of use of PROJ's operation ... (AREA, W to E degrees
+/// east, S to N degrees north)", for the warning about such points.
+std::string OutsideAreaText(const ConversionPlan& plan);
+
 /// One line when PROJ can offer only a ballpark operation (no accuracy
 /// known), which may be off by metres or more; empty otherwise.
 std::optional<std::string> BallparkWarning(const ConversionPlan& plan);

@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "kcoord/crs/system.hpp"
 
@@ -44,8 +43,8 @@ inline constexpr std::array<GridNote, 4> kGridNotes{{
 /// The note on `system`, when it has one.
 std::optional<GridNote> FindGridNote(CalculatorSystem system);
 
-/// The note as one line, `name` being how the user wrote the system, e.g.
-/// "wgs84:tm-central is no official system: ...".
-std::string GridNoteText(const GridNote& note, std::string_view name);
+/// The note as a phrase: "the calculator's own grid on WGS84, not an
+/// official system: the nearest is EPSG:5181, ...".
+std::string GridNoteText(const GridNote& note);
 
 }  // namespace crs
