@@ -46,25 +46,21 @@ def grid(step, lon_range=(125.0, 130.0), lat_range=(33.0, 38.5)):
     return points
 
 
-def kcoord_run(kcoord, source, target, points):
-    """x, y (or lon, lat) and z of each point through kcoord: lon,lat in, decimal degrees."""
-    text = "lon,lat\n" + "".join("%.10f,%.10f\n" % point for point in points)
+def kcoord_rows(kcoord, source, target, points, header="lon,lat", form="%.10f,%.10f\n"):
+    """The output rows of kcoord for `points` as two columns (lon,lat in decimal degrees by default)."""
+    text = header + "\n" + "".join(form % point for point in points)
     result = subprocess.run([kcoord, "--from", source, "--to", target, "--jobs", "1", "--quiet"],
                             input=text, capture_output=True, text=True)
     if result.returncode not in (0, 1):
         sys.exit("kcoord failed: %s" % result.stderr)
-    rows = list(csv.DictReader(io.StringIO(result.stdout)))
+    return list(csv.DictReader(io.StringIO(result.stdout)))
+
+
+def kcoord_run(kcoord, source, target, points):
+    """x, y (or lon, lat) of each point through kcoord."""
+    rows = kcoord_rows(kcoord, source, target, points)
     geographic = rows[0]["x"] == ""
     return [(float(r["lon"]), float(r["lat"])) if geographic else (float(r["x"]), float(r["y"])) for r in rows]
-
-
-def kcoord_grid_run(kcoord, source, target, coordinates):
-    text = "x,y\n" + "".join("%.4f,%.4f\n" % xy for xy in coordinates)
-    result = subprocess.run([kcoord, "--from", source, "--to", target, "--jobs", "1", "--quiet"],
-                            input=text, capture_output=True, text=True)
-    if result.returncode not in (0, 1):
-        sys.exit("kcoord failed: %s" % result.stderr)
-    return [(float(r["lon"]), float(r["lat"])) for r in csv.DictReader(io.StringIO(result.stdout))]
 
 
 def northing_first(code):
@@ -152,6 +148,9 @@ def main():
     official = cs2cs_run(4326, 4162, onshore)
     report("wgs84:geo -> bessel:geo  vs  EPSG:4326 -> EPSG:4162",
            [geographic_distance(p, q) for p, q in zip(calculator, official)])
+    heights = [float(r["z"]) for r in kcoord_rows(kcoord, "bessel:geo", "wgs84:geo", onshore)]
+    print("  %-62s from %.1f to %.1f m (EPSG:5191 keeps it: 0 m)" %
+          ("height of h = 0 after bessel:geo -> wgs84:geo", min(heights), max(heights)))
     there = kcoord_run(kcoord, "bessel:geo", "wgs84:geo", points)
     back = kcoord_run(kcoord, "wgs84:geo", "bessel:geo", there)
     report("bessel:geo -> wgs84:geo -> bessel:geo round trip (calculator)",
@@ -176,10 +175,11 @@ def main():
         else:
             report("%s  vs  EPSG:%d" % (name, code), distances)
 
-    print("kcoord's epsg: names against cs2cs (the digits shown):")
-    sample = points[:: max(1, len(points) // 100)]
+    print("kcoord's epsg: names against cs2cs (the digits shown; in EPSG:5191's area, where both use it):")
+    sample = onshore[:: max(1, len(onshore) // 100)]
     grid_5174 = cs2cs_run(4326, 5174, sample)
-    by_kcoord = kcoord_grid_run(kcoord, "epsg:5174", "epsg:4326", grid_5174)
+    by_kcoord = [(float(r["lon"]), float(r["lat"]))
+                 for r in kcoord_rows(kcoord, "epsg:5174", "epsg:4326", grid_5174, "x,y", "%.4f,%.4f\n")]
     by_cs2cs = cs2cs_run(5174, 4326, [(float("%.4f" % x), float("%.4f" % y)) for x, y in grid_5174])
     worst = max(max(abs(p[0] - q[0]), abs(p[1] - q[1])) for p, q in zip(by_kcoord, by_cs2cs))
     print("  epsg:5174 -> epsg:4326, %d points: largest difference %.1e degrees (10 decimals shown)" %

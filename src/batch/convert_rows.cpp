@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace batch {
@@ -93,15 +94,19 @@ class BatchRing {
     }
   }
 
+  void StopForConverterError(std::exception_ptr error) {
+    const std::lock_guard lock(mutex_);
+    converter_error_ = std::move(error);
+    stopping_ = true;
+    changed_.notify_all();
+  }
+
   void Convert() {
     std::unique_ptr<RowConverter> converter;
     try {
       converter = make_converter_();
     } catch (...) {
-      const std::lock_guard lock(mutex_);
-      converter_error_ = std::current_exception();
-      stopping_ = true;
-      changed_.notify_all();
+      StopForConverterError(std::current_exception());
       return;
     }
     for (;;) {
@@ -116,10 +121,7 @@ class BatchRing {
       try {
         ConvertBatch(*converter, slot->batch);
       } catch (...) {
-        const std::lock_guard lock(mutex_);
-        converter_error_ = std::current_exception();
-        stopping_ = true;
-        changed_.notify_all();
+        StopForConverterError(std::current_exception());
         return;
       }
       const std::lock_guard lock(mutex_);
