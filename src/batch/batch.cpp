@@ -20,7 +20,11 @@ void ConvertBatch(RowConverter& converter, Batch& batch) {
     return;
   }
   for (std::size_t record = 0; record < batch.records.size(); ++record) {
-    if (!converter.ConvertRecord(batch.records, record, batch.output, batch.messages)) ++batch.failed_rows;
+    if (!converter.ConvertRecord(batch.records, record, batch.output, batch.messages)) {
+      ++batch.failed_rows;
+    } else if (converter.converted_outside_area()) {
+      batch.outside_area_lines.push_back(batch.records.Line(record));
+    }
   }
 }
 

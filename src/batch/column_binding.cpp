@@ -1,7 +1,6 @@
 #include "kcoord/batch/column_binding.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <span>
 
 #include "kcoord/batch/batch_error.hpp"
@@ -9,6 +8,26 @@
 
 namespace batch {
 namespace {
+
+// The prefix of a bound column copied through with keep_input.
+constexpr std::string_view kKeptPrefix = "in_";
+
+std::string_view Trimmed(std::string_view name) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!name.empty() && blank(name.front())) name.remove_prefix(1);
+  while (!name.empty() && blank(name.back())) name.remove_suffix(1);
+  return name;
+}
+
+// A name as it is matched: without the blanks around it, in small letters
+// (of ASCII; other scripts have none to fold).
+std::string Key(std::string_view name) {
+  std::string key(Trimmed(name));
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
 
 std::string ListNames(std::span<const BoxColumn> columns) {
   std::string names;
@@ -19,86 +38,205 @@ std::string ListNames(std::span<const BoxColumn> columns) {
   return names;
 }
 
-// The position of `name` in the header, if present; a coordinate column
-// named twice leaves no way to tell which one is meant.
-std::optional<std::size_t> FindColumn(const std::vector<std::string_view>& header, std::string_view name) {
-  const auto first = std::find(header.begin(), header.end(), name);
-  if (first == header.end()) return std::nullopt;
-  if (std::find(first + 1, header.end(), name) != header.end()) {
-    throw InputError("the header names column \"" + std::string(name) + "\" twice");
+// The names kcoord writes: a column of the input so named is not copied.
+bool IsOutputName(std::string_view key) {
+  return key == kErrorColumn || std::any_of(kOutputColumns.begin(), kOutputColumns.end(),
+                                            [key](const BoxColumn& column) { return column.name == key; });
+}
+
+bool NeedsValue(const BoxColumn& column) {
+  return column.box == box::kInputX || column.box == box::kInputY || column.box == box::kInputLonDegrees ||
+         column.box == box::kInputLatDegrees;
+}
+
+// A coordinate column the header lacks; BindColumns() adds the hint about
+// the separator before it becomes an InputError.
+struct MissingColumn {
+  std::string message;
+};
+
+class Binder {
+ public:
+  Binder(const std::vector<std::string_view>& header, const BindingOptions& options)
+      : header_(header), options_(options) {
+    for (const std::string_view name : header) keys_.push_back(Key(name));
   }
-  return static_cast<std::size_t>(first - header.begin());
-}
 
-bool AnyPresent(const std::vector<std::string_view>& header, std::span<const BoxColumn> columns) {
-  return std::any_of(columns.begin(), columns.end(),
-                     [&](const BoxColumn& column) { return FindColumn(header, column.name).has_value(); });
-}
-
-// Binds every column of `form`, all of which must be present.
-void BindForm(const std::vector<std::string_view>& header, std::span<const BoxColumn> form, std::string_view needs,
-              ColumnBinding& binding) {
-  for (const BoxColumn& column : form) {
-    const auto found = FindColumn(header, column.name);
-    if (!found) {
-      throw InputError("the header has no column \"" + std::string(column.name) + "\" (" + std::string(needs) + ")");
+  ColumnBinding Bind(bool geographic_input) {
+    binding_.header_fields = header_.size();
+    if (!geographic_input) {
+      BindForm(kGridColumns, "a grid input needs x,y");
+    } else {
+      const std::string needs =
+          "a geographic input needs " + ListNames(kDecimalDegreeColumns) + " or " + ListNames(kDmsColumns);
+      binding_.angle_texts = !UsesDmsColumns();
+      BindForm(binding_.angle_texts ? std::span<const BoxColumn>(kDecimalDegreeColumns) : kDmsColumns, needs);
     }
-    binding.inputs.push_back({*found, column});
+    const std::optional<std::string_view> height = options_.names.Chosen(kHeightColumn.name);
+    if (const auto z = Find(height.value_or(kHeightColumn.name))) {
+      Bind(*z, kHeightColumn);
+    } else if (height) {
+      throw MissingColumn{"the header has no column \"" + std::string(*height) + "\" (given for z)"};
+    }
+    binding_.error_column = Find(kErrorColumn);
+    Copy();
+    return std::move(binding_);
   }
+
+ private:
+  // The position of the column named `name`; a coordinate column named
+  // twice leaves no way to tell which one is meant.
+  std::optional<std::size_t> Find(std::string_view name) const {
+    const std::string key = Key(name);
+    const auto first = std::find(keys_.begin(), keys_.end(), key);
+    if (first == keys_.end()) return std::nullopt;
+    if (std::find(first + 1, keys_.end(), key) != keys_.end()) {
+      throw InputError("the header names column \"" + std::string(Trimmed(name)) + "\" twice");
+    }
+    return static_cast<std::size_t>(first - keys_.begin());
+  }
+
+  bool AnyFound(std::span<const BoxColumn> columns) const {
+    return std::any_of(columns.begin(), columns.end(),
+                       [&](const BoxColumn& column) { return Find(column.name).has_value(); });
+  }
+
+  bool AnyChosen(std::span<const BoxColumn> columns) const {
+    return std::any_of(columns.begin(), columns.end(),
+                       [&](const BoxColumn& column) { return options_.names.Chosen(column.name).has_value(); });
+  }
+
+  // The six columns are read when named, or when the header has them and
+  // neither lon nor lat: kcoord's output has both forms, and lon,lat are
+  // the ones it reads then.
+  bool UsesDmsColumns() const {
+    if (AnyChosen(kDecimalDegreeColumns)) return false;
+    if (AnyChosen(kDmsColumns)) return true;
+    return !AnyFound(kDecimalDegreeColumns) && AnyFound(kDmsColumns);
+  }
+
+  void Bind(std::size_t column, const BoxColumn& input) {
+    binding_.inputs.push_back({column, input, std::string(Trimmed(header_[column])), NeedsValue(input)});
+  }
+
+  // Binds every column of `form`, all of which must be present.
+  void BindForm(std::span<const BoxColumn> form, std::string_view needs) {
+    for (const BoxColumn& column : form) {
+      const std::optional<std::string_view> chosen = options_.names.Chosen(column.name);
+      const auto found = Find(chosen.value_or(column.name));
+      if (!found) {
+        throw MissingColumn{chosen ? "the header has no column \"" + std::string(*chosen) + "\" (given for " +
+                                         std::string(column.name) + ")"
+                                   : "the header has no column \"" + std::string(column.name) + "\" (" +
+                                         std::string(needs) + ")"};
+      }
+      Bind(*found, column);
+    }
+  }
+
+  const BoundColumn* BoundAt(std::size_t column) const {
+    const auto bound = std::find_if(binding_.inputs.begin(), binding_.inputs.end(),
+                                    [column](const BoundColumn& input) { return input.column == column; });
+    return bound == binding_.inputs.end() ? nullptr : &*bound;
+  }
+
+  void Copy() {
+    for (std::size_t column = 0; column < header_.size(); ++column) {
+      if (const BoundColumn* bound = BoundAt(column)) {
+        if (!options_.keep_input) continue;
+        binding_.copied_columns.push_back(column);
+        binding_.copied_names.push_back(std::string(kKeptPrefix) + std::string(bound->input.name));
+        continue;
+      }
+      const std::string& key = keys_[column];
+      const bool kept_name = options_.keep_input && key.starts_with(kKeptPrefix) &&
+                             IsOutputName(std::string_view(key).substr(kKeptPrefix.size()));
+      if (IsOutputName(key) || kept_name) continue;
+      binding_.copied_columns.push_back(column);
+      binding_.copied_names.emplace_back(header_[column]);
+    }
+  }
+
+  const std::vector<std::string_view>& header_;
+  const BindingOptions& options_;
+  std::vector<std::string> keys_;
+  ColumnBinding binding_;
+};
+
+// `header` with each name split again at `separator`: the header of a file
+// read with the wrong separator, as far as a hint needs it.
+std::vector<std::string> SplitAgain(const std::vector<std::string_view>& header, char separator) {
+  std::vector<std::string> names;
+  for (std::string_view name : header) {
+    for (std::size_t end; (end = name.find(separator)) != std::string_view::npos; name.remove_prefix(end + 1)) {
+      names.emplace_back(name.substr(0, end));
+    }
+    names.emplace_back(name);
+  }
+  return names;
 }
 
 }  // namespace
 
+std::optional<std::string_view> ColumnNames::Chosen(std::string_view usual) const {
+  for (const auto& [name, header_name] : chosen) {
+    if (name == usual) return header_name;
+  }
+  return std::nullopt;
+}
+
+const BoundColumn* ColumnBinding::Feeding(conversion::PanelField box) const {
+  if (angle_texts) {
+    if (box == box::kInputLonMinutes || box == box::kInputLonSeconds) box = box::kInputLonDegrees;
+    if (box == box::kInputLatMinutes || box == box::kInputLatSeconds) box = box::kInputLatDegrees;
+  }
+  const auto bound =
+      std::find_if(inputs.begin(), inputs.end(), [box](const BoundColumn& input) { return input.input.box == box; });
+  return bound == inputs.end() ? nullptr : &*bound;
+}
+
 std::string ColumnBinding::ColumnOf(conversion::PanelField box) const {
-  for (const BoundColumn& bound : inputs) {
-    if (bound.input.box == box) return std::string(bound.input.name);
-  }
-  return conversion::FieldName(box);
+  const BoundColumn* bound = Feeding(box);
+  return bound ? bound->header_name : conversion::FieldName(box);
 }
 
-ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geographic_input) {
-  ColumnBinding binding;
-  binding.header_fields = header.size();
-  if (!geographic_input) {
-    BindForm(header, kGridColumns, "a grid input needs x,y", binding);
-  } else {
-    const std::string needs =
-        "a geographic input needs " + ListNames(kDecimalDegreeColumns) + " or " + ListNames(kDmsColumns);
-    const bool dms = AnyPresent(header, kDmsColumns);
-    if (dms && AnyPresent(header, kDecimalDegreeColumns)) {
-      throw InputError("the header has both " + ListNames(kDecimalDegreeColumns) + " and " +
-                       ListNames(kDmsColumns) + " columns; keep one form");
+ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geographic_input,
+                          const BindingOptions& options) {
+  try {
+    return Binder(header, options).Bind(geographic_input);
+  } catch (const MissingColumn& missing) {
+    std::string message = missing.message;
+    for (const char other : kFieldSeparators) {
+      if (other == options.separator) continue;
+      const std::vector<std::string> names = SplitAgain(header, other);
+      const std::vector<std::string_view> split(names.begin(), names.end());
+      BindingOptions split_options = options;
+      split_options.separator = other;
+      try {
+        Binder(split, split_options).Bind(geographic_input);
+      } catch (const MissingColumn&) {
+        continue;
+      } catch (const InputError&) {
+        continue;
+      }
+      message += "; with --delimiter " + SeparatorName(other) + " it has them";
+      break;
     }
-    if (dms) {
-      BindForm(header, kDmsColumns, needs, binding);
-    } else {
-      BindForm(header, kDecimalDegreeColumns, needs, binding);
-    }
+    throw InputError(message);
   }
-  if (const auto z = FindColumn(header, kHeightColumn.name)) binding.inputs.push_back({*z, kHeightColumn});
-
-  for (std::size_t column = 0; column < header.size(); ++column) {
-    const bool bound = std::any_of(binding.inputs.begin(), binding.inputs.end(),
-                                   [&](const BoundColumn& input) { return input.column == column; });
-    if (!bound) {
-      binding.copied_columns.push_back(column);
-      binding.copied_names.emplace_back(header[column]);
-    }
-  }
-  return binding;
 }
 
-void AppendOutputHeader(const ColumnBinding& binding, std::string& out) {
+void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const CsvDialect& dialect) {
   for (const std::string& name : binding.copied_names) {
-    AppendCsvField(out, name);
-    out += kFieldSeparator;
+    AppendCsvField(out, name, dialect.separator);
+    out += dialect.separator;
   }
   for (const BoxColumn& column : kOutputColumns) {
     out += column.name;
-    out += kFieldSeparator;
+    out += dialect.separator;
   }
   out += kErrorColumn;
-  out += kRecordEnd;
+  out += dialect.record_end();
 }
 
 }  // namespace batch

@@ -173,13 +173,13 @@ void RunConverters(CsvReader& reader, const ConverterMaker& make_converter, unsi
 }  // namespace
 
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
-                 unsigned jobs, const BatchWriter& write) {
-  RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, from, to); }, jobs, write);
+                 unsigned jobs, const BatchWriter& write, const RowOptions& options) {
+  RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, from, to, options); }, jobs, write);
 }
 
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, const crs::ConversionPlan& plan, unsigned jobs,
-                 const BatchWriter& write) {
-  RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, plan); }, jobs, write);
+                 const BatchWriter& write, const RowOptions& options) {
+  RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, plan, options); }, jobs, write);
 }
 
 }  // namespace batch

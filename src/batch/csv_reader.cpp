@@ -12,12 +12,10 @@
 namespace batch {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // Whether `c` is text of the field it is in, quoted or not, rather than a
 // quote or the end of the field or of the line.
-bool IsFieldText(char c, bool quoted) {
-  return c != '"' && c != '\n' && (quoted || (c != ',' && c != '\r'));
+bool IsFieldText(char c, bool quoted, char separator) {
+  return c != '"' && c != '\n' && (quoted || (c != separator && c != '\r'));
 }
 
 using Word = std::uint64_t;
@@ -29,10 +27,13 @@ constexpr std::size_t kWordSize = sizeof(Word);
 
 }  // namespace
 
-CsvReader::CsvReader(ReadFunction read, std::size_t buffer_size)
+CsvReader::CsvReader(ReadFunction read, std::size_t buffer_size, char separator)
     : read_(std::move(read)),
       buffer_size_(std::max(buffer_size, kByteOrderMark.size())),
-      buffer_(buffer_size_ + kWordSize) {}
+      buffer_(buffer_size_ + kWordSize),
+      separator_above_dash_(static_cast<unsigned char>(separator) > byte_words::kDash) {
+  dialect_.separator = separator;
+}
 
 bool CsvReader::Refill() {
   // Loops only when the first fill held nothing but a byte order mark.
@@ -52,7 +53,10 @@ bool CsvReader::Refill() {
     bytes_read_ += end_;
     if (!started_) {
       started_ = true;
-      if (std::string_view(buffer_.data(), end_).starts_with(kByteOrderMark)) position_ = kByteOrderMark.size();
+      if (std::string_view(buffer_.data(), end_).starts_with(kByteOrderMark)) {
+        position_ = kByteOrderMark.size();
+        dialect_.byte_order_mark = true;
+      }
     }
     if (position_ < end_) return true;
   }
@@ -67,6 +71,7 @@ void CsvReader::OpenRecordIfNeeded(CsvRecords& records) {
 }
 
 bool CsvReader::TakeLineEnd(CsvRecords& records) {
+  NoteLineEnd(state_ == State::kCarriageReturn);
   ++position_;
   ++line_;
   state_ = State::kFieldStart;
@@ -88,11 +93,28 @@ bool CsvReader::FinishAtEnd(CsvRecords& records) {
   return true;
 }
 
+bool CsvReader::HoldsWholeRecord() const {
+  bool quoted = false;
+  for (std::size_t at = position_; at < end_; ++at) {
+    const char c = buffer_[at];
+    if (c == '"') quoted = !quoted;
+    if (c == '\n' && !quoted) return true;
+  }
+  return false;
+}
+
 // The common record, a line with no quote that the buffer holds whole, is
-// taken at once: one scan, a word at a time, for the bytes below '-' (the
-// separators, found exactly; others are text), then one copy of the line.
+// taken at once: one scan, a word at a time, for the bytes below '-' and a
+// separator above it (found exactly; others are text), then one copy of the
+// line.
 CsvReader::WholeLine CsvReader::TakeWholeLine(CsvRecords& records) {
+  return separator_above_dash_ ? TakeWholeLineFinding<true>(records) : TakeWholeLineFinding<false>(records);
+}
+
+template <bool kSeparatorAboveDash>
+CsvReader::WholeLine CsvReader::TakeWholeLineFinding(CsvRecords& records) {
   using byte_words::BytesBelowDash;
+  using byte_words::BytesEqualTo;
   using byte_words::Load;
   using byte_words::Store;
   // The scan takes the first byte of a word as its lowest; elsewhere every
@@ -103,11 +125,14 @@ CsvReader::WholeLine CsvReader::TakeWholeLine(CsvRecords& records) {
   const char* const end = data + end_;
   records.OpenRecord(line_);
   const std::size_t text_begin = records.text_size();
+  const char separator = dialect_.separator;
   const char* at = begin;
   for (;;) {
     // Loads reach at most a word past end_, into the spare bytes; a byte
     // found there is not input.
-    const Word below = BytesBelowDash(Load<Word>(at));
+    const Word word = Load<Word>(at);
+    Word below = BytesBelowDash(word);
+    if constexpr (kSeparatorAboveDash) below |= BytesEqualTo(word, static_cast<unsigned char>(separator));
     if (below == 0) {
       at += kWordSize;
       if (at >= end) break;
@@ -116,13 +141,15 @@ CsvReader::WholeLine CsvReader::TakeWholeLine(CsvRecords& records) {
     at += static_cast<std::size_t>(std::countr_zero(below)) / 8;
     if (at >= end) break;
     const char c = *at;
-    if (c == ',') {
+    if (c == separator) {
       records.EndFieldBefore(text_begin + static_cast<std::size_t>(at - begin));
     } else if (c == '\n') {
       std::size_t size = static_cast<std::size_t>(at - begin);
       position_ += size + 1;
       ++line_;
-      if (size > 0 && at[-1] == '\r') --size;
+      const bool crlf = size > 0 && at[-1] == '\r';
+      NoteLineEnd(crlf);
+      if (crlf) --size;
       if (size == 0) {  // no comma either, so no field was ended
         records.DiscardOpenRecord();
         return WholeLine::kSkippedEmpty;
@@ -146,6 +173,8 @@ CsvReader::WholeLine CsvReader::TakeWholeLine(CsvRecords& records) {
 
 bool CsvReader::ReadRecords(CsvRecords& records, std::size_t max_records, std::size_t max_text_bytes) {
   while (records.size() < max_records && records.text_size() < max_text_bytes) {
+    // Between records here: what is read so far goes on before a wait.
+    if (input_ready_ && !records.empty() && !HoldsWholeRecord() && !input_ready_()) return true;
     if (state_ == State::kFieldStart && !record_open_ && position_ < end_) {
       if (TakeWholeLine(records) != WholeLine::kLeftForByteScan) continue;
     }
@@ -171,7 +200,7 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
             OpenRecordIfNeeded(records);
             quote_line_ = line_;
             state_ = State::kQuoted;
-          } else if (c == ',') {
+          } else if (c == dialect_.separator) {
             OpenRecordIfNeeded(records);
             records.EndField();
           } else if (c == '\n') {
@@ -191,8 +220,10 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
         case State::kUnquoted:
         case State::kQuoted: {
           const bool quoted = state_ == State::kQuoted;
-          const char* const run_end =
-              std::find_if(data + position_, data + end_, [quoted](char x) { return !IsFieldText(x, quoted); });
+          const char separator = dialect_.separator;
+          const char* const run_end = std::find_if(data + position_, data + end_, [quoted, separator](char x) {
+            return !IsFieldText(x, quoted, separator);
+          });
           records.Append(std::string_view(data + position_, static_cast<std::size_t>(run_end - (data + position_))));
           position_ = static_cast<std::size_t>(run_end - data);
           if (position_ == end_) break;
@@ -201,6 +232,7 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
           if (special == '\n') {
             ++line_;
             if (!quoted) {
+              NoteLineEnd(false);
               EndRecord(records);
               return true;
             }
@@ -211,7 +243,7 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
             } else {
               records.Append(special);
             }
-          } else if (special == ',') {
+          } else if (special == dialect_.separator) {
             records.EndField();
             state_ = State::kFieldStart;
           } else {  // '\r' outside quotes
@@ -226,11 +258,12 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
           if (c == '"') {
             records.Append('"');
             state_ = State::kQuoted;
-          } else if (c == ',') {
+          } else if (c == dialect_.separator) {
             records.EndField();
             state_ = State::kFieldStart;
           } else if (c == '\n') {
             ++line_;
+            NoteLineEnd(false);
             EndRecord(records);
             return true;
           } else if (c == '\r') {

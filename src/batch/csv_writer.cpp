@@ -6,10 +6,9 @@
 namespace batch {
 namespace {
 
-bool NeedsQuotes(char c) { return c == kFieldSeparator || c == '"' || c == '\r' || c == '\n'; }
-
-bool NeedsQuotes(std::string_view field) {
-  return std::any_of(field.begin(), field.end(), [](char c) { return NeedsQuotes(c); });
+bool NeedsQuotes(std::string_view field, char separator) {
+  return std::any_of(field.begin(), field.end(),
+                     [separator](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; });
 }
 
 // The most that a field and its end take: all quotes, doubled, in quotes.
@@ -19,7 +18,7 @@ std::size_t MaxWrittenSize(std::string_view field) { return 2 * field.size() + 3
 
 namespace csv_detail {
 
-CsvCursor WriteFieldSlowly(TextBuffer& out, CsvCursor at, std::string_view field, char end) {
+CsvCursor WriteFieldSlowly(TextBuffer& out, CsvCursor at, std::string_view field, char end, char separator) {
   // Room for this field and, as at the start, for every field of the record:
   // the fields after this one still find the room they count on.
   const std::size_t needed = MaxWrittenSize(field) + at.reserved;
@@ -28,7 +27,7 @@ CsvCursor WriteFieldSlowly(TextBuffer& out, CsvCursor at, std::string_view field
     at.to = out.Reserve(needed);
   }
   char* to = at.to;
-  if (NeedsQuotes(field)) {
+  if (NeedsQuotes(field, separator)) {
     *to++ = '"';
     for (const char c : field) {
       if (c == '"') *to++ = '"';
@@ -46,10 +45,10 @@ CsvCursor WriteFieldSlowly(TextBuffer& out, CsvCursor at, std::string_view field
 
 }  // namespace csv_detail
 
-void AppendCsvField(std::string& out, std::string_view field) {
+void AppendCsvField(std::string& out, std::string_view field, char separator) {
   TextBuffer text;
   CsvCursor at = BeginCsvRecord(text, 1);
-  WriteCsvField(text, at, field, kRecordEnd);
+  WriteCsvField(text, at, field, kRecordEnd, separator);
   text.SetEnd(at.to - 1);  // without the end
   out += text.view();
 }

@@ -1,6 +1,7 @@
 #include "kcoord/batch/input_file.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,13 @@ InputFile::InputFile(const std::string& path)
     throw InputError("cannot read " + name_ + ": it is a directory");
   }
   if (S_ISREG(info.st_mode)) size_ = static_cast<std::uint64_t>(info.st_size);
+  may_wait_ = S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || ::isatty(fd_) == 1;
+}
+
+bool InputFile::ReadIsReady() const {
+  pollfd ready{fd_, POLLIN, 0};
+  // An error or a hang-up is ready too: the read reports it at once.
+  return ::poll(&ready, 1, 0) != 0;
 }
 
 InputFile::~InputFile() {

@@ -1,10 +1,14 @@
 #include "kcoord/cli/app.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,8 +38,8 @@ constexpr const char* kDescription =
     "kcoord converts points between the Korean survey coordinate systems, row by row through the same\n"
     "conversion as the calculator window, so every number is the one the window shows.\n"
     "\n"
-    "  kcoord --from SYSTEM --to SYSTEM [FILE] [-o OUT] [--jobs N]\n"
-    "  kcoord --from SYSTEM --to SYSTEM VALUE VALUE [VALUE...]\n"
+    "  kcoord --from SYSTEM --to SYSTEM [FILE] [-o OUT] [OPTIONS]\n"
+    "  kcoord --from SYSTEM --to SYSTEM [--csv] VALUE VALUE [VALUE...]\n"
     "  kcoord --from SYSTEM --to SYSTEM --explain\n"
     "  kcoord --list\n";
 
@@ -67,28 +71,59 @@ constexpr const char* kFooter =
     "\n"
     "Files:\n"
     "  FILE (standard input when absent or -) is CSV (RFC 4180) with a header row. Columns are found\n"
-    "  by their exact header name: x,y for a grid input; lon,lat (decimal degrees) or\n"
-    "  lon_d,lon_m,lon_s,lat_d,lat_m,lat_s for a geographic input; z (height, m) is optional. A cell\n"
-    "  is the text typed into the box; a missing z column or an empty cell is an empty box (0).\n"
-    "  Every other column is copied through in its order. Empty lines are skipped; a row with\n"
-    "  more or fewer fields than the header fails.\n"
+    "  by header name, in any case and with blanks around it ignored: x,y (easting, northing, m)\n"
+    "  for a grid input; lon,lat (degrees) or lon_d,lon_m,lon_s,lat_d,lat_m,lat_s for a geographic\n"
+    "  one, lon,lat when the header has both (as kcoord's own output has); z (height, m) is\n"
+    "  optional. --x NAME ... --lat-s NAME read the named columns instead; x is always the easting,\n"
+    "  so a survey sheet that calls the northing X is read with --x Y --y X.\n"
+    "  Every other column is copied through in its order, except those named like an output column\n"
+    "  (x, y, z, lon, lat, lon_d ... lat_s, error), so kcoord reads its own output: a row whose error\n"
+    "  cell holds a reason fails again with that reason. --keep-input copies the columns read as\n"
+    "  well, as in_x, in_y, in_z, in_lon, in_lat, in_lon_d ... in_lat_s.\n"
+    "\n"
+    "Cells:\n"
+    "  A cell is the text typed into its box. An empty x, y, lon, lat, lon_d or lat_d cell is\n"
+    "  missing data and fails its row (y: empty); empty minutes, seconds and z, and a missing z\n"
+    "  column, are 0 as in the window. --empty-as-zero makes every empty cell 0, as the window does.\n"
+    "  A lon or lat cell may hold degrees, minutes and seconds: 127°00'10.405\"E, 127d00'10.405\",\n"
+    "  127:00:10.405 or 127 00 10.405 (also ′ ″, and degrees alone or with minutes), with a sign, or\n"
+    "  with N or S (lat), E or W (lon) in front or behind. A minus sign, S or W negates the whole\n"
+    "  angle, as cs2cs reads it: -126 59 50.5 converts exactly as the boxes -126, -59, -50.5.\n"
+    "  Only the last part may have decimals; minutes and seconds are below 60.\n"
+    "  A row with more or fewer fields than the header fails; empty lines are skipped.\n"
+    "\n"
+    "Dialects:\n"
+    "  --delimiter ; or tab (written tab, \\t or the character) reads files whose fields are\n"
+    "  separated so, as Excel writes CSV under many locales; a header whose columns only another\n"
+    "  delimiter finds is named in the error. Their number cells may have a decimal comma\n"
+    "  (198056,4417); --decimal-comma writes the output numbers so too. --encoding cp949 (or\n"
+    "  euc-kr, its alias) reads and writes CP949, as Korean Windows and Excel save CSV; messages on\n"
+    "  standard error stay UTF-8. The default is UTF-8, taken byte for byte.\n"
+    "\n"
+    "Output:\n"
     "  The output (standard output, or OUT) has a header row and one row per input row, in order:\n"
-    "  the copied columns, then x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,error, with \".\"\n"
-    "  as the decimal separator and LF line ends. x and y are empty for a geographic output. A row\n"
-    "  that fails keeps its copied cells, has empty coordinate cells and says why in error,\n"
-    "  e.g. lat_s: \"12x\" is not a number. Engine messages go to standard error with the line.\n"
+    "  the copied columns, then x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,error, with the\n"
+    "  input's delimiter, byte order mark and line ends (CRLF in, CRLF out) and \".\" as the decimal\n"
+    "  mark. x and y are empty for a geographic output. A row that fails keeps its copied cells,\n"
+    "  has empty coordinate cells and says why in error, e.g. lat_s: \"12x\" is not a number.\n"
+    "  A result that is no position on the earth (latitude beyond ±90°, longitude beyond ±540°)\n"
+    "  fails its row. Rows far outside South Korea and its seas (122°E to 133°E, 31°N to 40°N) are\n"
+    "  converted and counted in one warning on standard error with their first lines. Messages name\n"
+    "  file lines, the header being line 1; engine messages go to standard error with the line.\n"
+    "  From a pipe or a terminal each row is written as soon as its line is read and converted.\n"
     "  OUT is written to a temporary file beside it and renamed when the run succeeds; a device or a\n"
     "  pipe (such as /dev/null) is written into directly.\n"
     "  --jobs does not change the output: it is byte for byte that of --jobs 1.\n"
     "  With an EPSG CRS, lon and lat are on the output CRS's geographic base; a row PROJ cannot\n"
-    "  transform fails with PROJ's reason in error; rows outside the area of use of PROJ's\n"
-    "  operation are converted with it and counted in one warning line with their first lines.\n"
+    "  transform fails with PROJ's reason in error, and rows outside the area of use of PROJ's\n"
+    "  operation, rather than those far from Korea, are counted in the warning.\n"
     "\n"
     "Single point:\n"
-    "  Two or more values after the systems are one point, typed into the input boxes:\n"
-    "  x y [z] for a grid input, lon lat [z] or lon_d lon_m lon_s lat_d lat_m lat_s [z] for a\n"
-    "  geographic one. The output boxes are printed one per line. Put -- before the values when\n"
-    "  one starts with \"-.\".\n"
+    "  Two or more values after the systems are one point, the cells of one row: x y [z] for a grid\n"
+    "  input, lon lat [z] or lon_d lon_m lon_s lat_d lat_m lat_s [z] for a geographic one. The\n"
+    "  output boxes are printed one per line; --csv prints the header and the row a file would give.\n"
+    "  Put -- before the values when one starts with \"-.\". A file among the values, or more than\n"
+    "  one file, is a usage error.\n"
     "  kcoord --from bessel:tm-central --to wgs84:geo 200000 500000 12.5\n"
     "\n"
     "Exit status: 0 every row converted; 1 some rows failed (all rows are still written);\n"
@@ -100,6 +135,20 @@ constexpr const char* kFooter =
     "A progress bar is drawn on standard error when it is a terminal and the work takes more\n"
     "than a second.";
 
+// A column name option: --lon-d for the column usually named lon_d.
+struct ColumnOption {
+  std::string_view option;
+  std::string_view column;
+  bool geographic;
+};
+
+constexpr std::array<ColumnOption, 11> kColumnOptions{{
+    {"--x", "x", false},         {"--y", "y", false},         {"--z", "z", false},
+    {"--lon", "lon", true},      {"--lat", "lat", true},      {"--lon-d", "lon_d", true},
+    {"--lon-m", "lon_m", true},  {"--lon-s", "lon_s", true},  {"--lat-d", "lat_d", true},
+    {"--lat-m", "lat_m", true},  {"--lat-s", "lat_s", true},
+}};
+
 struct Arguments {
   std::string from;
   std::string to;
@@ -109,6 +158,13 @@ struct Arguments {
   bool list = false;
   bool explain = false;
   bool quiet = false;
+  std::string delimiter = ",";
+  std::string encoding = "utf-8";
+  bool decimal_comma = false;
+  bool empty_as_zero = false;
+  bool keep_input = false;
+  bool csv = false;
+  std::array<std::string, kColumnOptions.size()> columns;  ///< by kColumnOptions, empty when not given
 };
 
 // A calculator system by its name, or an EPSG CRS (checked against PROJ's
@@ -143,6 +199,66 @@ int Stopped(const std::string& message) {
   return kErrorStatus;
 }
 
+// Whether a value given with others names a file rather than a number: "-",
+// a path that exists, or a name a table file has.
+bool NamesFile(const std::string& value) {
+  std::error_code error;
+  if (value == "-" || std::filesystem::exists(value, error)) return true;
+  std::string extension = std::filesystem::path(value).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".csv" || extension == ".tsv" || extension == ".txt";
+}
+
+// The values of one point; a usage error when a file is among them.
+void CheckPointValues(const std::vector<std::string>& values) {
+  std::string files;
+  std::size_t count = 0;
+  for (const std::string& value : values) {
+    if (!NamesFile(value)) continue;
+    files += (count++ == 0 ? "" : ", ") + value;
+  }
+  if (count == 0) return;
+  if (count == values.size()) throw UsageError("one input file at a time, not " + std::to_string(count) + ": " + files);
+  throw UsageError("a file (" + files + ") and values together: give one file, or the values of one point");
+}
+
+CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool point) {
+  CsvOptions csv;
+  const auto separator = batch::SeparatorNamed(arguments.delimiter);
+  if (!separator) throw UsageError("--delimiter takes , ; or tab, not \"" + arguments.delimiter + "\"");
+  csv.separator = *separator;
+  const auto encoding = batch::EncodingNamed(arguments.encoding);
+  if (!encoding) {
+    throw UsageError("unknown encoding \"" + arguments.encoding + "\" for --encoding (utf-8, cp949 or euc-kr)");
+  }
+  csv.encoding = *encoding;
+  if (arguments.decimal_comma && csv.separator == ',') {
+    throw UsageError("--decimal-comma needs --delimiter ; or tab: the comma separates the fields");
+  }
+  csv.decimal_comma = arguments.decimal_comma;
+  csv.empty_as_zero = arguments.empty_as_zero;
+  csv.keep_input = arguments.keep_input;
+
+  bool decimal_named = false;
+  bool dms_named = false;
+  for (std::size_t i = 0; i < kColumnOptions.size(); ++i) {
+    const ColumnOption& option = kColumnOptions[i];
+    if (arguments.columns[i].empty()) continue;
+    if (point) throw UsageError(std::string(option.option) + " names a column of a file, not a value of a point");
+    if (option.geographic != geographic_input && option.column != "z") {
+      throw UsageError(std::string(option.option) + " names a column of a " +
+                       (option.geographic ? "geographic" : "grid") + " input, and --from is not one");
+    }
+    (option.column == "lon" || option.column == "lat" ? decimal_named : dms_named) |= option.column != "z";
+    csv.names.chosen.emplace_back(option.column, arguments.columns[i]);
+  }
+  if (decimal_named && dms_named) {
+    throw UsageError("--lon, --lat and --lon-d ... --lat-s name the columns of two forms; name those of one");
+  }
+  if (point && csv.encoding != batch::Encoding::kUtf8) throw UsageError("--encoding is for a file");
+  return csv;
+}
+
 int Dispatch(const Arguments& arguments) {
   if (arguments.list) {
     PrintSystemList(stdout);
@@ -172,13 +288,16 @@ int Dispatch(const Arguments& arguments) {
     std::fputs(text.c_str(), stdout);
     return 0;
   }
-  if (arguments.values.size() >= 2) {
+  const bool point = arguments.values.size() >= 2;
+  if (point) CheckPointValues(arguments.values);
+  const CsvOptions csv = CsvArguments(arguments, sides.input_geographic(), point);
+  if (point) {
     if (arguments.output != "-") throw UsageError("-o is for a file; a single point is printed");
-    return ConvertSinglePoint(sides, arguments.values, stdout, stderr);
+    return ConvertSinglePoint(sides, arguments.values, csv, arguments.csv, stdout, stderr);
   }
-  FileConversion conversion{sides};
+  if (arguments.csv) throw UsageError("--csv is for a single point; a file gives CSV anyway");
+  FileConversion conversion{.sides = sides, .output = arguments.output, .csv = csv};
   if (!arguments.values.empty()) conversion.input = arguments.values.front();
-  conversion.output = arguments.output;
   conversion.jobs = arguments.jobs == 0 ? DefaultJobs() : arguments.jobs;
   return ConvertFile(conversion, stderr);
 }
@@ -203,6 +322,21 @@ int Run(int argc, const char* const* argv) {
                "print the systems, their parameters and PROJ definitions, and the official Korean CRSs");
   app.add_flag("--explain", arguments.explain, "print the steps of the conversion from --from to --to and exit");
   app.add_flag("-q,--quiet", arguments.quiet, "no notes on standard error (warnings and errors still)");
+  app.add_option("--delimiter", arguments.delimiter, "field separator of the CSV: , ; or tab (default ,)")
+      ->type_name("SEP");
+  app.add_option("--encoding", arguments.encoding, "text encoding of the CSV: utf-8 (default), cp949 or euc-kr")
+      ->type_name("NAME");
+  app.add_flag("--decimal-comma", arguments.decimal_comma, "write the output numbers with a decimal comma");
+  app.add_flag("--empty-as-zero", arguments.empty_as_zero, "make every empty cell 0, as the window does");
+  app.add_flag("--keep-input", arguments.keep_input, "copy the columns read through as in_x, in_y, ...");
+  app.add_flag("--csv", arguments.csv, "print a single point as the header and the row of a file");
+  for (std::size_t i = 0; i < kColumnOptions.size(); ++i) {
+    const ColumnOption& option = kColumnOptions[i];
+    app.add_option(std::string(option.option), arguments.columns[i],
+                   "read the column NAME as " + std::string(option.column))
+        ->type_name("NAME")
+        ->group("Column names");
+  }
   app.set_version_flag("--version", "kcoord " + std::string(kcoord::kVersion), "print the version and exit");
   try {
     app.parse(argc, argv);

@@ -1,17 +1,21 @@
 #include "kcoord/cli/file_conversion.hpp"
 
 #include <cinttypes>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kcoord/batch/batch_error.hpp"
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/convert_rows.hpp"
 #include "kcoord/batch/csv_reader.hpp"
+#include "kcoord/batch/earth_area.hpp"
 #include "kcoord/batch/input_file.hpp"
 #include "kcoord/batch/output_file.hpp"
 #include "kcoord/cli/progress_bar.hpp"
 #include "kcoord/crs/explain.hpp"
+#include "printing.hpp"
 
 namespace cli {
 namespace {
@@ -19,19 +23,63 @@ namespace {
 // The file lines a warning names before "...".
 constexpr std::size_t kLinesShown = 5;
 
+// The output text as the file's encoding writes it.
+class OutputText {
+ public:
+  explicit OutputText(batch::Encoding encoding) {
+    if (encoding == batch::Encoding::kCp949) encoder_.emplace();
+  }
+
+  std::string_view operator()(std::string_view utf8) {
+    if (!encoder_) return utf8;
+    encoded_.clear();
+    encoder_->Append(utf8, encoded_);
+    return encoded_;
+  }
+
+ private:
+  std::optional<batch::Cp949Encoder> encoder_;
+  std::string encoded_;
+};
+
 }  // namespace
 
+std::string OutsideAreaText(const ConversionSides& sides) {
+  if (sides.plan != nullptr) return crs::OutsideAreaText(*sides.plan) + ", converted with it all the same";
+  const batch::LonLatBox& area = batch::kKoreaArea;
+  return "far outside South Korea and its seas (" + PlainNumber(area.west) + "\u00b0E to " + PlainNumber(area.east) +
+         "\u00b0E, " + PlainNumber(area.south) + "\u00b0N to " + PlainNumber(area.north) +
+         "\u00b0N), converted all the same";
+}
+
 int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
+  const CsvOptions& csv = conversion.csv;
   batch::InputFile input(conversion.input);
-  batch::CsvReader reader([&input](std::span<char> buffer) { return input.Read(buffer); });
+  batch::CsvReader::ReadFunction read = [&input](std::span<char> buffer) { return input.Read(buffer); };
+  std::optional<batch::Cp949Decoder> decoder;
+  if (csv.encoding == batch::Encoding::kCp949) {
+    decoder.emplace(read);
+    read = [&decoder, &input](std::span<char> buffer) {
+      try {
+        return decoder->Read(buffer);
+      } catch (const batch::EncodingError& error) {
+        throw batch::InputError(input.name() + " is not CP949 text: " + error.what());
+      }
+    };
+  }
+  batch::CsvReader reader(read, batch::CsvReader::kDefaultBufferSize, csv.separator);
+  if (input.may_wait()) reader.ReturnBeforeWaiting([&input] { return input.ReadIsReady(); });
   batch::CsvRecords header;
   if (!reader.ReadRecord(header)) throw batch::InputError("the input is empty: a header row is needed");
-  const batch::ColumnBinding binding = batch::BindColumns(header.Fields(0), conversion.sides.input_geographic());
+  const batch::ColumnBinding binding =
+      batch::BindColumns(header.Fields(0), conversion.sides.input_geographic(), csv.Binding());
+  const batch::CsvDialect dialect = reader.dialect();
 
   batch::OutputFile output(conversion.output);
-  std::string header_text;
-  batch::AppendOutputHeader(binding, header_text);
-  output.Write(header_text);
+  OutputText encode(csv.encoding);
+  std::string header_text(dialect.byte_order_mark ? batch::kByteOrderMark : "");
+  batch::AppendOutputHeader(binding, header_text, dialect);
+  output.Write(encode(header_text));
 
   ProgressBar progress(messages, input.size());
   std::uint64_t rows = 0;
@@ -43,7 +91,7 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
     for (const batch::EngineMessage& message : converted.messages) {
       std::fprintf(messages, "kcoord: line %" PRIu64 ": %s\n", message.line, message.text.c_str());
     }
-    output.Write(converted.output.view());
+    output.Write(encode(converted.output.view()));
     rows += converted.records.size();
     failed_rows += converted.failed_rows;
     outside_area_rows += converted.outside_area_lines.size();
@@ -53,10 +101,11 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
     progress.Update(rows, converted.input_bytes);
   };
   const ConversionSides& sides = conversion.sides;
+  const batch::RowOptions options = csv.Rows(dialect);
   if (sides.plan != nullptr) {
-    batch::ConvertRows(reader, binding, *sides.plan, conversion.jobs, write);
+    batch::ConvertRows(reader, binding, *sides.plan, conversion.jobs, write, options);
   } else {
-    batch::ConvertRows(reader, binding, sides.from, sides.to, conversion.jobs, write);
+    batch::ConvertRows(reader, binding, sides.from, sides.to, conversion.jobs, write, options);
   }
   progress.Clear();
   output.Commit();
@@ -66,9 +115,8 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
       lines += (lines.empty() ? "" : ", ") + std::to_string(line);
     }
     if (outside_area_rows > first_outside_area_lines.size()) lines += ", ...";
-    std::fprintf(messages, "kcoord: warning: %" PRIu64 " of %" PRIu64 " rows lie %s, converted with it all the same: line%s %s\n",
-                 outside_area_rows, rows, crs::OutsideAreaText(*sides.plan).c_str(), outside_area_rows == 1 ? "" : "s",
-                 lines.c_str());
+    std::fprintf(messages, "kcoord: warning: %" PRIu64 " of %" PRIu64 " rows lie %s: line%s %s\n", outside_area_rows,
+                 rows, OutsideAreaText(sides).c_str(), outside_area_rows == 1 ? "" : "s", lines.c_str());
   }
   if (failed_rows == 0) return 0;
   std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed; see their error column\n", failed_rows,

@@ -54,8 +54,8 @@ void PrintBox(std::FILE* out, conversion::PanelField box, const std::string& tex
 
 }  // namespace
 
-int ConvertSinglePoint(const ConversionSides& sides, const std::vector<std::string>& values, std::FILE* out,
-                       std::FILE* messages) {
+int ConvertSinglePoint(const ConversionSides& sides, const std::vector<std::string>& values, const CsvOptions& csv,
+                       bool as_csv, std::FILE* out, std::FILE* messages) {
   const std::span<const BoxColumn> form = FormFor(sides.input_geographic(), values.size());
   std::vector<std::string_view> header;
   for (const BoxColumn& column : form) header.push_back(column.name);
@@ -67,23 +67,35 @@ int ConvertSinglePoint(const ConversionSides& sides, const std::vector<std::stri
     point.Append(value);
     point.EndField();
   }
-  const batch::ColumnBinding binding = batch::BindColumns(header, sides.input_geographic());
+  const batch::ColumnBinding binding = batch::BindColumns(header, sides.input_geographic(), csv.Binding());
+  const batch::CsvDialect dialect{csv.separator};
+  const batch::RowOptions options = csv.Rows(dialect);
   const std::unique_ptr<batch::RowConverter> converter =
-      sides.plan != nullptr ? std::make_unique<batch::RowConverter>(binding, *sides.plan)
-                            : std::make_unique<batch::RowConverter>(binding, sides.from, sides.to);
+      sides.plan != nullptr ? std::make_unique<batch::RowConverter>(binding, *sides.plan, options)
+                            : std::make_unique<batch::RowConverter>(binding, sides.from, sides.to, options);
   std::vector<batch::EngineMessage> engine_messages;
-  const std::string error = converter->Convert(point, 0, engine_messages);
+  std::string error = converter->Convert(point, 0, engine_messages);
   for (const batch::EngineMessage& message : engine_messages) {
     std::fprintf(messages, "kcoord: %s\n", message.text.c_str());
+  }
+  if (converter->converted_outside_area()) {
+    std::fprintf(messages, "kcoord: warning: the point lies %s\n", OutsideAreaText(sides).c_str());
+  }
+  if (as_csv) {
+    // The row as a file run writes it: the panel holds its result.
+    std::string text;
+    batch::AppendOutputHeader(binding, text, dialect);
+    batch::TextBuffer row;
+    converter->WriteConverted(point, 0, error, row);
+    text += row.view();
+    std::fwrite(text.data(), 1, text.size(), out);
+    if (!error.empty()) error = "1 of 1 rows failed; see their error column";
   }
   if (!error.empty()) {
     std::fprintf(messages, "kcoord: %s\n", error.c_str());
     return 1;
   }
-  if (converter->converted_outside_area()) {
-    std::fprintf(messages, "kcoord: warning: the point lies %s, converted with it all the same\n",
-                 crs::OutsideAreaText(*sides.plan).c_str());
-  }
+  if (as_csv) return 0;
   const conversion::ConversionPanel& panel = converter->panel();
   if (!sides.output_geographic()) {
     PrintBox(out, box::kOutputX, Text(panel, box::kOutputX));

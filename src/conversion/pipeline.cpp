@@ -209,19 +209,21 @@ std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Pl
   return std::nullopt;
 }
 
-std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform) {
+std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform,
+                                                ShownAngles* shown) {
   InputPoint point;
   if (auto failure = ReadInputPoint(panel, platform, point)) return failure;
   try {
-    ShowResult(panel, point.longitude, point.latitude, point.height, platform);
+    const ShownAngles angles = ShowResult(panel, point.longitude, point.latitude, point.height, platform);
+    if (shown != nullptr) *shown = angles;
   } catch (const geodesy::ArithmeticFault& fault) {
     return FaultFailure(fault);
   }
   return std::nullopt;
 }
 
-void ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
-                const Platform& platform) {
+ShownAngles ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
+                       const Platform& platform) {
   const std::string_view separator = platform.decimal_separator;
   const std::int16_t input_ellipsoid = panel.cboEllips[0];
   const std::int16_t output_ellipsoid = panel.cboEllips[1];
@@ -244,6 +246,7 @@ void ShowResult(ConversionPanel& panel, double longitude, double latitude, doubl
   point.lat_degrees = geodesy::RadiansToDegrees(shifted.lat);
   point.height = shifted.height;
   WriteBoxes(panel, point, separator);
+  return {point.lon_degrees, point.lat_degrees};
 }
 
 }  // namespace conversion

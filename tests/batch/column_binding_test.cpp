@@ -42,12 +42,20 @@ TEST(BindColumns, FindsEachFormAnywhereAndCopiesTheRestInOrder) {
        true,
        {{"lon_d", 6}, {"lon_m", 5}, {"lon_s", 4}, {"lat_d", 2}, {"lat_m", 1}, {"lat_s", 0}},
        {3}},
-      // The other input's columns are just columns: copied through.
-      {"grid input keeps lon and lat", {"lon", "x", "y", "lat"}, false, {{"x", 1}, {"y", 2}}, {0, 3}},
-      {"geographic input keeps x and y", {"x", "lon", "lat", "y"}, true, {{"lon", 1}, {"lat", 2}}, {0, 3}},
-      // Names are exact: "X" is not x, and a name repeated outside the
-      // coordinates is copied twice.
-      {"exact names", {"X", "x", "y", "id", "id"}, false, {{"x", 1}, {"y", 2}}, {0, 3, 4}},
+      // Columns named like output columns are not copied through: the
+      // output has its own, and kcoord reads its own output.
+      {"grid input drops lon and lat", {"lon", "x", "y", "Lat", "id"}, false, {{"x", 1}, {"y", 2}}, {4}},
+      {"geographic input drops x and y", {"x", "lon", "lat", "y"}, true, {{"lon", 1}, {"lat", 2}}, {}},
+      {"its own geographic output",
+       {"id", "x", "y", "z", "lon", "lat", "lon_d", "lon_m", "lon_s", "lat_d", "lat_m", "lat_s", "error"},
+       true,
+       {{"lon", 4}, {"lat", 5}, {"z", 3}},
+       {0}},
+      // Names match in any case and with blanks around; a name repeated
+      // outside the coordinates is copied twice.
+      {"any case and blanks", {" X", "Y ", "Z", "id", "id"}, false, {{"x", 0}, {"y", 1}, {"z", 2}}, {3, 4}},
+      {"degrees in any case", {"LON_D", "Lon_M", "lon_s ", "lat_d", "lat_m", "LAT_S"}, true,
+       {{"lon_d", 0}, {"lon_m", 1}, {"lon_s", 2}, {"lat_d", 3}, {"lat_m", 4}, {"lat_s", 5}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,10 +81,9 @@ TEST(BindColumns, NamesTheProblemOfAnUnusableHeader) {
        "the header has no column \"lon\" (a geographic input needs lon,lat or lon_d,lon_m,lon_s,lat_d,lat_m,lat_s)"},
       {{"lon_d", "lon_m", "lon_s", "lat_d", "lat_s"}, true,
        "the header has no column \"lat_m\" (a geographic input needs lon,lat or lon_d,lon_m,lon_s,lat_d,lat_m,lat_s)"},
-      {{"lon", "lat", "lon_d", "lon_m", "lon_s", "lat_d", "lat_m", "lat_s"}, true,
-       "the header has both lon,lat and lon_d,lon_m,lon_s,lat_d,lat_m,lat_s columns; keep one form"},
       {{"x", "y", "x"}, false, "the header names column \"x\" twice"},
-      {{"x", "y", "z", "z"}, false, "the header names column \"z\" twice"},
+      {{"x", "y", "z", "Z "}, false, "the header names column \"z\" twice"},
+      {{"X", "x", "y"}, false, "the header names column \"x\" twice"},
   };
   for (const Case& c : cases) {
     try {
@@ -89,9 +96,100 @@ TEST(BindColumns, NamesTheProblemOfAnUnusableHeader) {
 }
 
 TEST(BindColumns, NamesABoxByItsColumn) {
-  const ColumnBinding binding = BindColumns({"lon", "lat"}, true);
+  const ColumnBinding binding = BindColumns({"Lon ", "lat"}, true);
   EXPECT_EQ(binding.ColumnOf(conversion::box::kInputLatDegrees), "lat");
   EXPECT_EQ(binding.ColumnOf(conversion::box::kInputZ), "txtco(2)");
+  // The header's own name, and for an angle text's minutes and seconds its
+  // column's.
+  EXPECT_EQ(binding.ColumnOf(conversion::box::kInputLonDegrees), "Lon");
+  EXPECT_EQ(binding.ColumnOf(conversion::box::kInputLonSeconds), "Lon");
+  EXPECT_TRUE(binding.angle_texts);
+  EXPECT_FALSE(BindColumns({"lon_d", "lon_m", "lon_s", "lat_d", "lat_m", "lat_s"}, true).angle_texts);
+}
+
+TEST(BindColumns, ReadsTheColumnsNamedForItsCoordinates) {
+  struct Case {
+    const char* name;
+    Header header;
+    bool geographic;
+    ColumnNames names;
+    std::vector<Bound> inputs;
+    std::vector<std::size_t> copied;
+  };
+  const std::vector<Case> cases{
+      // A survey sheet with the northing called X.
+      {"x and y swapped", {"ID", "X", "Y"}, false, {{{"x", "Y"}, {"y", "X"}}}, {{"x", 2}, {"y", 1}}, {0}},
+      {"other names, the usual ones dropped", {"E", "x", "N", "H"}, false, {{{"x", "e"}, {"y", "n "}, {"z", "h"}}},
+       {{"x", 0}, {"y", 2}, {"z", 3}}, {}},
+      // Naming the six columns reads them though lon and lat are there.
+      {"the six named", {"lon", "lat", "d1", "m1", "s1", "d2", "m2", "s2"}, true,
+       {{{"lon_d", "d1"}, {"lon_m", "m1"}, {"lon_s", "s1"}, {"lat_d", "d2"}, {"lat_m", "m2"}, {"lat_s", "s2"}}},
+       {{"lon_d", 2}, {"lon_m", 3}, {"lon_s", 4}, {"lat_d", 5}, {"lat_m", 6}, {"lat_s", 7}}, {}},
+      {"lon and lat named", {"경도", "위도", "lon_d"}, true, {{{"lon", "경도"}, {"lat", "위도"}}},
+       {{"lon", 0}, {"lat", 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BindingOptions options;
+    options.names = c.names;
+    const ColumnBinding binding = BindColumns(c.header, c.geographic, options);
+    EXPECT_EQ(Inputs(binding), c.inputs);
+    EXPECT_EQ(binding.copied_columns, c.copied);
+  }
+  BindingOptions easting;
+  easting.names = {{{"x", "Easting"}}};
+  try {
+    BindColumns({"x", "y"}, false, easting);
+    ADD_FAILURE() << "a named column that is not there";
+  } catch (const InputError& error) {
+    EXPECT_STREQ(error.what(), "the header has no column \"Easting\" (given for x)");
+  }
+}
+
+TEST(BindColumns, KeepsTheInputColumnsUnderNamesNoOutputColumnHas) {
+  BindingOptions options;
+  options.keep_input = true;
+  // An in_ column of an earlier run with keep_input is dropped as the
+  // output-named columns are.
+  const ColumnBinding binding = BindColumns({"id", "Y", "x", "in_x", "note", "z"}, false, options);
+  EXPECT_EQ(binding.copied_columns, (std::vector<std::size_t>{0, 1, 2, 4, 5}));
+  EXPECT_EQ(binding.copied_names, (std::vector<std::string>{"id", "in_y", "in_x", "note", "in_z"}));
+  EXPECT_EQ(BindColumns({"id", "in_x", "x", "y"}, false).copied_names, (std::vector<std::string>{"id", "in_x"}));
+}
+
+TEST(BindColumns, FindsAnIncomingErrorColumn) {
+  EXPECT_EQ(BindColumns({"x", "Error", "y"}, false).error_column, 1u);
+  EXPECT_EQ(BindColumns({"x", "y"}, false).error_column, std::nullopt);
+}
+
+TEST(BindColumns, NamesTheDelimiterThatWouldFindTheColumns) {
+  struct Case {
+    Header header;
+    bool geographic;
+    char separator;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {{"id;x;y"}, false, ',',
+       "the header has no column \"x\" (a grid input needs x,y); with --delimiter ; it has them"},
+      {{"id\tlon\tlat"}, true, ',',
+       "the header has no column \"lon\" (a geographic input needs lon,lat or lon_d,lon_m,lon_s,lat_d,lat_m,lat_s); "
+       "with --delimiter tab it has them"},
+      {{"id,x,y"}, false, ';',
+       "the header has no column \"x\" (a grid input needs x,y); with --delimiter , it has them"},
+      // No hint when no delimiter finds them all.
+      {{"id;x;n"}, false, ',', "the header has no column \"x\" (a grid input needs x,y)"},
+  };
+  for (const Case& c : cases) {
+    BindingOptions options;
+    options.separator = c.separator;
+    try {
+      BindColumns(c.header, c.geographic, options);
+      ADD_FAILURE() << c.message;
+    } catch (const InputError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
 }
 
 TEST(AppendOutputHeader, CopiedNamesFirstRequotedThenTheOutputColumns) {
@@ -100,6 +198,15 @@ TEST(AppendOutputHeader, CopiedNamesFirstRequotedThenTheOutputColumns) {
   AppendOutputHeader(binding, header);
   EXPECT_EQ(header,
             "\"point, no\",\"say \"\"y\"\"\",x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,error\n");
+}
+
+TEST(AppendOutputHeader, WritesTheDialectOfTheInput) {
+  BindingOptions options;
+  options.separator = ';';
+  const ColumnBinding binding = BindColumns({"point; no", "x", "a,b", "y"}, false, options);
+  std::string header;
+  AppendOutputHeader(binding, header, {.separator = ';', .crlf = true});
+  EXPECT_EQ(header, "\"point; no\";a,b;x;y;z;lon;lat;lon_d;lon_m;lon_s;lat_d;lat_m;lat_s;error\r\n");
 }
 
 }  // namespace

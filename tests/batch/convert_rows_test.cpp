@@ -24,7 +24,10 @@ constexpr CoordinateSystem kFrom{geodesy::kBessel, geodesy::kTmCentral};
 constexpr CoordinateSystem kTo{geodesy::kWgs84, geodesy::kUtm52};
 
 // A header and `rows` grid rows, each of its own point; now and then a row
-// that fails or that makes the engine speak, as in real files.
+// that fails, or that makes the engine speak and then fails as no position
+// on the earth, as in real files.
+bool FailsInGridCsv(std::size_t i) { return i % 700 == 3 || i % 1500 == 7; }
+
 std::string GridCsv(std::size_t rows) {
   std::string csv = "id,x,y\n";
   for (std::size_t i = 0; i < rows; ++i) {
@@ -102,7 +105,9 @@ TEST_P(ConvertRowsTest, HandsEveryRowToTheWriterInInputOrder) {
   const std::string csv = GridCsv(rows);
   EXPECT_EQ(Run(csv), nullptr);
   EXPECT_EQ(received_.rows, rows);
-  EXPECT_EQ(received_.failed_rows, (rows + 696) / 700);
+  std::uint64_t failing = 0;
+  for (std::size_t i = 0; i < rows; ++i) failing += FailsInGridCsv(i);
+  EXPECT_EQ(received_.failed_rows, failing);
   EXPECT_TRUE(received_.output == RowByRow(csv, rows));
   // The batches are reused: no more are ever held than the ring has.
   EXPECT_LE(received_.batches.size(), 2 * GetParam() + 2);

@@ -55,28 +55,106 @@ const std::vector<ReadCase>& ReadCases() {
   return cases;
 }
 
+// `text` with the comma and `separator` swapped: a case of comma-separated
+// CSV as a file separated by `separator` writes it.
+std::string Swapped(std::string text, char separator) {
+  for (char& c : text) {
+    if (c == ',') {
+      c = separator;
+    } else if (c == separator) {
+      c = ',';
+    }
+  }
+  return text;
+}
+
 TEST(CsvReader, ReadsEachFormWhereverTheInputIsSplit) {
   // Byte by byte and through the smallest buffer, every state meets a
-  // boundary between reads.
+  // boundary between reads; with each separator, the one the word scan
+  // finds among the bytes below '-' (',', tab) and the one it does not (';').
   const std::vector<std::pair<std::size_t, std::size_t>> splits{
       {CsvReader::kDefaultBufferSize, std::string::npos}, {3, std::string::npos}, {5, 1}, {64, 2}};
-  for (const ReadCase& c : ReadCases()) {
-    for (const auto& [buffer_size, bytes_per_read] : splits) {
-      SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(buffer_size) + ", reads of " +
-                   std::to_string(bytes_per_read));
-      const CsvRecords records = ReadRecords(c.text, buffer_size, bytes_per_read);
-      EXPECT_EQ(Fields(records), c.rows);
-      std::vector<std::uint64_t> lines;
-      for (std::size_t record = 0; record < records.size(); ++record) lines.push_back(records.Line(record));
-      EXPECT_EQ(lines, c.lines);
+  for (const char separator : kFieldSeparators) {
+    for (const ReadCase& c : ReadCases()) {
+      Rows rows = c.rows;
+      for (auto& row : rows) {
+        for (std::string& field : row) field = Swapped(field, separator);
+      }
+      for (const auto& [buffer_size, bytes_per_read] : splits) {
+        SCOPED_TRACE(std::string(c.name) + ", separator " + SeparatorName(separator) + ", buffer " +
+                     std::to_string(buffer_size) + ", reads of " + std::to_string(bytes_per_read));
+        const CsvRecords records = ReadRecords(Swapped(c.text, separator), buffer_size, bytes_per_read, separator);
+        EXPECT_EQ(Fields(records), rows);
+        std::vector<std::uint64_t> lines;
+        for (std::size_t record = 0; record < records.size(); ++record) lines.push_back(records.Line(record));
+        EXPECT_EQ(lines, c.lines);
+      }
     }
   }
 }
 
+TEST(CsvReader, TellsTheByteOrderMarkAndTheFirstLineEnd) {
+  struct Case {
+    std::string text;
+    bool byte_order_mark;
+    bool crlf;
+  };
+  const std::vector<Case> cases{
+      {"x,y\n1,2\r\n", false, false},
+      {"x,y\r\n1,2\n", false, true},
+      {"\xEF\xBB\xBFx,y\r\n", true, true},
+      {"\xEF\xBB\xBFx,y", true, false},
+      // The line ends inside quotes are text; the record's end counts.
+      {"\"a\nb\",c\r\n", false, true},
+      {"\"a\r\nb\"\n", false, false},
+      {"\n\r\nx\n", false, false},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [buffer_size, bytes_per_read] :
+         std::vector<std::pair<std::size_t, std::size_t>>{{CsvReader::kDefaultBufferSize, std::string::npos}, {3, 1}}) {
+      SCOPED_TRACE(testing::PrintToString(c.text) + ", buffer " + std::to_string(buffer_size));
+      CsvReader reader(ReadFrom(Swapped(c.text, '\t'), bytes_per_read), buffer_size, '\t');
+      CsvRecords records;
+      while (reader.ReadRecord(records)) {
+      }
+      EXPECT_EQ(reader.dialect(), (CsvDialect{'\t', c.byte_order_mark, c.crlf}));
+    }
+  }
+}
+
+TEST(CsvReader, ReturnsTheRecordsItHoldsRatherThanWaitForInput) {
+  // A source that has handed out what a writer wrote and would wait now.
+  std::string written = "1\n\"a\nb\"\n3";
+  std::size_t reads = 0;
+  CsvReader reader(
+      [&](std::span<char> buffer) {
+        ++reads;
+        const std::size_t count = std::min(buffer.size(), written.size());
+        std::memcpy(buffer.data(), written.data(), count);
+        written.erase(0, count);
+        return count;
+      },
+      64);
+  reader.ReturnBeforeWaiting([&] { return !written.empty(); });
+  CsvRecords records;
+  ASSERT_TRUE(reader.ReadRecords(records, 100, 1 << 20));
+  EXPECT_EQ(RecordsText(records), "line 1: [1]\nline 2: [a\nb]\n");
+  EXPECT_EQ(reads, 1u);  // "3" is not a whole record: no second read
+  // The next batch waits for the rest of its first record.
+  written = "4\n5\n";
+  records.clear();
+  ASSERT_TRUE(reader.ReadRecords(records, 100, 1 << 20));
+  EXPECT_EQ(RecordsText(records), "line 4: [34]\nline 5: [5]\n");
+  records.clear();
+  EXPECT_FALSE(reader.ReadRecords(records, 100, 1 << 20));
+  EXPECT_TRUE(records.empty());
+}
+
 // The records of `text`, or the message of the error that ends it.
-std::string Outcome(std::string_view text, std::size_t buffer_size, std::size_t bytes_per_read) {
+std::string Outcome(std::string_view text, std::size_t buffer_size, std::size_t bytes_per_read,
+                    char separator = ',') {
   try {
-    return RecordsText(ReadRecords(text, buffer_size, bytes_per_read));
+    return RecordsText(ReadRecords(text, buffer_size, bytes_per_read, separator));
   } catch (const InputError& error) {
     return error.what();
   }
@@ -93,12 +171,15 @@ std::string RandomText(std::mt19937& random, std::string_view alphabet, std::siz
 TEST(CsvReader, WholeLinesInTheBufferReadAsByteByByte) {
   // Lines that a large buffer holds whole are taken at once; read a byte at
   // a time, they go character by character. Random texts of the characters
-  // that matter must read the same both ways.
+  // that matter must read the same both ways, with every separator.
   std::mt19937 random(4180);
-  for (int i = 0; i < 5000; ++i) {
-    const std::string text = RandomText(random, "a1,,\"\"\r\n\n ", 40);
-    SCOPED_TRACE(testing::PrintToString(text));
-    EXPECT_EQ(Outcome(text, CsvReader::kDefaultBufferSize, std::string::npos), Outcome(text, 3, 1));
+  for (const char separator : kFieldSeparators) {
+    for (int i = 0; i < 5000; ++i) {
+      const std::string text = RandomText(random, "a1,,;;\t\t\"\"\r\n\n ", 40);
+      SCOPED_TRACE(testing::PrintToString(text) + " separated by " + SeparatorName(separator));
+      EXPECT_EQ(Outcome(text, CsvReader::kDefaultBufferSize, std::string::npos, separator),
+                Outcome(text, 3, 1, separator));
+    }
   }
 }
 
@@ -107,13 +188,14 @@ TEST(CsvReader, ABatchReadsAsRecordByRecordWhateverTheBuffer) {
   // meet the end of buffers of every size, at every offset of a word.
   std::mt19937 random(4181);
   // With bytes that differ from a separator in the high bit only, and UTF-8.
-  const std::string alphabet = "0123456789.-,,\"\r\n\n P\xAC\x8A\xA2\xEA\xB0";
+  const std::string alphabet = "0123456789.-,,;\"\r\n\n P\xAC\x8A\xA2\xEA\xB0\xBB";
   for (int i = 0; i < 600; ++i) {
     const std::string text = RandomText(random, alphabet, 400);
-    SCOPED_TRACE(testing::PrintToString(text));
-    const std::string expected = Outcome(text, 3, 1);
+    const char separator = kFieldSeparators[static_cast<std::size_t>(i) % kFieldSeparators.size()];
+    SCOPED_TRACE(testing::PrintToString(text) + " separated by " + SeparatorName(separator));
+    const std::string expected = Outcome(text, 3, 1, separator);
     for (const std::size_t buffer_size : {3u, 7u, 8u, 9u, 17u, 64u}) {
-      CsvReader reader(ReadFrom(text), buffer_size);
+      CsvReader reader(ReadFrom(text), buffer_size, separator);
       std::string outcome;
       try {
         // Batches of up to three records, as a batch of rows is filled.
@@ -181,21 +263,25 @@ TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
 TEST(CsvWriter, QuotesAFieldOfAnyLengthForASpecialByteAnywhere) {
   // Fields are tested eight bytes at a time; every length around a word and
   // every position must still be seen. Bytes below '-' that mean nothing in
-  // CSV, and UTF-8, need no quotes.
-  const std::string special = ",\"\r\n";
-  const std::string plain = std::string(" \t!#+", 5) + std::string(1, '\0') + "\xEA\xB0\x80";
-  for (std::size_t size = 1; size <= 40; ++size) {
-    for (std::size_t at = 0; at < size; ++at) {
-      for (const char c : special + plain) {
-        std::string field(size, '7');
-        field[at] = c;
-        const bool quoted = special.find(c) != std::string::npos;
-        std::string expected = field;
-        if (c == '"') expected.insert(at, 1, '"');
-        if (quoted) expected = "\"" + expected + "\"";
-        std::string out = "x";
-        AppendCsvField(out, field);
-        EXPECT_EQ(out, "x" + expected) << "size " << size << ", byte " << int(c) << " at " << at;
+  // CSV, the other separators, and UTF-8, need no quotes.
+  for (const char separator : kFieldSeparators) {
+    const std::string special = std::string(1, separator) + "\"\r\n";
+    std::string plain = std::string(" !#+;,\t", 7) + std::string(1, '\0') + "\xEA\xB0\x80";
+    plain.erase(plain.find(separator), 1);
+    for (std::size_t size = 1; size <= 40; ++size) {
+      for (std::size_t at = 0; at < size; ++at) {
+        for (const char c : special + plain) {
+          std::string field(size, '7');
+          field[at] = c;
+          const bool quoted = special.find(c) != std::string::npos;
+          std::string expected = field;
+          if (c == '"') expected.insert(at, 1, '"');
+          if (quoted) expected = "\"" + expected + "\"";
+          std::string out = "x";
+          AppendCsvField(out, field, separator);
+          EXPECT_EQ(out, "x" + expected) << "size " << size << ", byte " << int(c) << " at " << at << ", separator "
+                                         << SeparatorName(separator);
+        }
       }
     }
   }

@@ -36,10 +36,10 @@ inline CsvReader::ReadFunction ReadFrom(std::string_view text, std::size_t bytes
 }
 
 /// Every record of `text`, read `bytes_per_read` bytes at a time through a
-/// buffer of `buffer_size` bytes.
+/// buffer of `buffer_size` bytes, fields separated by `separator`.
 inline CsvRecords ReadRecords(std::string_view text, std::size_t buffer_size = CsvReader::kDefaultBufferSize,
-                              std::size_t bytes_per_read = std::string_view::npos) {
-  CsvReader reader(ReadFrom(text, bytes_per_read), buffer_size);
+                              std::size_t bytes_per_read = std::string_view::npos, char separator = ',') {
+  CsvReader reader(ReadFrom(text, bytes_per_read), buffer_size, separator);
   CsvRecords records;
   while (reader.ReadRecord(records)) {
   }

@@ -2,6 +2,7 @@
 // a panel filled the way a user fills the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -17,6 +18,7 @@
 namespace batch {
 namespace {
 
+using testing_support::Fields;
 using testing_support::ParseCsv;
 using testing_support::ReadRecords;
 
@@ -60,21 +62,26 @@ struct Converted {
 };
 
 // Every row, failed, short or long ones too, has the fields of the output
-// header.
-Converted ConvertCsv(const std::string& csv, CoordinateSystem from, CoordinateSystem to) {
-  const CsvRecords records = ReadRecords(csv);
-  const ColumnBinding binding = BindColumns(records.Fields(0), from.geographic());
+// header. `text`, if given, receives the output rows as written.
+Converted ConvertCsv(const std::string& csv, CoordinateSystem from, CoordinateSystem to,
+                     const RowOptions& options = {}, std::string* text = nullptr) {
+  const char separator = options.dialect.separator;
+  const CsvRecords records = ReadRecords(csv, CsvReader::kDefaultBufferSize, std::string::npos, separator);
+  BindingOptions binding_options;
+  binding_options.separator = separator;
+  const ColumnBinding binding = BindColumns(records.Fields(0), from.geographic(), binding_options);
   std::string header;
-  AppendOutputHeader(binding, header);
-  const std::size_t header_fields = ParseCsv(header).at(0).size();
+  AppendOutputHeader(binding, header, options.dialect);
+  const std::size_t header_fields = Fields(ReadRecords(header, 64, std::string::npos, separator)).at(0).size();
   EXPECT_EQ(header_fields, binding.output_fields());
-  RowConverter converter(binding, from, to);
+  RowConverter converter(binding, from, to, options);
   Converted converted;
   TextBuffer out;
   for (std::size_t record = 1; record < records.size(); ++record) {
     converted.ok.push_back(converter.ConvertRecord(records, record, out, converted.messages));
   }
-  converted.rows = ParseCsv(out.view());
+  if (text != nullptr) *text = out.view();
+  converted.rows = Fields(ReadRecords(out.view(), CsvReader::kDefaultBufferSize, std::string::npos, separator));
   for (std::size_t row = 0; row < converted.rows.size(); ++row) {
     EXPECT_EQ(converted.rows[row].size(), header_fields) << "output row " << row << " of\n" << csv;
   }
@@ -184,7 +191,7 @@ TEST(RowConverter, EachRowConvertsAsOnAFreshPanel) {
        {TypedPoint{{}, "200000", "500000", ""}, std::nullopt, std::nullopt, TypedPoint{{}, "190000", "450000", ""}}},
       {"decimal degrees",
        {kWgs84, kGeographic},
-       "lon,lat\n127.5,37.25\n127,38N\n126.75,36.5\n",
+       "lon,lat\n127.5,37.25\n127,38E\n126.75,36.5\n",
        {TypedPoint{{"127.5", "", "", "37.25", "", ""}, "", "", ""}, std::nullopt,
         TypedPoint{{"126.75", "", "", "36.5", "", ""}, "", "", ""}}},
       {"degrees, minutes and seconds",
@@ -218,7 +225,7 @@ TEST(RowConverter, AFailedRowKeepsItsCellsAndNamesTheColumn) {
       {kBesselTm, "id,x,y\nP1,200000,5e\n", "y: \"5e\" is not a number"},
       {kBesselTm, "id,x,y,z\nP1,200000,500000, \n", "z: \" \" is not a number"},
       {kBesselTm, "id,x,y\nP1,200000,1e999\n", "y: \"1e999\" is too large"},
-      {kBesselGeo, "id,lon,lat\nP1,127,38N\n", "lat: \"38N\" is not a number"},
+      {kBesselGeo, "id,lon,lat\nP1,127,38E\n", "lat: \"38E\" is not a number"},
       {kBesselGeo, "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nP1,127,0,0,38,0,12x\n",
        "lat_s: \"12x\" is not a number"},
       {kBesselGeo, "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nP1,127,3O,0,38,0,0\n",
@@ -272,6 +279,81 @@ TEST(RowConverter, EngineMessagesCarryTheLineAndTheRowKeepsItsResult) {
   EXPECT_TRUE(converted.ok[1]);
   EXPECT_EQ(converted.rows[1][4], "-90.0000000000");
   EXPECT_EQ(converted.messages, (std::vector<EngineMessage>{{4, "Latitude failed to converge"}}));
+}
+
+TEST(RowConverter, AnAngleTextConvertsAsTheSixBoxesAndLeavesNothingForTheNextRow) {
+  // After a row of angle texts, whose parts fill the minute and second
+  // boxes, a plain number must find them empty again.
+  const CoordinateSystem to{kWgs84, kUtm52};
+  const Converted converted = ConvertCsv(
+      "lon,lat\n127°30'15.25\"E,37 45 30S\n127.5,37.5\n-126:59:50.5,N37°\n127.25,37.25\n", kBesselGeo, to);
+  ASSERT_EQ(converted.rows.size(), 4u);
+  EXPECT_EQ(converted.ok, (std::vector<bool>{true, true, true, true}));
+  EXPECT_EQ(Tail(converted.rows[0], 12), PipelineCells({{"127", "30", "15.25", "-37", "-45", "-30"}, "", "", ""}, kBesselGeo, to));
+  EXPECT_EQ(Tail(converted.rows[1], 12), PipelineCells({{"127.5", "", "", "37.5", "", ""}, "", "", ""}, kBesselGeo, to));
+  EXPECT_EQ(Tail(converted.rows[2], 12), PipelineCells({{"-126", "-59", "-50.5", "37", "", ""}, "", "", ""}, kBesselGeo, to));
+  EXPECT_EQ(Tail(converted.rows[3], 12), PipelineCells({{"127.25", "", "", "37.25", "", ""}, "", "", ""}, kBesselGeo, to));
+}
+
+TEST(RowConverter, MissingDataFailsItsRowUnlessEmptyIsZero) {
+  const std::string csv = "id,x,y,z\nP1,,,\nP2,200000,,\nP3,200000,500000,\n";
+  const Converted strict = ConvertCsv(csv, kBesselTm, kBesselGeo);
+  EXPECT_EQ(strict.ok, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(strict.rows[0].back(), "y: empty");  // y is read before x, as the window reads them
+  EXPECT_EQ(strict.rows[1].back(), "y: empty");
+  EXPECT_EQ(Tail(strict.rows[2], 12), PipelineCells({{}, "200000", "500000", ""}, kBesselTm, kBesselGeo));
+  RowOptions options;
+  options.empty_as_zero = true;
+  const Converted zero = ConvertCsv(csv, kBesselTm, kBesselGeo, options);
+  EXPECT_EQ(zero.ok, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(Tail(zero.rows[0], 12), PipelineCells({{}, "", "", ""}, kBesselTm, kBesselGeo));
+  EXPECT_EQ(Tail(zero.rows[1], 12), PipelineCells({{}, "200000", "", ""}, kBesselTm, kBesselGeo));
+}
+
+TEST(RowConverter, AReasonInTheErrorColumnFailsTheRowAgain) {
+  const Converted converted =
+      ConvertCsv("x,y,error\n200000,500000,\n200000,500000,\"x: \"\"1O\"\" is not a number\"\n", kBesselTm, kBesselGeo);
+  EXPECT_EQ(converted.ok, (std::vector<bool>{true, false}));
+  EXPECT_EQ(converted.rows[1].back(), "x: \"1O\" is not a number");
+  EXPECT_EQ(converted.rows[1][3], "");
+}
+
+TEST(RowConverter, AResultThatNamesNoPlaceFailsAndOneFarFromKoreaIsTold) {
+  const CsvRecords records = ReadRecords("lon,lat\n127,37\n139.69,35.69\n127,90.0000000001\n-540.5,0\n12x,0\n");
+  const ColumnBinding binding = BindColumns(records.Fields(0), true);
+  RowConverter converter(binding, kBesselGeo, kBesselGeo);
+  std::vector<EngineMessage> messages;
+  std::vector<std::pair<std::string, bool>> outcomes;
+  for (std::size_t record = 1; record < records.size(); ++record) {
+    std::string error = converter.Convert(records, record, messages);
+    outcomes.emplace_back(std::move(error), converter.converted_outside_area());
+  }
+  EXPECT_EQ(outcomes, (std::vector<std::pair<std::string, bool>>{
+                          {"", false},
+                          {"", true},
+                          {"no position on the earth: latitude 90.0000000001\u00b0 is beyond \u00b190\u00b0", false},
+                          {"no position on the earth: longitude -540.5000000000\u00b0 is beyond \u00b1540\u00b0", false},
+                          {"lon: \"12x\" is not a number", false}}));
+}
+
+TEST(RowConverter, WritesTheRowsInTheDialectOfTheFile) {
+  // Semicolons, CRLF and decimal commas in and out; a copied cell holding
+  // the separator is quoted, a comma in it is not.
+  RowOptions options;
+  options.dialect = {';', false, true};
+  options.input_marks = DecimalMarks::kPointOrComma;
+  options.decimal_comma = true;
+  std::string text;
+  const Converted converted =
+      ConvertCsv("id;x;y\n\"P;1\";200000,5;500000\nQ,2;12x;1\n", kBesselTm, kBesselGeo, options, &text);
+  std::vector<std::string> cells = PipelineCells({{}, "200000.5", "500000", ""}, kBesselTm, kBesselGeo);
+  std::string expected = "\"P;1\";";
+  for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+    std::replace(cells[i].begin(), cells[i].end(), '.', ',');
+    expected += cells[i] + ";";
+  }
+  expected += "\r\nQ,2;;;;;;;;;;;;\"x: \"\"12x\"\" is not a number\"\r\n";
+  EXPECT_EQ(text, expected);
 }
 
 }  // namespace

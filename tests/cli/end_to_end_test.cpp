@@ -43,7 +43,8 @@ TEST_F(EndToEnd, CopiesOtherColumnsFaithfullyAroundTheCoordinates) {
   const ProcessResult result = Run(With(kGridToGeographic, {"in.csv"}));
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(FirstLine(result.out), "id,\"name, place\",\"say \"\"q\"\"\"," + kOutputColumns);
+  // The byte order mark and the CRLF line ends of the input are kept.
+  EXPECT_EQ(FirstLine(result.out), "\xEF\xBB\xBF" "id,\"name, place\",\"say \"\"q\"\"\"," + kOutputColumns + "\r");
   const Rows rows = ParseCsv(result.out);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(rows[1].begin(), rows[1].begin() + 3),
@@ -95,7 +96,10 @@ TEST_F(EndToEnd, EngineMessagesGoToStandardErrorWithTheLine) {
   WriteFile("in.csv", "x,y\n200000,500000\n200000,-12036942424457.387\n");
   const ProcessResult result = Run({"--from", "bessel:tm-central", "--to", "bessel:geo", "in.csv"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "kcoord: line 3: Latitude failed to converge\n");
+  EXPECT_EQ(result.err,
+            "kcoord: line 3: Latitude failed to converge\n"
+            "kcoord: warning: 1 of 2 rows lie far outside South Korea and its seas (122\u00b0E to 133\u00b0E, "
+            "31\u00b0N to 40\u00b0N), converted all the same: line 3\n");
   EXPECT_EQ(ParseCsv(result.out).size(), 3u);
 }
 

@@ -26,8 +26,9 @@ struct Batch {
   TextBuffer output;
   std::vector<EngineMessage> messages;
   std::uint64_t failed_rows = 0;
-  /// Through a crs::ConversionPlan: the lines of the rows that converted
-  /// outside the area of use of PROJ's operation.
+  /// The lines of the rows that converted outside the area: of use of
+  /// PROJ's operation through a crs::ConversionPlan, else outside
+  /// kKoreaArea, the area the calculator's systems are made for.
   std::vector<std::uint64_t> outside_area_lines;
 };
 

@@ -2,28 +2,68 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kcoord/batch/columns.hpp"
+#include "kcoord/batch/csv_dialect.hpp"
 
 namespace batch {
 
 /// A header column that feeds an input box.
 struct BoundColumn {
   std::size_t column;  ///< position in the header, from 0
-  BoxColumn input;
+  BoxColumn input;     ///< the box, under the column's usual name
+  std::string header_name;  ///< the column's own name, for messages
+  /// An empty cell is missing data (x, y, lon, lat, lon_d, lat_d), not the
+  /// window's 0 (minutes, seconds, z).
+  bool needs_value = false;
 };
 
-/// The columns of one input file, found by header name.
+/// Header names given for the coordinate columns (--x NAME, ...), by the
+/// usual name of the column they replace: {"x", "Easting"}.
+struct ColumnNames {
+  std::vector<std::pair<std::string, std::string>> chosen;
+
+  /// The name given for the column usually named `usual`, if any.
+  std::optional<std::string_view> Chosen(std::string_view usual) const;
+};
+
+/// How a header is bound, beyond the input system.
+struct BindingOptions {
+  ColumnNames names;
+  /// Copy the bound columns through as well, under names that no output
+  /// column has: in_x, in_y, in_z, in_lon, ...
+  bool keep_input = false;
+  /// The separator the header was read with: a header that has the
+  /// coordinate columns only when split at another one names that one.
+  char separator = ',';
+};
+
+/// The columns of one input file, found by header name: without regard to
+/// case or to blanks around a name ("X ", "Lon"), or as named in
+/// BindingOptions::names.
 struct ColumnBinding {
   std::size_t header_fields = 0;
   std::vector<BoundColumn> inputs;           ///< coordinate columns present
-  std::vector<std::size_t> copied_columns;   ///< every other column, in order
-  std::vector<std::string> copied_names;     ///< their header texts
+  /// lon and lat bound in decimal degrees: their cells may also hold
+  /// degrees, minutes and seconds written as one text (coordinate_cell.hpp).
+  bool angle_texts = false;
+  /// An `error` column, as kcoord writes: a row with a reason there fails
+  /// again with it, so that a failure is never turned into a point.
+  std::optional<std::size_t> error_column;
+  std::vector<std::size_t> copied_columns;   ///< the columns copied through, in order
+  std::vector<std::string> copied_names;     ///< their names in the output header
 
-  /// The column name of an input box, or FieldName() of a box no column feeds.
+  /// The column that feeds an input box (the minutes and seconds of an
+  /// angle text: its column), or nothing.
+  const BoundColumn* Feeding(conversion::PanelField box) const;
+
+  /// The header name of the column that feeds an input box, or FieldName()
+  /// of a box no column feeds.
   std::string ColumnOf(conversion::PanelField box) const;
 
   /// The fields of the output header and of every output row: the copied
@@ -32,13 +72,19 @@ struct ColumnBinding {
 };
 
 /// Binds `header` for a grid input (x, y) or a geographic one (lon, lat, or
-/// the six lon_d ... lat_s); z is optional. Throws InputError for a missing
-/// coordinate column, a coordinate column named twice, or a geographic
-/// header with both forms.
-ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geographic_input);
+/// the six lon_d ... lat_s; lon and lat when a header has both forms, as
+/// kcoord's own output has); z is optional. Every other column is copied
+/// through, but for those named like an output column (x, y, z, lon, lat,
+/// lon_d ... lat_s, error; and in_x ... with keep_input), so that kcoord
+/// reads its own output and a header never holds a name twice. Throws
+/// InputError for a missing coordinate column (naming the --delimiter that
+/// would find it, if one would), a coordinate column named twice.
+ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geographic_input,
+                          const BindingOptions& options = {});
 
-/// Appends the output header: the copied-through names, then the output
+/// Appends the output header in `dialect` (its separator and line end; the
+/// byte order mark is the file's): the copied-through names, then the output
 /// columns and the error column, output_fields() in all.
-void AppendOutputHeader(const ColumnBinding& binding, std::string& out);
+void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const CsvDialect& dialect = {});
 
 }  // namespace batch

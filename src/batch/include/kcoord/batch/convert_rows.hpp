@@ -21,14 +21,15 @@ using BatchWriter = std::function<void(const Batch&)>;
 /// converted on its own panel. At most 2 * jobs + 2 batches are held at a
 /// time, whatever the length of the input. An error of the reader (after the
 /// batches before it are written), a converter or `write` is rethrown here
-/// once every thread has stopped.
+/// once every thread has stopped. Each thread's RowConverter takes
+/// `options`.
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
-                 unsigned jobs, const BatchWriter& write);
+                 unsigned jobs, const BatchWriter& write, const RowOptions& options = {});
 
 /// The same through `plan` (an EPSG CRS on either side): each converting
 /// thread has its own PROJ objects, and PROJ's step runs once per batch.
 /// Throws crs::CrsError when PROJ cannot build them.
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, const crs::ConversionPlan& plan, unsigned jobs,
-                 const BatchWriter& write);
+                 const BatchWriter& write, const RowOptions& options = {});
 
 }  // namespace batch

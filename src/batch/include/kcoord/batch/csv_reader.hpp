@@ -7,14 +7,16 @@
 #include <span>
 #include <vector>
 
+#include "kcoord/batch/csv_dialect.hpp"
 #include "kcoord/batch/csv_records.hpp"
 
 namespace batch {
 
 /// Reads CSV records one at a time from a byte stream, holding only one
-/// buffer of input. Accepts quoted fields with commas, doubled quotes and
+/// buffer of input. Fields are separated by commas, or by the separator
+/// given. Accepts quoted fields with separators, doubled quotes and
 /// line breaks inside, CRLF or LF line ends, a missing line end at the end,
-/// and a UTF-8 byte order mark at the start (dropped). A quote inside an
+/// and a UTF-8 byte order mark at the start (dropped, and told by dialect()). A quote inside an
 /// unquoted field is kept as text (5'30" is read as written). Empty lines
 /// are skipped: they hold no point. Throws InputError naming the line for a
 /// quoted field that is never closed or text after a closing quote, and
@@ -24,11 +26,20 @@ class CsvReader {
   /// Fills the span with the next input bytes and returns how many; 0 at the
   /// end of the input.
   using ReadFunction = std::function<std::size_t(std::span<char>)>;
+  /// True when the input holds bytes that a read would return at once.
+  using ReadyFunction = std::function<bool()>;
 
   static constexpr std::size_t kDefaultBufferSize = 1 << 16;
 
-  /// `buffer_size` is raised to 3, the length of a byte order mark.
-  explicit CsvReader(ReadFunction read, std::size_t buffer_size = kDefaultBufferSize);
+  /// `buffer_size` is raised to 3, the length of a byte order mark;
+  /// `separator` is one of kFieldSeparators.
+  explicit CsvReader(ReadFunction read, std::size_t buffer_size = kDefaultBufferSize, char separator = ',');
+
+  /// Makes ReadRecords() return the records it holds rather than wait for
+  /// input: when `input_ready` says a read would wait and the buffer holds
+  /// no whole record more. For a pipe or a terminal, whose rows are
+  /// answered as they come.
+  void ReturnBeforeWaiting(ReadyFunction input_ready) { input_ready_ = std::move(input_ready); }
 
   /// Appends the next record to `records`; false at the end of the input.
   bool ReadRecord(CsvRecords& records);
@@ -40,6 +51,10 @@ class CsvReader {
 
   /// Input bytes taken so far.
   std::uint64_t bytes_read() const { return bytes_read_; }
+
+  /// The separator, and as far as read: whether the input began with a
+  /// byte order mark and whether its first line ended in CR LF.
+  CsvDialect dialect() const { return dialect_; }
 
  private:
   enum class State {
@@ -60,14 +75,28 @@ class CsvReader {
 
   bool Refill();
   WholeLine TakeWholeLine(CsvRecords& records);
+  // TakeWholeLine() for a separator the scan for bytes below '-' finds or
+  // one it must look for besides.
+  template <bool kSeparatorAboveDash>
+  WholeLine TakeWholeLineFinding(CsvRecords& records);
   bool FinishAtEnd(CsvRecords& records);
   void OpenRecordIfNeeded(CsvRecords& records);
   void EndRecord(CsvRecords& records);
   // Takes the LF at the position, outside quotes: true when it ended a
   // record, false for an empty line.
   bool TakeLineEnd(CsvRecords& records);
+  // Keeps the first line end for dialect().
+  void NoteLineEnd(bool crlf) {
+    if (line_end_seen_) return;
+    line_end_seen_ = true;
+    dialect_.crlf = crlf;
+  }
+  // Whether the buffer from the position holds a whole record; "no" when
+  // unsure (a quote in an unquoted field), which only ends a batch early.
+  bool HoldsWholeRecord() const;
 
   ReadFunction read_;
+  ReadyFunction input_ready_;
   // buffer_size_ bytes of input, then a few that are never read into, so
   // that a word may be loaded at any position before end_.
   std::size_t buffer_size_;
@@ -77,6 +106,10 @@ class CsvReader {
   bool started_ = false;
   bool at_end_ = false;
   std::uint64_t bytes_read_ = 0;
+  CsvDialect dialect_;
+  bool line_end_seen_ = false;
+  // A separator above '-' (';') is not among the bytes the word scan finds.
+  bool separator_above_dash_;
 
   State state_ = State::kFieldStart;
   bool record_open_ = false;

@@ -13,13 +13,14 @@
 
 namespace batch {
 
-/// Appends `field` to `out` as one CSV field: as it is, or in quotes with
-/// its quotes doubled when it holds a comma, a quote, a CR or an LF.
-void AppendCsvField(std::string& out, std::string_view field);
-
-/// The separator between fields and the end of a record ("," and LF).
+/// The separator between fields and the end of a record of RFC 4180 ("," and
+/// LF); a file of another dialect (csv_dialect.hpp) has its own.
 inline constexpr char kFieldSeparator = ',';
 inline constexpr char kRecordEnd = '\n';
+
+/// Appends `field` to `out` as one CSV field: as it is, or in quotes with
+/// its quotes doubled when it holds the separator, a quote, a CR or an LF.
+void AppendCsvField(std::string& out, std::string_view field, char separator = kFieldSeparator);
 
 /// Where the next field of a record goes in a TextBuffer. A record of
 /// `fields` fields is written as
@@ -82,35 +83,41 @@ inline std::uint64_t CopyShortText(char* to, const char* from, std::size_t size)
 namespace csv_detail {
 
 /// Writes `field` and `end` at `at`, making room as needed: the path of
-/// fields longer than 16 bytes, of fields that need quotes, and of a full
-/// buffer. Out of line, so that the common path stays small.
-CsvCursor WriteFieldSlowly(TextBuffer& out, CsvCursor at, std::string_view field, char end);
+/// fields longer than 16 bytes, of fields that need quotes, of a separator
+/// above '-', and of a full buffer. Out of line, so that the common path
+/// stays small.
+CsvCursor WriteFieldSlowly(TextBuffer& out, CsvCursor at, std::string_view field, char end, char separator);
 
 }  // namespace csv_detail
 
 /// Writes `field` as one CSV field, then `end` (the separator or the record
 /// end), at the cursor. A field of up to 16 bytes that needs no quotes, a
-/// number, is tested and copied a word at a time without a call.
-inline void WriteCsvField(TextBuffer& out, CsvCursor& at, std::string_view field, char end) {
+/// number, is tested and copied a word at a time without a call, unless the
+/// separator is above '-' (';'), which that test does not find.
+inline void WriteCsvField(TextBuffer& out, CsvCursor& at, std::string_view field, char end,
+                          char separator = kFieldSeparator) {
   const std::size_t size = field.size();
   // The room for a short field was made at the start of the record, so it
   // may be copied before it is known to be plain.
   assert(out.room_end() - at.to >= static_cast<std::ptrdiff_t>(kShortFieldRoom) &&
          "more fields written than BeginCsvRecord() made room for");
-  if (size <= 16 && CopyShortText(at.to, field.data(), size) == 0) {
+  if (size <= 16 && static_cast<unsigned char>(separator) < byte_words::kDash &&
+      CopyShortText(at.to, field.data(), size) == 0) {
     at.to[size] = end;
     at.to += size + 1;
     return;
   }
-  at = csv_detail::WriteFieldSlowly(out, at, field, end);
+  at = csv_detail::WriteFieldSlowly(out, at, field, end, separator);
 }
 
 /// Writes each of `fields` at the cursor, each followed by the separator, as
 /// WriteCsvField() would. Made for the texts of numbers, which never need
-/// quotes: fields of up to 16 bytes are copied without a branch on their
-/// bytes, and one test of all of them at the end tells whether they are
-/// written again one by one, as is every record with a longer field.
-inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::string* const> fields) {
+/// quotes and hold no separator: fields of up to 16 bytes are copied without
+/// a branch on their bytes, and one test of all of them at the end tells
+/// whether they are written again one by one, as is every record with a
+/// longer field.
+inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::string* const> fields,
+                           char separator = kFieldSeparator) {
   std::uint64_t maybe_quoted = 0;
   char* to = at.to;
   assert(out.room_end() - to >= static_cast<std::ptrdiff_t>(kShortFieldRoom * fields.size()) &&
@@ -122,14 +129,14 @@ inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::
       break;
     }
     maybe_quoted |= CopyShortText(to, field->data(), size);
-    to[size] = kFieldSeparator;
+    to[size] = separator;
     to += size + 1;
   }
   if (maybe_quoted == 0) {
     at.to = to;
     return;
   }
-  for (const std::string* field : fields) WriteCsvField(out, at, *field, kFieldSeparator);
+  for (const std::string* field : fields) WriteCsvField(out, at, *field, separator, separator);
 }
 
 }  // namespace batch

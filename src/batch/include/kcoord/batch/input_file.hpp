@@ -22,14 +22,25 @@ class InputFile {
   /// a read error.
   std::size_t Read(std::span<char> buffer);
 
+  /// The file's name, or "standard input", as messages name it.
+  const std::string& name() const { return name_; }
+
   /// The size in bytes of a regular file, for the progress bar.
   std::optional<std::uint64_t> size() const { return size_; }
+
+  /// Whether a read may wait for a writer: a pipe, a terminal or a socket,
+  /// whose rows are answered as they come (CsvReader::ReturnBeforeWaiting).
+  bool may_wait() const { return may_wait_; }
+
+  /// Whether a read would return at once, with bytes or at the end.
+  bool ReadIsReady() const;
 
  private:
   std::string name_;
   int fd_;
   bool owned_;
   std::optional<std::uint64_t> size_;
+  bool may_wait_ = false;
 };
 
 }  // namespace batch

@@ -4,12 +4,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kcoord/batch/column_binding.hpp"
+#include "kcoord/batch/coordinate_cell.hpp"
 #include "kcoord/batch/coordinate_system.hpp"
+#include "kcoord/batch/csv_dialect.hpp"
 #include "kcoord/batch/csv_records.hpp"
 #include "kcoord/batch/text_buffer.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
@@ -28,18 +31,42 @@ struct EngineMessage {
   friend bool operator==(const EngineMessage&, const EngineMessage&) = default;
 };
 
+/// How the rows of a file are read and written, beyond their columns.
+struct RowOptions {
+  CsvDialect dialect;  ///< the separator and line end of the output rows
+  /// The decimal marks of number cells: a comma as well where it separates
+  /// no fields.
+  DecimalMarks input_marks = DecimalMarks::kPoint;
+  bool decimal_comma = false;  ///< output numbers with a decimal comma
+  /// An empty x, y, lon, lat, lon_d or lat_d cell is the window's 0 rather
+  /// than missing data that fails the row.
+  bool empty_as_zero = false;
+};
+
 /// Converts rows of one input file: each row's coordinate cells are typed
 /// into the input boxes, the pipeline runs, and the output boxes become the
 /// row's output cells. Every row converts as on a fresh panel, though the
 /// panel is reused. Holds one panel (and, through a crs::ConversionPlan,
 /// PROJ objects of its own), so each thread needs its own converter.
+///
+/// Beyond the window's rules, a row fails when
+///  - its field count is not the header's;
+///  - its incoming error cell (ColumnBinding::error_column) holds a reason:
+///    that reason again;
+///  - a cell that needs a value is empty (`y: empty`), unless
+///    RowOptions::empty_as_zero;
+///  - on the calculator's own systems, its result is no position on the
+///    earth (earth_area.hpp); PROJ judges its own results.
+/// A lon or lat cell may hold degrees, minutes and seconds as one text
+/// (ReadDmsText()), typed into the three boxes of its angle.
 class RowConverter {
  public:
-  RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to);
+  RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
+               const RowOptions& options = {});
   /// Converts through `plan` (an EPSG CRS on either side), which must
   /// outlive the converter. Throws crs::CrsError when PROJ cannot build its
   /// objects.
-  RowConverter(const ColumnBinding& binding, const crs::ConversionPlan& plan);
+  RowConverter(const ColumnBinding& binding, const crs::ConversionPlan& plan, const RowOptions& options = {});
   RowConverter(const RowConverter&) = delete;
   RowConverter& operator=(const RowConverter&) = delete;
 
@@ -54,11 +81,17 @@ class RowConverter {
   /// it converted; panel() then holds the output boxes.
   std::string Convert(const CsvRecords& records, std::size_t record, std::vector<EngineMessage>& messages);
 
+  /// Appends the output row of record `record` as ConvertRecord() writes
+  /// it, once Convert() of it returned `error`.
+  void WriteConverted(const CsvRecords& records, std::size_t record, const std::string& error, TextBuffer& out);
+
   /// Whether the rows go through a crs::ConversionPlan.
   bool through_proj() const { return proj_ != nullptr; }
 
-  /// Through a plan: whether the record of the last Convert() converted
-  /// outside the area of use of PROJ's operation.
+  /// Whether the record converted last (by Convert() or ConvertRecord())
+  /// lies outside the area: of use of PROJ's operation through a plan, else
+  /// outside kKoreaArea, the area the calculator's systems are made for.
+  /// False after a failed row.
   bool converted_outside_area() const { return converted_outside_area_; }
 
   /// Through a plan: the output rows of every record of `records`, as
@@ -80,37 +113,62 @@ class RowConverter {
     std::vector<EngineMessage>* messages = nullptr;
   };
 
-  // A bound input column and the box it fills.
+  // A bound input column and the box it fills; for an angle text, the
+  // minute and second boxes of its angle too.
   struct Input {
+    const BoundColumn* bound;
     std::size_t column;
     std::string* box;
+    bool needs_value;
+    std::optional<Axis> angle;
+    std::string* minutes = nullptr;
+    std::string* seconds = nullptr;
+    bool parts_typed = false;  // the minutes and seconds hold an angle text's parts
   };
 
   // Convert() of a record of `fields` fields; inline, as it is most of the
   // work of ConvertRecord() besides the pipeline.
   [[gnu::always_inline]] inline std::string ConvertFields(const CsvRecords& records, std::size_t record,
                                                           std::size_t fields, std::vector<EngineMessage>& messages);
-  // Types the record's cells into the input boxes; false when its field
-  // count is not the header's.
-  [[gnu::always_inline]] inline bool TypeFields(const CsvRecords& records, std::size_t record, std::size_t fields);
+  // Types the record's cells into the input boxes; the row's error when it
+  // cannot be (a field count not the header's, an incoming reason, a
+  // missing value), else empty.
+  [[gnu::always_inline]] inline std::string TypeFields(const CsvRecords& records, std::size_t record,
+                                                       std::size_t fields);
+  // Types the cell of `input` into its boxes; false when it is empty but
+  // needs a value.
+  [[gnu::always_inline]] inline bool TypeCell(Input& input, std::string_view cell);
   // The output row of a record whose conversion gave `error`.
   [[gnu::always_inline]] inline void WriteRow(const CsvRecords& records, std::size_t record, std::size_t fields,
-                                              const std::string& error, TextBuffer& out) const;
+                                              const std::string& error, TextBuffer& out);
   // Through a plan: the input stage of one record, queued as the next point
   // of proj_; its error, empty when queued.
   std::string AddThroughProj(const CsvRecords& records, std::size_t record, std::size_t fields);
   // The errors of a failed row; out of line, as rows rarely fail.
   [[gnu::cold]] std::string FieldCountError(std::size_t fields) const;
-  [[gnu::cold]] std::string ErrorCell(const conversion::ConversionFailure& failure) const;
+  [[gnu::cold]] std::string EmptyCellError(const Input& input) const;
+  [[gnu::cold]] std::string NoPositionError() const;
+  [[gnu::cold]] std::string ErrorCell(const conversion::ConversionFailure& failure, const CsvRecords& records,
+                                      std::size_t record) const;
 
   const ColumnBinding& binding_;
+  const RowOptions options_;
   conversion::ConversionPanel panel_;
   Sink sink_;
   conversion::Platform platform_;
-  // The panel's boxes, looked up once rather than per row.
+  // The panel's boxes, looked up once rather than per row; the inputs in the
+  // order the pipeline reads them, so that the first empty one named is the
+  // one the window would name.
   std::vector<Input> inputs_;
   std::array<const std::string*, kOutputColumns.size()> output_boxes_;
+  const std::string* output_lon_;
+  const std::string* output_lat_;
+  // The output texts with a decimal comma, for RowOptions::decimal_comma.
+  std::array<std::string, kOutputColumns.size()> comma_texts_;
+  std::array<const std::string*, kOutputColumns.size()> comma_boxes_;
   std::size_t output_fields_;  // the binding's, held for the loop over rows
+  std::string decimal_point_cell_;  // a cell with its decimal comma made a point
+  conversion::ShownAngles shown_;   // the angles of the row converted last
   std::unique_ptr<crs::BatchConverter> proj_;  // through a plan only
   std::vector<std::string> row_errors_;        // of the records of one batch, through a plan
   bool converted_outside_area_ = false;

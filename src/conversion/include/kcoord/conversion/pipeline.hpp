@@ -78,6 +78,14 @@ void ClearOutputBoxes(ConversionPanel& panel);
 std::optional<ConversionFailure> ReadTypedInput(ConversionPanel& panel, const Platform& platform, bool geographic,
                                                 TypedInput& typed);
 
+/// The longitude and latitude a conversion shows, in decimal degrees: the
+/// values of box::kOutputLon and kOutputLat before their rounding to ten
+/// decimals, for a caller that judges the result.
+struct ShownAngles {
+  double lon_degrees = 0;
+  double lat_degrees = 0;
+};
+
 /// The input stage of cmdtrans_Click alone, for callers that take the point
 /// elsewhere than ShowResult: checks the selections, then ReadTypedInput of
 /// the input system and, for a grid, the inverse projection.
@@ -88,20 +96,23 @@ std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Pl
 /// (see ConversionPanel for units and decimals). Returns the failure that
 /// ended it early, or nothing when every output field is written: a text
 /// that is not a number or too large, an arithmetic fault, or a selection
-/// outside its list are returned, not thrown.
+/// outside its list are returned, not thrown. After a whole conversion
+/// `shown`, if given, receives the angles ShowResult() showed.
 ///
 /// Of the input boxes it changes only the empty ones, into "0", and the
 /// echo boxes (box::kInputLon, box::kInputLat) of a geographic input; every
 /// output box is cleared first. So a caller that keeps the selections and
 /// types the same boxes for every point need not clear the others between
 /// points: the result is that of a fresh panel with those boxes typed.
-std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform);
+std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform,
+                                                ShownAngles* shown = nullptr);
 
 /// The output stage for a point on the input ellipsoid: longitude and
-/// latitude in radians, height in metres. Throws geodesy::ArithmeticFault,
-/// and std::out_of_range for a selection outside its list.
-void ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
-                const Platform& platform);
+/// latitude in radians, height in metres. Returns the angles it shows.
+/// Throws geodesy::ArithmeticFault, and std::out_of_range for a selection
+/// outside its list.
+ShownAngles ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
+                       const Platform& platform);
 
 /// A result as the output boxes show it.
 struct OutputPoint {

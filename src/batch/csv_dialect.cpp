@@ -1,0 +1,13 @@
+#include "kcoord/batch/csv_dialect.hpp"
+
+namespace batch {
+
+std::optional<char> SeparatorNamed(std::string_view name) {
+  if (name == "," || name == ";" || name == "\t") return name.front();
+  if (name == "tab" || name == "\\t") return '\t';
+  return std::nullopt;
+}
+
+std::string SeparatorName(char separator) { return separator == '\t' ? "tab" : std::string(1, separator); }
+
+}  // namespace batch
