@@ -113,7 +113,8 @@ TEST(CsvReader, TellsTheByteOrderMarkAndTheFirstLineEnd) {
     for (const auto& [buffer_size, bytes_per_read] :
          std::vector<std::pair<std::size_t, std::size_t>>{{CsvReader::kDefaultBufferSize, std::string::npos}, {3, 1}}) {
       SCOPED_TRACE(testing::PrintToString(c.text) + ", buffer " + std::to_string(buffer_size));
-      CsvReader reader(ReadFrom(Swapped(c.text, '\t'), bytes_per_read), buffer_size, '\t');
+      const std::string text = Swapped(c.text, '\t');  // outlives the reader, which holds a view of it
+      CsvReader reader(ReadFrom(text, bytes_per_read), buffer_size, '\t');
       CsvRecords records;
       while (reader.ReadRecord(records)) {
       }
