@@ -81,7 +81,9 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
   batch::AppendOutputHeader(binding, header_text, dialect);
   output.Write(encode(header_text));
 
-  ProgressBar progress(messages, input.size());
+  // The reader counts decoded bytes, which a CP949 file's size does not
+  // measure: its bar counts rows only.
+  ProgressBar progress(messages, decoder ? std::nullopt : input.size());
   std::uint64_t rows = 0;
   std::uint64_t failed_rows = 0;
   std::uint64_t outside_area_rows = 0;

@@ -128,6 +128,12 @@ const std::map<std::string, std::string> kAllZero = CentralToWgs84("", "", "");
 const std::map<std::string, std::string> kAngle = GeographicToCentral("127", "0", "10.405", "38");
 const std::map<std::string, std::string> kWestAngle = GeographicToCentral("-126", "-59", "-50.5", "38");
 
+// The output names separated by semicolons.
+std::string Swapped(std::string names) {
+  std::replace(names.begin(), names.end(), ',', ';');
+  return names;
+}
+
 // A number text with a decimal comma.
 std::string Comma(std::string text) {
   std::replace(text.begin(), text.end(), '.', ',');
@@ -288,6 +294,27 @@ TEST_F(KcoordTest, ReadsAndWritesCp949AndCopiesBytesThatAreNotUtf8) {
   const ProcessResult latin = Run(With(kGrid, {"latin.csv"}));
   EXPECT_EQ(latin.status, 0);
   EXPECT_EQ(ParseWith(latin.out, ',').at(1).at(0), "S\xE9oul \xFF");
+}
+
+TEST_F(KcoordTest, AnEpsgRunReadsAndWritesTheFilesAsACalculatorRunDoes) {
+  // Angle texts, a semicolon file with decimal commas and CRLF, missing
+  // data: the same rows as the six columns give, in the file's dialect.
+  WriteFile("texts.csv", "id;lon;lat\r\nA;127°00'10,405\"E;38N\r\nB;;38\r\n");
+  WriteFile("columns.csv", "id;lon_d;lon_m;lon_s;lat_d;lat_m;lat_s\r\nA;127;0;10,405;38;0;0\r\nB;;;;38;;\r\n");
+  const std::vector<std::string> epsg{"--from", "bessel:geo", "--to", "epsg:5186", "--delimiter", ";"};
+  const ProcessResult texts = Run(With(epsg, {"texts.csv"}));
+  const ProcessResult columns = Run(With(epsg, {"columns.csv"}));
+  EXPECT_EQ(texts.status, 1) << texts.err;
+  EXPECT_EQ(columns.status, 1) << columns.err;
+  const Rows a = ParseWith(texts.out, ';');
+  const Rows b = ParseWith(columns.out, ';');
+  ASSERT_EQ(a.size(), 3u) << texts.out;
+  ASSERT_EQ(b.size(), 3u) << columns.out;
+  EXPECT_EQ(a[1], b[1]);
+  EXPECT_NE(a[1][1], "");
+  EXPECT_EQ(a[2].back(), "lon: empty");
+  EXPECT_EQ(b[2].back(), "lon_d: empty");
+  EXPECT_EQ(texts.out.substr(0, texts.out.find('\n') + 1), "id;" + Swapped(kOutputNames) + "\r\n");
 }
 
 // A number text as a count of units of its last digit: "-12.3456" is
