@@ -7,6 +7,11 @@
 #                             (or only PRESET: asan-ubsan or tsan), each in its
 #                             own build folder
 #   tools/dev.sh package      makes the Debian packages kcoord and kcoord-dev in the build folder
+#   tools/dev.sh fuzz [SECONDS]
+#                             builds the libFuzzer harnesses of tests/fuzz with clang
+#                             (build-fuzz) and runs each for SECONDS (60); new inputs
+#                             go to build-fuzz/corpus, faults to build-fuzz/findings;
+#                             KCOORD_FUZZ_WORKERS=N runs N processes per harness
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="${KCOORD_BUILD_DIR:-$top/build}"
@@ -39,13 +44,35 @@ case "${1:-run}" in
   sanitize)
     for preset in ${2:-asan-ubsan tsan}; do preset_suite "$preset"; done
     ;;
+  fuzz)
+    fuzz_seconds=${2:-60}
+    "$top/tools/setup.sh" "$top/tools/debian-packages-fuzz.txt"
+    (cd "$top" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz --parallel "$jobs")
+    failed=()
+    for fuzzer in "$top"/build-fuzz/fuzzers/*; do
+      name=$(basename "$fuzzer")
+      corpus="$top/build-fuzz/corpus/$name"
+      findings="$top/build-fuzz/findings/$name"
+      mkdir -p "$corpus" "$findings"
+      options=(-max_total_time="$fuzz_seconds" -print_final_stats=1 -artifact_prefix="$findings/")
+      if [[ -f "$top/tests/fuzz/$name.dict" ]]; then options+=(-dict="$top/tests/fuzz/$name.dict"); fi
+      if ((${KCOORD_FUZZ_WORKERS:-1} > 1)); then options+=(-fork="$KCOORD_FUZZ_WORKERS"); fi
+      echo "== $name for $fuzz_seconds s"
+      # New inputs go to the first folder; the committed seeds stay as they are.
+      "$fuzzer" "${options[@]}" "$corpus" "$top/tests/fuzz/corpus/$name" || failed+=("$name")
+    done
+    if ((${#failed[@]})); then
+      echo "faults found by: ${failed[*]} (inputs in build-fuzz/findings; add each to tests/fuzz/corpus once mended)" >&2
+      exit 1
+    fi
+    ;;
   package)
     release_build
     cd "$build"
     exec cpack -G DEB
     ;;
   *)
-    echo "usage: tools/dev.sh [run|test|sanitize [PRESET]|package]" >&2
+    echo "usage: tools/dev.sh [run|test|sanitize [PRESET]|package|fuzz [SECONDS]]" >&2
     exit 2
     ;;
 esac

@@ -13,9 +13,10 @@ namespace batch {
 namespace {
 
 // Whether `c` is text of the field it is in, quoted or not, rather than a
-// quote or the end of the field or of the line.
+// quote, the end of the field or a line end (inside quotes, text that
+// counts a line).
 bool IsFieldText(char c, bool quoted, char separator) {
-  return c != '"' && c != '\n' && (quoted || (c != separator && c != '\r'));
+  return c != '"' && c != '\n' && c != '\r' && (quoted || c != separator);
 }
 
 using Word = std::uint64_t;
@@ -25,19 +26,47 @@ constexpr std::size_t kWordSize = sizeof(Word);
   throw InputError("line " + std::to_string(line) + ": " + problem);
 }
 
+// "64 MiB", "1 KiB", "20 bytes": a limit as it was most likely given.
+std::string SizeText(std::uint64_t bytes) {
+  static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+  const char* unit = nullptr;
+  for (const char* larger : kUnits) {
+    if (bytes == 0 || bytes % 1024 != 0) break;
+    bytes /= 1024;
+    unit = larger;
+  }
+  return std::to_string(bytes) + (unit ? std::string(" ") + unit : std::string(bytes == 1 ? " byte" : " bytes"));
+}
+
 }  // namespace
 
-CsvReader::CsvReader(ReadFunction read, std::size_t buffer_size, char separator)
+CsvReader::CsvReader(ReadFunction read, std::size_t buffer_size, char separator, std::uint64_t max_record_bytes)
     : read_(std::move(read)),
       buffer_size_(std::max(buffer_size, kByteOrderMark.size())),
       buffer_(buffer_size_ + kWordSize),
+      max_record_bytes_(std::max<std::uint64_t>(max_record_bytes, 1)),
       separator_above_dash_(static_cast<unsigned char>(separator) > byte_words::kDash) {
   dialect_.separator = separator;
 }
 
+std::string CsvReader::TooLongProblem(std::uint64_t max_record_bytes) {
+  return "the row is longer than " + SizeText(max_record_bytes);
+}
+
+void CsvReader::RowTooLong(std::uint64_t line) const {
+  throw RowTooLongError("line " + std::to_string(line) + ": " + TooLongProblem(max_record_bytes_));
+}
+
+void CsvReader::CheckRecordLength(std::uint64_t end) const {
+  if (record_open_ && end - record_start_ > max_record_bytes_) RowTooLong(record_line_);
+}
+
 bool CsvReader::Refill() {
+  // Before waiting for more of a row that is already too long.
+  CheckRecordLength(bytes_read_);
   // Loops only when the first fill held nothing but a byte order mark.
   while (!at_end_) {
+    buffer_start_ = bytes_read_;
     position_ = 0;
     end_ = 0;
     // The first fill takes enough bytes to recognise a byte order mark.
@@ -67,14 +96,35 @@ void CsvReader::OpenRecordIfNeeded(CsvRecords& records) {
   if (!record_open_) {
     records.OpenRecord(line_);
     record_open_ = true;
+    record_start_ = InputOffset(position_);
+    record_line_ = line_;
   }
 }
 
-bool CsvReader::TakeLineEnd(CsvRecords& records) {
-  NoteLineEnd(state_ == State::kCarriageReturn);
-  ++position_;
+void CsvReader::PassLineEnd(State after_last_carriage_return) {
+  const char c = buffer_[position_++];
   ++line_;
+  if (c == '\r') {
+    PassLineFeedAfterCarriageReturn(after_last_carriage_return);
+  } else if (after_last_carriage_return == State::kCarriageReturn) {
+    NoteLineEnd(false);
+  }
+}
+
+void CsvReader::PassLineFeedAfterCarriageReturn(State after_last_carriage_return) {
+  if (position_ == end_) {
+    state_ = after_last_carriage_return;
+    return;
+  }
+  const bool crlf = buffer_[position_] == '\n';
+  if (crlf) ++position_;
+  if (after_last_carriage_return == State::kCarriageReturn) NoteLineEnd(crlf);
+}
+
+bool CsvReader::TakeLineEnd(CsvRecords& records) {
+  CheckRecordLength(InputOffset(position_));
   state_ = State::kFieldStart;
+  PassLineEnd(State::kCarriageReturn);
   if (!record_open_) return false;
   EndRecord(records);
   return true;
@@ -83,11 +133,15 @@ bool CsvReader::TakeLineEnd(CsvRecords& records) {
 void CsvReader::EndRecord(CsvRecords& records) {
   records.EndField();
   record_open_ = false;
-  state_ = State::kFieldStart;
 }
 
 bool CsvReader::FinishAtEnd(CsvRecords& records) {
-  if (state_ == State::kQuoted) Malformed(quote_line_, "a quoted field is not closed");
+  // A row too long is found first, at a byte before the end.
+  CheckRecordLength(InputOffset(end_));
+  if (state_ == State::kQuoted || state_ == State::kQuotedCarriageReturn) {
+    Malformed(quote_line_, "a quoted field is not closed");
+  }
+  if (state_ == State::kCarriageReturn) NoteLineEnd(false);
   if (!record_open_) return false;
   EndRecord(records);
   return true;
@@ -98,9 +152,30 @@ bool CsvReader::HoldsWholeRecord() const {
   for (std::size_t at = position_; at < end_; ++at) {
     const char c = buffer_[at];
     if (c == '"') quoted = !quoted;
-    if (c == '\n' && !quoted) return true;
+    if ((c == '\n' || c == '\r') && !quoted) return true;
   }
   return false;
+}
+
+CsvReader::WholeLine CsvReader::TakeLine(CsvRecords& records, const char* begin, const char* line_end) {
+  using byte_words::Load;
+  using byte_words::Store;
+  const std::size_t size = static_cast<std::size_t>(line_end - begin);
+  if (size > max_record_bytes_) RowTooLong(line_);
+  position_ += size + 1;
+  ++line_;
+  if (size == 0) {  // no separator either, so no field was ended
+    records.DiscardOpenRecord();
+    return WholeLine::kSkippedEmpty;
+  }
+  // Whole words, the last reaching past the line into the spare bytes of
+  // the input and the slack of the text.
+  TextBuffer& text = records.text();
+  char* const to = text.Reserve(size);
+  for (std::size_t i = 0; i < size; i += kWordSize) Store(to + i, Load<Word>(begin + i));
+  text.SetEnd(to + size);
+  records.EndField();
+  return WholeLine::kTakenRecord;
 }
 
 // The common record, a line with no quote that the buffer holds whole, is
@@ -116,7 +191,6 @@ CsvReader::WholeLine CsvReader::TakeWholeLineFinding(CsvRecords& records) {
   using byte_words::BytesBelowDash;
   using byte_words::BytesEqualTo;
   using byte_words::Load;
-  using byte_words::Store;
   // The scan takes the first byte of a word as its lowest; elsewhere every
   // line goes through the scan byte by byte, which reads the same.
   if constexpr (std::endian::native != std::endian::little) return WholeLine::kLeftForByteScan;
@@ -144,28 +218,19 @@ CsvReader::WholeLine CsvReader::TakeWholeLineFinding(CsvRecords& records) {
     if (c == separator) {
       records.EndFieldBefore(text_begin + static_cast<std::size_t>(at - begin));
     } else if (c == '\n') {
-      std::size_t size = static_cast<std::size_t>(at - begin);
-      position_ += size + 1;
-      ++line_;
-      const bool crlf = size > 0 && at[-1] == '\r';
-      NoteLineEnd(crlf);
-      if (crlf) --size;
-      if (size == 0) {  // no comma either, so no field was ended
-        records.DiscardOpenRecord();
-        return WholeLine::kSkippedEmpty;
-      }
-      // Whole words, the last reaching past the line into the spare bytes
-      // of the input and the slack of the text.
-      TextBuffer& text = records.text();
-      char* const to = text.Reserve(size);
-      for (std::size_t i = 0; i < size; i += kWordSize) Store(to + i, Load<Word>(begin + i));
-      text.SetEnd(to + size);
-      records.EndField();
-      return WholeLine::kTakenRecord;
+      NoteLineEnd(false);
+      return TakeLine(records, begin, at);
     } else if (c == '"') {
       break;
+    } else if (c == '\r') {
+      // Tested last and apart from the LF, so that a line ending in LF pays
+      // nothing for lone CRs (callgrind, grid CSV with -o: 4 instructions a
+      // row less than one test of both).
+      const WholeLine taken = TakeLine(records, begin, at);
+      PassLineFeedAfterCarriageReturn(State::kCarriageReturn);
+      return taken;
     }
-    ++at;  // a CR or other text
+    ++at;  // other text
   }
   records.DiscardOpenRecord();
   return WholeLine::kLeftForByteScan;
@@ -203,12 +268,9 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
           } else if (c == dialect_.separator) {
             OpenRecordIfNeeded(records);
             records.EndField();
-          } else if (c == '\n') {
+          } else if (c == '\n' || c == '\r') {
             if (TakeLineEnd(records)) return true;
             continue;  // an empty line
-          } else if (c == '\r') {
-            carriage_return_after_quote_ = false;
-            state_ = State::kCarriageReturn;
           } else {
             OpenRecordIfNeeded(records);
             state_ = State::kUnquoted;
@@ -228,63 +290,57 @@ bool CsvReader::ReadRecord(CsvRecords& records) {
           position_ = static_cast<std::size_t>(run_end - data);
           if (position_ == end_) break;
           const char special = data[position_];
+          if (special == '\n' || special == '\r') {
+            if (!quoted) return TakeLineEnd(records);
+            // Text of the quoted field, that counts a line.
+            const std::size_t line_end = position_;
+            PassLineEnd(State::kQuotedCarriageReturn);
+            records.Append(std::string_view(data + line_end, position_ - line_end));
+            break;
+          }
           ++position_;
-          if (special == '\n') {
-            ++line_;
-            if (!quoted) {
-              NoteLineEnd(false);
-              EndRecord(records);
-              return true;
-            }
-            records.Append(special);
-          } else if (special == '"') {
+          if (special == '"') {
             if (quoted) {
               state_ = State::kQuoteInQuoted;
             } else {
               records.Append(special);
             }
-          } else if (special == dialect_.separator) {
+          } else {  // the separator
             records.EndField();
             state_ = State::kFieldStart;
-          } else {  // '\r' outside quotes
-            carriage_return_after_quote_ = false;
-            state_ = State::kCarriageReturn;
           }
           break;
         }
 
         case State::kQuoteInQuoted:
+          if (c == '\n' || c == '\r') return TakeLineEnd(records);
+          if (c != '"' && c != dialect_.separator) {
+            CheckRecordLength(InputOffset(position_) + 1);  // the row too long before this byte
+            Malformed(line_, "text after the closing quote of a field");
+          }
           ++position_;
           if (c == '"') {
             records.Append('"');
             state_ = State::kQuoted;
-          } else if (c == dialect_.separator) {
+          } else {
             records.EndField();
             state_ = State::kFieldStart;
-          } else if (c == '\n') {
-            ++line_;
-            NoteLineEnd(false);
-            EndRecord(records);
-            return true;
-          } else if (c == '\r') {
-            carriage_return_after_quote_ = true;
-            state_ = State::kCarriageReturn;
-          } else {
-            Malformed(line_, "text after the closing quote of a field");
           }
           break;
 
         case State::kCarriageReturn:
+        case State::kQuotedCarriageReturn: {
+          // A CR ended the last buffer: the LF of a CRLF adds nothing to
+          // the line end it made.
+          const bool quoted = state_ == State::kQuotedCarriageReturn;
           if (c == '\n') {
-            if (TakeLineEnd(records)) return true;
-            continue;  // an empty line
+            ++position_;
+            if (quoted) records.Append(c);
           }
-          // A lone CR is text, which a closed quoted field cannot take.
-          if (carriage_return_after_quote_) Malformed(line_, "text after the closing quote of a field");
-          OpenRecordIfNeeded(records);
-          records.Append('\r');
-          state_ = State::kUnquoted;
+          if (!quoted) NoteLineEnd(c == '\n');
+          state_ = quoted ? State::kQuoted : State::kFieldStart;
           break;
+        }
       }
     }
   }

@@ -1,36 +1,18 @@
 #include "kcoord/batch/output_file.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "kcoord/batch/batch_error.hpp"
+#include "kcoord/batch/output_target.hpp"
 
 namespace batch {
 namespace {
-
-// Hidden, in the same directory so that the rename cannot cross file systems.
-std::string TemporaryTemplate(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(0, name_start) + "." + path.substr(name_start) + ".kcoord-XXXXXX";
-}
-
-// mkstemp creates the file readable by its owner only; an output file gets
-// the permissions any new file gets.
-void GiveDefaultPermissions(int fd) {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-}
 
 // `what` and the reason of the last failed call.
 std::string WithErrno(const std::string& what) { return what + ": " + std::strerror(errno); }
@@ -67,35 +49,30 @@ int StartWriteBack(int fd, std::uint64_t from, std::size_t size, bool& supported
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path)
-    : path_(path), name_(path == "-" ? "standard output" : path), fd_(STDOUT_FILENO) {
-  if (path == "-") return;
+OutputFile::OutputFile(const std::string& path) : name_(path == "-" ? "standard output" : path) {
   // Found before the conversion runs, not at the rename after it.
-  struct stat existing {};
-  const bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw OutputError("cannot write " + path + ": it is a directory");
-  // A file renamed over a device or a pipe (/dev/null, a FIFO) would
-  // replace it: these are written as standard output is.
-  if (exists && !S_ISREG(existing.st_mode)) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) throw OutputError(WithErrno("cannot open " + path));
-    return;
+  const OutputTarget target = ResolveOutputTarget(path);
+  switch (target.kind) {
+    case OutputTarget::Kind::kDescriptor:
+      fd_ = target.descriptor;
+      return;
+    case OutputTarget::Kind::kOpened:
+      fd_ = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd_ < 0) throw OutputError(WithErrno("cannot open " + path));
+      owns_fd_ = true;
+      return;
+    case OutputTarget::Kind::kReplaced:
+      replacement_.emplace(target.path, target.existing);
+      fd_ = replacement_->descriptor();
+      for (std::unique_ptr<char[]>& chunk : chunks_) chunk.reset(new char[kChunkBytes]);
+      return;
   }
-  std::string name = TemporaryTemplate(path);
-  std::vector<char> writable(name.begin(), name.end());
-  writable.push_back('\0');
-  fd_ = ::mkostemp(writable.data(), O_CLOEXEC);
-  if (fd_ < 0) throw OutputError(WithErrno("cannot create a temporary file beside " + path));
-  temporary_path_ = writable.data();
-  GiveDefaultPermissions(fd_);
-  for (std::unique_ptr<char[]>& chunk : chunks_) chunk.reset(new char[kChunkBytes]);
 }
 
 OutputFile::~OutputFile() {
   StopWriting(/*drain=*/false);
   StopSyncing();
-  if (fd_ >= 0 && fd_ != STDOUT_FILENO) ::close(fd_);
-  if (!temporary_path_.empty()) ::unlink(temporary_path_.c_str());
+  if (owns_fd_) ::close(fd_);
 }
 
 void OutputFile::WriteFailed(int error) const {
@@ -104,7 +81,7 @@ void OutputFile::WriteFailed(int error) const {
 }
 
 void OutputFile::Write(std::string_view text) {
-  if (temporary_path_.empty()) {
+  if (!replacement_) {
     if (const int error = WriteAll(fd_, text)) WriteFailed(error);
     return;
   }
@@ -211,20 +188,13 @@ void OutputFile::StopWriting(bool drain) {
 }
 
 void OutputFile::Commit() {
-  if (temporary_path_.empty()) return;
+  if (!replacement_) return;
   HandOverChunk();  // the last, partly filled chunk
   StopWriting(/*drain=*/true);
   StopSyncing();
   if (write_error_ != 0) WriteFailed(write_error_);
   if (sync_error_ != 0) WriteFailed(sync_error_);
-  if (::fsync(fd_) != 0) throw OutputError(WithErrno("cannot write " + path_));
-  if (::close(fd_) != 0) {
-    fd_ = -1;
-    throw OutputError(WithErrno("cannot write " + path_));
-  }
-  fd_ = -1;
-  if (::rename(temporary_path_.c_str(), path_.c_str()) != 0) throw OutputError(WithErrno("cannot replace " + path_));
-  temporary_path_.clear();
+  replacement_->Commit();
 }
 
 }  // namespace batch

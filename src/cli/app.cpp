@@ -1,9 +1,15 @@
 #include "kcoord/cli/app.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -15,6 +21,7 @@
 #include <CLI/CLI.hpp>
 
 #include "kcoord/batch/batch_error.hpp"
+#include "kcoord/batch/csv_reader.hpp"
 #include "kcoord/cli/file_conversion.hpp"
 #include "kcoord/cli/single_point.hpp"
 #include "kcoord/cli/system_list.hpp"
@@ -90,7 +97,9 @@ constexpr const char* kFooter =
     "  with N or S (lat), E or W (lon) in front or behind. A minus sign, S or W negates the whole\n"
     "  angle, as cs2cs reads it: -126 59 50.5 converts exactly as the boxes -126, -59, -50.5.\n"
     "  Only the last part may have decimals; minutes and seconds are below 60.\n"
-    "  A row with more or fewer fields than the header fails; empty lines are skipped.\n"
+    "  A row with more or fewer fields than the header fails; empty lines are skipped. Lines end in\n"
+    "  LF, CRLF or a lone CR (as CSV (Macintosh) writes them; the output has LF for it). A row\n"
+    "  longer than --max-line (64 MiB unless given) stops the run.\n"
     "\n"
     "Dialects:\n"
     "  --delimiter ; or tab (written tab, \\t or the character) reads files whose fields are\n"
@@ -111,8 +120,12 @@ constexpr const char* kFooter =
     "  converted and counted in one warning on standard error with their first lines. Messages name\n"
     "  file lines, the header being line 1; engine messages go to standard error with the line.\n"
     "  From a pipe or a terminal each row is written as soon as its line is read and converted.\n"
-    "  OUT is written to a temporary file beside it and renamed when the run succeeds; a device or a\n"
-    "  pipe (such as /dev/null) is written into directly.\n"
+    "  OUT is written to a temporary file beside it, renamed over it when the run succeeds, and\n"
+    "  flushed to the disk with its folder. A replaced file keeps its mode, owner and group. When\n"
+    "  OUT is a symbolic link, the file it points to is replaced (the temporary file goes beside\n"
+    "  that file) and the link stays. kcoord's own descriptors (/dev/stdout, /dev/fd/N), a device or a\n"
+    "  pipe (such as /dev/null) are written into directly. On SIGINT, SIGTERM or SIGHUP the\n"
+    "  temporary file is removed and the exit status is 128 + the signal's number.\n"
     "  --jobs does not change the output: it is byte for byte that of --jobs 1.\n"
     "  With an EPSG CRS, lon and lat are on the output CRS's geographic base; a row PROJ cannot\n"
     "  transform fails with PROJ's reason in error, and rows outside the area of use of PROJ's\n"
@@ -155,6 +168,7 @@ struct Arguments {
   std::vector<std::string> values;
   std::string output = "-";
   unsigned jobs = 0;
+  std::uint64_t max_line = batch::CsvReader::kDefaultMaxRecordBytes;
   bool list = false;
   bool explain = false;
   bool quiet = false;
@@ -197,6 +211,30 @@ int Stopped(const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "kcoord: %s\n", message.c_str());
   return kErrorStatus;
+}
+
+// Ends a run that printed to standard output with `status`, unless the
+// output was lost: standard output is buffered, so a write error (a full
+// disk, a closed descriptor, a reader gone with SIGPIPE ignored) shows at
+// the flush at the latest.
+int Printed(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  return Stopped(std::string("cannot write standard output: ") + std::strerror(errno));
+}
+
+// A standard descriptor that is closed would be taken by the next file
+// opened, and what is written to it would land there (messages in the
+// output file). /dev/null opened the wrong way round holds its place:
+// reads and writes fail as on a closed descriptor.
+void HoldClosedStandardDescriptors() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
 }
 
 // Whether a value given with others names a file rather than a number: "-",
@@ -262,7 +300,7 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
 int Dispatch(const Arguments& arguments) {
   if (arguments.list) {
     PrintSystemList(stdout);
-    return 0;
+    return Printed(0);
   }
   const crs::System from = SystemArgument("--from", arguments.from);
   const crs::System to = SystemArgument("--to", arguments.to);
@@ -286,17 +324,17 @@ int Dispatch(const Arguments& arguments) {
     const std::string text = plan ? crs::ExplainConversion(*plan, name_of)
                                   : crs::ExplainCalculatorConversion(sides.from, sides.to, name_of);
     std::fputs(text.c_str(), stdout);
-    return 0;
+    return Printed(0);
   }
   const bool point = arguments.values.size() >= 2;
   if (point) CheckPointValues(arguments.values);
   const CsvOptions csv = CsvArguments(arguments, sides.input_geographic(), point);
   if (point) {
     if (arguments.output != "-") throw UsageError("-o is for a file; a single point is printed");
-    return ConvertSinglePoint(sides, arguments.values, csv, arguments.csv, stdout, stderr);
+    return Printed(ConvertSinglePoint(sides, arguments.values, csv, arguments.csv, stdout, stderr));
   }
   if (arguments.csv) throw UsageError("--csv is for a single point; a file gives CSV anyway");
-  FileConversion conversion{.sides = sides, .output = arguments.output, .csv = csv};
+  FileConversion conversion{.sides = sides, .output = arguments.output, .csv = csv, .max_line = arguments.max_line};
   if (!arguments.values.empty()) conversion.input = arguments.values.front();
   conversion.jobs = arguments.jobs == 0 ? DefaultJobs() : arguments.jobs;
   return ConvertFile(conversion, stderr);
@@ -305,6 +343,7 @@ int Dispatch(const Arguments& arguments) {
 }  // namespace
 
 int Run(int argc, const char* const* argv) {
+  HoldClosedStandardDescriptors();
   CLI::App app(kDescription, "kcoord");
   app.footer(kFooter);
   Arguments arguments;
@@ -318,6 +357,10 @@ int Run(int argc, const char* const* argv) {
   app.add_option("-j,--jobs", arguments.jobs, "converting threads (default: all cores)")
       ->type_name("N")
       ->check(CLI::Range(1u, kMaxJobs).description(""));
+  app.add_option("--max-line", arguments.max_line, "the longest row read (default 64M; K, M, G: times 1024)")
+      ->type_name("BYTES")
+      ->transform(CLI::AsSizeValue(false).description(""))
+      ->check(CLI::PositiveNumber.description(""));
   app.add_flag("--list", arguments.list,
                "print the systems, their parameters and PROJ definitions, and the official Korean CRSs");
   app.add_flag("--explain", arguments.explain, "print the steps of the conversion from --from to --to and exit");
@@ -341,7 +384,7 @@ int Run(int argc, const char* const* argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& help_or_version) {
-    return app.exit(help_or_version);
+    return Printed(app.exit(help_or_version));
   } catch (const CLI::ParseError& error) {
     std::fprintf(stderr, "kcoord: %s (see --help)\n", error.what());
     return kErrorStatus;
@@ -350,6 +393,8 @@ int Run(int argc, const char* const* argv) {
     return Dispatch(arguments);
   } catch (const UsageError& error) {
     return Stopped(error.what());
+  } catch (const batch::RowTooLongError& error) {
+    return Stopped(std::string(error.what()) + " (--max-line raises the limit)");
   } catch (const batch::BatchError& error) {
     return Stopped(error.what());
   } catch (const crs::CrsError& error) {

@@ -13,6 +13,7 @@
 #include "kcoord/batch/earth_area.hpp"
 #include "kcoord/batch/input_file.hpp"
 #include "kcoord/batch/output_file.hpp"
+#include "kcoord/batch/signal_cleanup.hpp"
 #include "kcoord/cli/progress_bar.hpp"
 #include "kcoord/crs/explain.hpp"
 #include "printing.hpp"
@@ -53,6 +54,12 @@ std::string OutsideAreaText(const ConversionSides& sides) {
 }
 
 int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
+  // From here on a signal that ends the run removes the temporary file of
+  // the output, also while the input is awaited.
+  batch::RemoveFilesOnTerminationSignals();
+  // Made first: an output that cannot be written is refused before any
+  // input is read.
+  batch::OutputFile output(conversion.output);
   const CsvOptions& csv = conversion.csv;
   batch::InputFile input(conversion.input);
   batch::CsvReader::ReadFunction read = [&input](std::span<char> buffer) { return input.Read(buffer); };
@@ -67,7 +74,7 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
       }
     };
   }
-  batch::CsvReader reader(read, batch::CsvReader::kDefaultBufferSize, csv.separator);
+  batch::CsvReader reader(read, batch::CsvReader::kDefaultBufferSize, csv.separator, conversion.max_line);
   if (input.may_wait()) reader.ReturnBeforeWaiting([&input] { return input.ReadIsReady(); });
   batch::CsvRecords header;
   if (!reader.ReadRecord(header)) throw batch::InputError("the input is empty: a header row is needed");
@@ -75,7 +82,6 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
       batch::BindColumns(header.Fields(0), conversion.sides.input_geographic(), csv.Binding());
   const batch::CsvDialect dialect = reader.dialect();
 
-  batch::OutputFile output(conversion.output);
   OutputText encode(csv.encoding);
   std::string header_text(dialect.byte_order_mark ? batch::kByteOrderMark : "");
   batch::AppendOutputHeader(binding, header_text, dialect);

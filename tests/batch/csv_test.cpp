@@ -42,13 +42,17 @@ const std::vector<ReadCase>& ReadCases() {
       {"line breaks inside quotes", "\"two\nlines\",\"cr\r\nlf\"\nnext,1\n",
        {{"two\nlines", "cr\r\nlf"}, {"next", "1"}}, {1, 4}},
       {"quote inside an unquoted field is text", "37d30'15\",x\n", {{"37d30'15\"", "x"}}, {1}},
-      {"lone cr is text", "a\rb,c\n", {{"a\rb", "c"}}, {1}},
+      {"a lone cr ends a line", "a\rb,c\n", {{"a"}, {"b", "c"}}, {1, 2}},
+      {"lone cr line ends", "a,b\r1,2\r\r3,4", {{"a", "b"}, {"1", "2"}, {"3", "4"}}, {1, 2, 4}},
+      {"a lone cr inside quotes is text and counts a line", "\"x\ry\",1\rnext\r\"cr\r\nlf\"\r",
+       {{"x\ry", "1"}, {"next"}, {"cr\r\nlf"}}, {1, 3, 4}},
       {"byte order mark dropped", "\xEF\xBB\xBFx,y\n1,2\n", {{"x", "y"}, {"1", "2"}}, {1, 2}},
       {"empty lines skipped", "\na,b\n\r\n\n1,2\n\n", {{"a", "b"}, {"1", "2"}}, {2, 5}},
       {"blanks are kept", " a , b \n", {{" a ", " b "}}, {1}},
       {"long numbers", "127.0028902778,37.5000000000\r\n-12036942424457.387,0\n",
        {{"127.0028902778", "37.5000000000"}, {"-12036942424457.387", "0"}}, {1, 2}},
-      {"a cr before the line end is text", "a\r\r\nb,\r\n", {{"a\r"}, {"b", ""}}, {1, 2}},
+      {"a cr before a crlf ends a line of its own", "a\r\r\nb,\r\n", {{"a"}, {"b", ""}}, {1, 3}},
+      {"a closing quote before a lone cr", "\"x\"\rz\n", {{"x"}, {"z"}}, {1, 2}},
       {"a quoted line between plain ones", "1,2\n\"3\",4\n5,6\n", {{"1", "2"}, {"3", "4"}, {"5", "6"}}, {1, 2, 3}},
       {"empty input", "", {}, {}},
   };
@@ -222,7 +226,7 @@ TEST(CsvReader, RejectsMalformedQuotingNamingTheLine) {
   const std::vector<Case> cases{
       {"a,b\n1,\"open\n\n", "line 2: a quoted field is not closed"},
       {"a,b\n\"x\"y,1\n", "line 2: text after the closing quote of a field"},
-      {"a\n\"x\"\rz\n", "line 2: text after the closing quote of a field"},
+      {"a\n\"x\"\r\"y\"z\n", "line 3: text after the closing quote of a field"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -233,6 +237,57 @@ TEST(CsvReader, RejectsMalformedQuotingNamingTheLine) {
       EXPECT_EQ(error.what(), c.message);
     }
   }
+}
+
+TEST(CsvReader, ARowLongerThanTheLimitFailsNamingItsLine) {
+  // The first fault in the input wins: a row that grew too long before a
+  // quoting fault fails as too long, wherever the input is split.
+  struct Case {
+    std::string text;
+    std::uint64_t limit;
+    std::string outcome;
+  };
+  const std::vector<Case> cases{
+      {"abc\n\nabc", 3, "line 1: [abc]\nline 3: [abc]\n"},
+      {"ab\nabcd\n", 3, "line 2: the row is longer than 3 bytes"},
+      {"ab\r\nabcd", 3, "line 2: the row is longer than 3 bytes"},
+      {"x\n\"a\nb\"\n", 4, "line 2: the row is longer than 4 bytes"},
+      {"x\n\"a\nb\"\n", 5, "line 1: [x]\nline 2: [a\nb]\n"},
+      {"x\n\"ab\"c\n", 3, "line 2: the row is longer than 3 bytes"},
+      {"x\n\"a\"c\n", 3, "line 2: the row is longer than 3 bytes"},
+      {"x\n\"a\"c\n", 4, "line 2: text after the closing quote of a field"},
+      {"\"abc", 4, "line 1: a quoted field is not closed"},
+      {"\"abc", 3, "line 1: the row is longer than 3 bytes"},
+      {",,,,", 3, "line 1: the row is longer than 3 bytes"},
+      {"\xEF\xBB\xBF" "abc\n", 3, "line 1: [abc]\n"},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t buffer_size : {3u, 5u, 64u}) {
+      SCOPED_TRACE(testing::PrintToString(c.text) + ", limit " + std::to_string(c.limit) + ", buffer " +
+                   std::to_string(buffer_size));
+      CsvReader reader(ReadFrom(c.text, 2), buffer_size, ',', c.limit);
+      CsvRecords records;
+      std::string outcome;
+      try {
+        while (reader.ReadRecord(records)) {
+        }
+        outcome = RecordsText(records);
+      } catch (const RowTooLongError& error) {
+        outcome = error.what();
+      } catch (const InputError& error) {
+        outcome = error.what();
+      }
+      EXPECT_EQ(outcome, c.outcome);
+    }
+  }
+}
+
+TEST(CsvReader, SaysTheLimitAsItWasLikelyGiven) {
+  EXPECT_EQ(CsvReader::TooLongProblem(CsvReader::kDefaultMaxRecordBytes), "the row is longer than 64 MiB");
+  EXPECT_EQ(CsvReader::TooLongProblem(1024), "the row is longer than 1 KiB");
+  EXPECT_EQ(CsvReader::TooLongProblem(std::uint64_t{3} << 30), "the row is longer than 3 GiB");
+  EXPECT_EQ(CsvReader::TooLongProblem(1536), "the row is longer than 1536 bytes");
+  EXPECT_EQ(CsvReader::TooLongProblem(1), "the row is longer than 1 byte");
 }
 
 TEST(CsvReader, CountsTheBytesTaken) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,8 +20,19 @@ namespace cli::testing_support {
 
 struct ProcessResult {
   int status = -1;  ///< exit status, or -1 when it did not exit normally
+  int signal = 0;   ///< the signal that ended it, if one did
   std::string out;
   std::string err;
+};
+
+/// Changes to the child's descriptors, signals or limits, made in the
+/// child after its standard streams are set up and before kcoord starts.
+using ChildSetup = std::function<void()>;
+
+/// A kcoord started by KcoordTest::Start(); Finish() waits for it.
+struct Started {
+  pid_t pid;
+  std::chrono::steady_clock::time_point deadline;
 };
 
 /// A scratch folder and a way to run kcoord in it, with standard input
@@ -28,9 +41,10 @@ class KcoordTest : public test_support::ScratchFolderTest {
  protected:
   static constexpr std::chrono::seconds kTimeout{60};
 
-  /// Runs kcoord with `arguments` in the scratch folder; standard input
-  /// is the file `input_file` there, or /dev/null when empty.
-  ProcessResult Run(const std::vector<std::string>& arguments, const std::string& input_file = "") const {
+  /// Starts kcoord with `arguments` in the scratch folder; standard
+  /// input is the file `input_file` there, or /dev/null when empty.
+  Started Start(const std::vector<std::string>& arguments, const std::string& input_file = "",
+                const ChildSetup& setup = {}, std::chrono::seconds timeout = kTimeout) const {
     const std::string out_path = Path(".stdout").string();
     const std::string err_path = Path(".stderr").string();
     const std::string in_path = input_file.empty() ? "/dev/null" : Path(input_file).string();
@@ -49,28 +63,45 @@ class KcoordTest : public test_support::ScratchFolderTest {
       ::dup2(in, STDIN_FILENO);
       ::dup2(out, STDOUT_FILENO);
       ::dup2(err, STDERR_FILENO);
+      for (const int fd : {in, out, err}) {
+        if (fd > STDERR_FILENO) ::close(fd);
+      }
+      if (setup) setup();
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
+    return {child, std::chrono::steady_clock::now() + timeout};
+  }
+
+  /// Waits for a started kcoord; `status` is -1 when it did not exit
+  /// normally, and `signal` then says why.
+  ProcessResult Finish(const Started& started) const {
     ProcessResult result;
     int wait_status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-    while (::waitpid(child, &wait_status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &wait_status, 0);
+    while (::waitpid(started.pid, &wait_status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > started.deadline) {
+        ::kill(started.pid, SIGKILL);
+        ::waitpid(started.pid, &wait_status, 0);
         ADD_FAILURE() << "kcoord did not finish within the timeout";
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+    if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
     result.out = ReadFile(".stdout");
     result.err = ReadFile(".stderr");
-    std::filesystem::remove(out_path);
-    std::filesystem::remove(err_path);
+    std::filesystem::remove(Path(".stdout"));
+    std::filesystem::remove(Path(".stderr"));
     return result;
   }
+
+  /// Runs kcoord to its end: Start(), then Finish().
+  ProcessResult Run(const std::vector<std::string>& arguments, const std::string& input_file = "",
+                    const ChildSetup& setup = {}) const {
+    return Finish(Start(arguments, input_file, setup));
+  }
+
 };
 
 }  // namespace cli::testing_support

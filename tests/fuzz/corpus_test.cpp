@@ -1,38 +1,39 @@
-// Every file of the number-text fuzzer's corpus (the seeds and every input
-// that once found a fault) through the fuzzer's own check, as an ordinary
-// test of the normal build.
+// Every file of a fuzzer's corpus (the seeds and every input that once
+// found a fault) through the fuzzer's own entry, as an ordinary test of the
+// normal build: a property that does not hold throws, saying what differed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "number_text_check.hpp"
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-namespace numtext::fuzz {
 namespace {
 
 std::vector<std::filesystem::path> CorpusFiles() {
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(KCOORD_NUMBER_TEXT_CORPUS)) {
+  for (const auto& entry : std::filesystem::directory_iterator(KCOORD_FUZZ_CORPUS)) {
     if (entry.is_regular_file()) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;
 }
 
-class NumberTextCorpus : public testing::TestWithParam<std::filesystem::path> {};
+class FuzzCorpus : public testing::TestWithParam<std::filesystem::path> {};
 
-TEST_P(NumberTextCorpus, HoldsEveryProperty) {
+TEST_P(FuzzCorpus, HoldsEveryProperty) {
   std::ifstream in(GetParam(), std::ios::binary);
   ASSERT_TRUE(in) << GetParam();
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   try {
-    CheckNumberTexts(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   } catch (const std::exception& fault) {
     ADD_FAILURE() << GetParam() << ": " << fault.what();
   }
@@ -44,7 +45,6 @@ std::string FileName(const testing::TestParamInfo<std::filesystem::path>& info) 
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, NumberTextCorpus, testing::ValuesIn(CorpusFiles()), FileName);
+INSTANTIATE_TEST_SUITE_P(Files, FuzzCorpus, testing::ValuesIn(CorpusFiles()), FileName);
 
 }  // namespace
-}  // namespace numtext::fuzz

@@ -7,21 +7,26 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "kcoord/batch/replacement_file.hpp"
+
 namespace batch {
 
-/// Standard output for "-", and a device or a pipe written directly;
-/// otherwise a temporary file beside `path` that Commit() renames to `path`.
-/// Until then `path` is untouched, and an output destroyed without Commit()
-/// (a failed run) removes its temporary file, so no half-written file is
-/// ever left under `path`.
+/// Where `path` leads (ResolveOutputTarget): standard output for "-", and
+/// the process's own descriptors, devices and pipes, written directly;
+/// otherwise a ReplacementFile that Commit() puts in place of the file.
+/// Until then that file is untouched, and an output destroyed without
+/// Commit() (a failed run) removes its temporary file, so no half-written
+/// file is ever left in its place.
 class OutputFile {
  public:
-  /// Throws OutputError when `path` is a directory, or when the device or
-  /// pipe it names or the temporary file cannot be opened.
+  /// Throws OutputError when `path` is refused (ResolveOutputTarget), or
+  /// when the device or pipe it names or the temporary file cannot be
+  /// opened.
   explicit OutputFile(const std::string& path);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -37,8 +42,9 @@ class OutputFile {
   /// writing thread is thrown by a later Write() or by Commit().
   void Write(std::string_view text);
 
-  /// Flushes the file to disk (fsync, always) and puts it in place. Throws
-  /// OutputError, also for a failed write or flush of the file's threads.
+  /// Flushes the file to disk (fsync, always), puts it in place and
+  /// flushes its folder (ReplacementFile::Commit). Throws OutputError, also
+  /// for a failed write or flush of the file's threads.
   void Commit();
 
   static constexpr std::size_t kChunkBytes = 1 << 20;
@@ -55,10 +61,10 @@ class OutputFile {
   void StopSyncing();
   [[noreturn]] void WriteFailed(int error) const;
 
-  std::string path_;
   std::string name_;  ///< what errors call the output
-  std::string temporary_path_;  ///< empty when written directly
-  int fd_;
+  std::optional<ReplacementFile> replacement_;  ///< none when written directly
+  int fd_ = -1;  ///< the descriptor written
+  bool owns_fd_ = false;  ///< a device or pipe opened for the run
 
   // Chunk n lives in chunks_[n % kChunks]. The caller fills chunk
   // handed_over_, which is always free; the thread writes chunks from

@@ -1,11 +1,13 @@
 // Converting a CSV file of points.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/csv_dialect.hpp"
+#include "kcoord/batch/csv_reader.hpp"
 #include "kcoord/batch/row_converter.hpp"
 #include "kcoord/batch/text_encoding.hpp"
 #include "kcoord/cli/conversion_sides.hpp"
@@ -37,6 +39,7 @@ struct FileConversion {
   std::string output = "-";  ///< a path, or "-" for standard output
   unsigned jobs = 1;         ///< converting threads
   CsvOptions csv;
+  std::uint64_t max_line = batch::CsvReader::kDefaultMaxRecordBytes;  ///< the longest row read, in bytes
 };
 
 /// Converts the CSV input row by row into the CSV output. Engine messages,
@@ -46,7 +49,8 @@ struct FileConversion {
 /// throws batch::InputError or batch::OutputError when the input cannot be
 /// read or the output not written, leaving no output file. An input that
 /// may wait (a pipe, a terminal) has each row written as soon as it is
-/// converted.
+/// converted. Handles SIGINT, SIGTERM and SIGHUP from then on
+/// (batch::RemoveFilesOnTerminationSignals).
 int ConvertFile(const FileConversion& conversion, std::FILE* messages);
 
 /// Where the rows a warning counts lie, and that they are converted: outside
