@@ -18,6 +18,7 @@
 #include "kcoord/batch/batch_error.hpp"
 #include "kcoord/batch/csv_reader.hpp"
 #include "kcoord/batch/csv_records.hpp"
+#include "printable.hpp"
 #include "reference_csv.hpp"
 
 namespace {
@@ -85,8 +86,8 @@ std::string ReadWithReader(std::string_view text, char separator, std::uint64_t 
 // reference's.
 void Check(const std::string& what, const std::string& got, const std::string& expected, std::string_view text) {
   if (got == expected) return;
-  throw std::logic_error(what + " differs from the reference for " + std::to_string(text.size()) +
-                         " bytes\n--- reader\n" + got + "\n--- reference\n" + expected);
+  throw std::logic_error(what + " differs from the reference for " + fuzz::Printable(text) + "\n--- reader\n" +
+                         fuzz::Printable(got) + "\n--- reference\n" + fuzz::Printable(expected));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "kcoord/batch/text_buffer.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/conversion/pipeline.hpp"
+#include "printable.hpp"
 #include "recording_sink.hpp"
 #include "reference_csv.hpp"
 
@@ -78,7 +79,7 @@ Run& RunFor(CoordinateSystem from, CoordinateSystem to, const std::vector<BoxCol
 }
 
 [[noreturn]] void Fail(const std::string& problem, const std::string& row) {
-  throw std::logic_error(problem + "\nrow: " + row);
+  throw std::logic_error(fuzz::Printable(problem) + "\nrow: " + fuzz::Printable(row));
 }
 
 // A number as the output boxes write them: digits with an optional sign,
@@ -102,13 +103,15 @@ bool IsNumberText(std::string_view text) {
   return at == text.size();
 }
 
-// The cell that feeds `box`: its own column, or for the minutes and
-// seconds of an angle that a lon or lat cell gives as text, that cell.
-const BoxColumn* Feeding(const std::vector<BoxColumn>& columns, conversion::PanelField box) {
-  if (box == batch::box::kInputLonMinutes || box == batch::box::kInputLonSeconds) box = batch::box::kInputLonDegrees;
-  if (box == batch::box::kInputLatMinutes || box == batch::box::kInputLatSeconds) box = batch::box::kInputLatDegrees;
+// The cell that feeds `box`: its own column, or with `angle_texts` (lon and
+// lat cells in decimal degrees or as text) for the minutes and seconds of
+// an angle, the lon or lat cell.
+const BoxColumn* Feeding(const std::vector<BoxColumn>& columns, conversion::PanelField field, bool angle_texts) {
+  namespace box = batch::box;
+  if (angle_texts && (field == box::kInputLonMinutes || field == box::kInputLonSeconds)) field = box::kInputLonDegrees;
+  if (angle_texts && (field == box::kInputLatMinutes || field == box::kInputLatSeconds)) field = box::kInputLatDegrees;
   for (const BoxColumn& column : columns) {
-    if (column.box == box) return &column;
+    if (column.box == field) return &column;
   }
   return nullptr;
 }
@@ -129,11 +132,13 @@ std::vector<std::string> FreshPanelRow(CoordinateSystem from, CoordinateSystem t
                   std::to_string(header_fields));
   }
   namespace box = batch::box;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const conversion::PanelField typed = columns[i].box;
-    const bool needs_value = typed == box::kInputX || typed == box::kInputY || typed == box::kInputLonDegrees ||
-                             typed == box::kInputLatDegrees;
-    if (cells[i + 1].empty() && needs_value) return failed(std::string(columns[i].name) + ": empty");
+  // Of the cells that need a value, the first empty one in the order the
+  // pipeline reads its boxes: the longitude, the latitude, y, x.
+  for (const conversion::PanelField needs_value :
+       {box::kInputLonDegrees, box::kInputLatDegrees, box::kInputY, box::kInputX}) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (columns[i].box == needs_value && cells[i + 1].empty()) return failed(std::string(columns[i].name) + ": empty");
+    }
   }
   conversion::ConversionPanel panel;
   panel.cboEllips = {from.ellipsoid, to.ellipsoid};
@@ -157,7 +162,7 @@ std::vector<std::string> FreshPanelRow(CoordinateSystem from, CoordinateSystem t
   const auto failure = conversion::cmdtrans_Click(panel, platform, &shown);
   messages = sink.messages;
   if (failure) {
-    const BoxColumn* column = failure->field ? Feeding(columns, *failure->field) : nullptr;
+    const BoxColumn* column = failure->field ? Feeding(columns, *failure->field, decimal_degrees) : nullptr;
     if (column == nullptr) return failed(failure->Describe());
     conversion::ConversionFailure as_written = *failure;
     as_written.text = cells[static_cast<std::size_t>(column - columns.data()) + 1];
