@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "kcoord/geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/datum_shift.hpp"
 #include "kcoord/geodesy/grid_projection.hpp"
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
@@ -56,7 +57,7 @@ struct UnreadableField {
 };
 
 double ReadNumber(const ConversionPanel& panel, PanelField field, const Platform& platform) {
-  const std::string& text = FieldText(panel, field);
+  const std::string& text = Box(panel, field);
   const geodesy::NumberParse parsed = geodesy::ParseNumber(text, platform.decimal_separator);
   if (parsed.ok()) return parsed.value;
   const auto kind = parsed.status == geodesy::NumberParse::Status::kOutOfRange
@@ -198,7 +199,7 @@ std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Pl
       point.longitude = geodesy::DegreesToRadians(typed.x);
       point.latitude = geodesy::DegreesToRadians(typed.y);
     } else {
-      const geodesy::TmParams params = geodesy::SetupGridTm(panel.cboEllips[0], panel.cboSystem[0]);
+      const geodesy::TmParams& params = geodesy::GridTm(panel.cboEllips[0], panel.cboSystem[0]);
       const geodesy::GeographicCoordinate on_ellipsoid = geodesy::TmInverse(params, typed.x, typed.y, platform.messages);
       point.longitude = on_ellipsoid.lon;
       point.latitude = on_ellipsoid.lat;
@@ -229,17 +230,14 @@ ShownAngles ShowResult(ConversionPanel& panel, double longitude, double latitude
   const std::int16_t output_ellipsoid = panel.cboEllips[1];
 
   geodesy::GeodeticPosition shifted{latitude, longitude, height};
-  if (const auto shift = geodesy::ShiftVectorFor(input_ellipsoid, output_ellipsoid)) {
-    const geodesy::Ellipsoid& from = EllipsoidTable::Row(input_ellipsoid);
-    const geodesy::Ellipsoid& to = EllipsoidTable::Row(output_ellipsoid);
-    shifted = geodesy::MolodenskyShift(from.r_major, from.r_minor, latitude, longitude, height, to.r_major,
-                                       to.r_minor, *shift);
+  if (const geodesy::MolodenskyParams* shift = geodesy::DatumShift(input_ellipsoid, output_ellipsoid)) {
+    shifted = geodesy::MolodenskyShift(*shift, latitude, longitude, height);
   }
 
   OutputPoint point;
   const std::int16_t output_system = panel.cboSystem[1];
   if (output_system != kGeographic) {
-    const geodesy::TmParams params = geodesy::SetupGridTm(output_ellipsoid, output_system);
+    const geodesy::TmParams& params = geodesy::GridTm(output_ellipsoid, output_system);
     point.grid = geodesy::TmForward(params, shifted.lon, shifted.lat, platform.messages);
   }
   point.lon_degrees = geodesy::RadiansToDegrees(shifted.lon);

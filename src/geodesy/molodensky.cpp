@@ -13,15 +13,28 @@ std::optional<ShiftVector> ShiftVectorFor(std::int16_t input_index, std::int16_t
                      static_cast<float>(d) * -664.0f};
 }
 
-GeodeticPosition MolodenskyShift(double a, double b, double lat, double lon, double height,
-                                 double a_out, double b_out, ShiftVector shift) {
-  const double dX = shift.dX;
-  const double dY = shift.dY;
-  const double dZ = shift.dZ;
-  const double r = Checked(b / a, "MolodenskyShift: b/a");
-  const double e2 = 1.0 - r * r;
-  const double da = a_out - a;
-  const double df = Checked(b / a - b_out / a_out, "MolodenskyShift: flattening difference");
+MolodenskyParams SetupMolodensky(double a, double b, double a_out, double b_out, ShiftVector shift) {
+  MolodenskyParams p;
+  p.a = a;
+  p.r = Checked(b / a, "MolodenskyShift: b/a");
+  p.e2 = 1.0 - p.r * p.r;
+  p.da = a_out - a;
+  p.df = Checked(p.r - b_out / a_out, "MolodenskyShift: flattening difference");
+  p.dX = shift.dX;
+  p.dY = shift.dY;
+  p.dZ = shift.dZ;
+  return p;
+}
+
+GeodeticPosition MolodenskyShift(const MolodenskyParams& p, double lat, double lon, double height) {
+  const double a = p.a;
+  const double r = p.r;
+  const double e2 = p.e2;
+  const double da = p.da;
+  const double df = p.df;
+  const double dX = p.dX;
+  const double dY = p.dY;
+  const double dZ = p.dZ;
 
   const double sin_lat = std::sin(lat);
   const double cos_lat = std::cos(lat);
@@ -43,6 +56,11 @@ GeodeticPosition MolodenskyShift(double a, double b, double lat, double lon, dou
 
   return {Checked(lat + d_lat, "MolodenskyShift: latitude"), Checked(lon + d_lon, "MolodenskyShift: longitude"),
           Checked(height + d_height, "MolodenskyShift: height")};
+}
+
+GeodeticPosition MolodenskyShift(double a, double b, double lat, double lon, double height,
+                                 double a_out, double b_out, ShiftVector shift) {
+  return MolodenskyShift(SetupMolodensky(a, b, a_out, b_out, shift), lat, lon, height);
 }
 
 }  // namespace geodesy

@@ -56,12 +56,12 @@ GridCoordinate TmForward(const TmParams& p, double lon, double lat, MessageSink&
   const double a = p.r_major;
   const double k0 = p.scale_factor;
   const double delta_lon = Checked(lon - p.lon_center, "TmForward: delta longitude");
-  if (p.ind != 0.0) {
-    const double b = std::sin(delta_lon) * std::cos(lat);
-    if (std::fabs(std::fabs(b) - 1.0) < kSingularityTolerance) messages.Show(kPointGoesToInfinity);
-  }
   const double sin_phi = std::sin(lat);
   const double cos_phi = std::cos(lat);
+  if (p.ind != 0.0) {
+    const double b = std::sin(delta_lon) * cos_phi;
+    if (std::fabs(std::fabs(b) - 1.0) < kSingularityTolerance) messages.Show(kPointGoesToInfinity);
+  }
   const double t = Checked(std::tan(lat), "TmForward: tan latitude");
   const double A = Checked(cos_phi * delta_lon, "TmForward: A");
   const double A2 = Checked(A * A, "TmForward: A2");

@@ -31,11 +31,36 @@ struct GeodeticPosition {
   double height;  ///< ellipsoidal height, m
 };
 
+/// What a shift between two ellipsoids computes before it looks at a point.
+struct MolodenskyParams {
+  double a = 0;   ///< semi-major axis of the input ellipsoid, m
+  double r = 0;   ///< b / a of the input ellipsoid
+  double e2 = 0;  ///< first eccentricity squared of the input ellipsoid, 1 - r^2
+  double da = 0;  ///< a_out - a, m
+  double df = 0;  ///< b / a - b_out / a_out, the flattening difference
+  double dX = 0;  ///< the translation, m
+  double dY = 0;
+  double dZ = 0;
+};
+
+/// The constants of the shift from the ellipsoid (a, b) to the ellipsoid
+/// (a_out, b_out), axes in metres, by `shift`. Throws ArithmeticFault on a division by zero or
+/// an overflow.
+MolodenskyParams SetupMolodensky(double a, double b, double a_out, double b_out, ShiftVector shift);
+
+/// Moves a point by the shift `params` describes: `lat` and `lon` in
+/// radians, `height` in metres above the input ellipsoid; the result
+/// likewise on the output one. Latitude comes before longitude. Throws
+/// ArithmeticFault (before anything is returned) on a division by zero or an
+/// overflow.
+GeodeticPosition MolodenskyShift(const MolodenskyParams& params, double lat, double lon, double height);
+
 /// Moves a point from the ellipsoid (a, b) to the ellipsoid (a_out, b_out)
 /// by `shift`: axes in metres, `lat` and `lon` in radians, `height` in
 /// metres above the input ellipsoid; the result likewise on the output one.
-/// Latitude comes before longitude. Throws ArithmeticFault (before anything
-/// is returned) on a division by zero or an overflow.
+/// SetupMolodensky, then the shift of the point. Latitude comes before
+/// longitude. Throws ArithmeticFault (before anything is returned) on a
+/// division by zero or an overflow.
 GeodeticPosition MolodenskyShift(double a, double b, double lat, double lon, double height,
                                  double a_out, double b_out, ShiftVector shift);
 
