@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -56,35 +58,166 @@ struct UnreadableField {
   ConversionFailure failure;
 };
 
-double ReadNumber(const ConversionPanel& panel, PanelField field, const Platform& platform) {
-  const std::string& text = Box(panel, field);
+// Out of line, so that what reads a number stays small: texts rarely fail.
+[[noreturn, gnu::cold]] void ThrowUnreadable(geodesy::NumberParse::Status status, PanelField field,
+                                             std::string_view text) {
+  const auto kind = status == geodesy::NumberParse::Status::kOutOfRange ? ConversionFailure::Kind::kOutOfRange
+                                                                        : ConversionFailure::Kind::kNotANumber;
+  throw UnreadableField{{kind, field, std::string(text), {}}};
+}
+
+inline double ReadNumber(std::string_view text, PanelField field, const Platform& platform) {
+  // What the "0" an empty box is given reads as.
+  if (text.empty()) return 0.0;
   const geodesy::NumberParse parsed = geodesy::ParseNumber(text, platform.decimal_separator);
-  if (parsed.ok()) return parsed.value;
-  const auto kind = parsed.status == geodesy::NumberParse::Status::kOutOfRange
-                        ? ConversionFailure::Kind::kOutOfRange
-                        : ConversionFailure::Kind::kNotANumber;
-  throw UnreadableField{{kind, field, text, {}}};
+  if (!parsed.ok()) ThrowUnreadable(parsed.status, field, text);
+  return parsed.value;
 }
 
-std::optional<ConversionFailure> InvalidSelection(const ConversionPanel& panel) {
-  const auto outside = [](std::int16_t index, int last) { return index < 0 || index > last; };
-  const char* which = nullptr;
-  std::int16_t index = 0;
-  for (int i = 0; i < 2 && which == nullptr; ++i) {
-    if (outside(panel.cboEllips[static_cast<std::size_t>(i)], EllipsoidTable::kRows - 1)) {
-      which = i == 0 ? "cboEllips(0)" : "cboEllips(1)";
-      index = panel.cboEllips[static_cast<std::size_t>(i)];
-    } else if (outside(panel.cboSystem[static_cast<std::size_t>(i)], GridSystemTable::kLastRow)) {
-      which = i == 0 ? "cboSystem(0)" : "cboSystem(1)";
-      index = panel.cboSystem[static_cast<std::size_t>(i)];
+// The number in `texts` of the input box `kField`.
+template <PanelField kField>
+double Read(const InputTexts& texts, const Platform& platform) {
+  constexpr std::size_t slot = InputSlot(kField);
+  return ReadNumber(texts[slot], kField, platform);
+}
+
+// The input stage on `texts` up to the numbers: Z, then the six angle texts
+// as decimal degrees (`geographic`) or Y and X. `echo`, when given, is the
+// panel whose echo boxes show the decimal degrees read.
+[[gnu::always_inline]] inline std::optional<ConversionFailure> ReadNumbers(const InputTexts& texts,
+                                                                           const Platform& platform,
+                                                                           bool geographic, TypedInput& typed,
+                                                                           ConversionPanel* echo) {
+  try {
+    typed.height = Read<box::kInputZ>(texts, platform);
+    if (geographic) {
+      const double lon_d = Read<box::kInputLonDegrees>(texts, platform);
+      const double lon_m = Read<box::kInputLonMinutes>(texts, platform);
+      const double lon_s = Read<box::kInputLonSeconds>(texts, platform);
+      const double lat_d = Read<box::kInputLatDegrees>(texts, platform);
+      const double lat_m = Read<box::kInputLatMinutes>(texts, platform);
+      const double lat_s = Read<box::kInputLatSeconds>(texts, platform);
+      typed.x = geodesy::DmsToDegrees(lon_d, lon_m, lon_s);
+      typed.y = geodesy::DmsToDegrees(lat_d, lat_m, lat_s);
+      if (echo != nullptr) {
+        Box(*echo, box::kInputLon) = geodesy::NumberText(typed.x, platform.decimal_separator);
+        Box(*echo, box::kInputLat) = geodesy::NumberText(typed.y, platform.decimal_separator);
+      }
+    } else {
+      typed.y = Read<box::kInputY>(texts, platform);
+      typed.x = Read<box::kInputX>(texts, platform);
     }
+  } catch (const UnreadableField& unreadable) {
+    return unreadable.failure;
+  } catch (const geodesy::ArithmeticFault& fault) {
+    return FaultFailure(fault);
   }
-  if (which == nullptr) return std::nullopt;
-  return ConversionFailure{ConversionFailure::Kind::kInvalidSelection, std::nullopt, std::to_string(index), which};
+  return std::nullopt;
 }
 
-ConversionFailure FaultFailure(const geodesy::ArithmeticFault& fault) {
-  return {ConversionFailure::Kind::kArithmeticFault, std::nullopt, {}, fault.step()};
+// The rest of the input stage: the typed input on the input ellipsoid,
+// through `projection` (the inverse projection of a grid input) or from
+// degrees.
+[[gnu::always_inline]] inline std::optional<ConversionFailure> Project(const geodesy::TmParams* projection,
+                                                                       const TypedInput& typed,
+                                                                       const Platform& platform, InputPoint& point) {
+  point.height = typed.height;
+  try {
+    if (projection == nullptr) {
+      point.longitude = geodesy::DegreesToRadians(typed.x);
+      point.latitude = geodesy::DegreesToRadians(typed.y);
+    } else {
+      const geodesy::GeographicCoordinate on_ellipsoid =
+          geodesy::TmInverse(*projection, typed.x, typed.y, platform.messages);
+      point.longitude = on_ellipsoid.lon;
+      point.latitude = on_ellipsoid.lat;
+    }
+  } catch (const geodesy::ArithmeticFault& fault) {
+    return FaultFailure(fault);
+  }
+  return std::nullopt;
+}
+
+// ReadTypedInput: the output boxes cleared, and empty inputs (not blank
+// ones) made "0" and written back, whatever the input system; then the
+// numbers of the boxes.
+std::optional<ConversionFailure> ReadPanel(ConversionPanel& panel, const Platform& platform, bool geographic,
+                                           TypedInput& typed) {
+  ClearOutputBoxes(panel);
+  InputTexts texts;
+  const auto fill = [&texts](auto& array, PanelField first, PanelField last) {
+    std::size_t slot = InputSlot(first);
+    for (std::string& text : BoxRun(array, first, last)) {
+      if (text.empty()) text.push_back('0');
+      texts[slot++] = text;
+    }
+  };
+  static_assert(InputSlot(box::kInputLatSeconds) - InputSlot(box::kInputLonDegrees) ==
+                    box::kInputLatSeconds.index - box::kInputLonDegrees.index &&
+                InputSlot(box::kInputZ) - InputSlot(box::kInputX) == box::kInputZ.index - box::kInputX.index);
+  fill(panel.txtdms, box::kInputLonDegrees, box::kInputLatSeconds);
+  fill(panel.txtco, box::kInputX, box::kInputZ);
+  return ReadNumbers(texts, platform, geographic, typed, &panel);
+}
+
+// ReadInputPoint with the selections made.
+std::optional<ConversionFailure> ReadPanelPoint(ConversionPanel& panel, const Selections& selections,
+                                                const Platform& platform, InputPoint& point) {
+  TypedInput typed;
+  if (auto failure = ReadPanel(panel, platform, selections.input_projection == nullptr, typed)) return failure;
+  return Project(selections.input_projection, typed, platform, point);
+}
+
+// The output stage up to the texts: the shift, the forward projection and
+// the degrees.
+[[gnu::always_inline]] inline OutputPoint OutputOf(const Selections& selections, const InputPoint& point,
+                                                   const Platform& platform) {
+  geodesy::GeodeticPosition shifted{point.latitude, point.longitude, point.height};
+  if (selections.shift != nullptr) {
+    shifted = geodesy::MolodenskyShift(*selections.shift, point.latitude, point.longitude, point.height);
+  }
+  OutputPoint output;
+  if (selections.output_projection != nullptr) {
+    output.grid = geodesy::TmForward(*selections.output_projection, shifted.lon, shifted.lat, platform.messages);
+  }
+  output.lon_degrees = geodesy::RadiansToDegrees(shifted.lon);
+  output.lat_degrees = geodesy::RadiansToDegrees(shifted.lat);
+  output.height = shifted.height;
+  return output;
+}
+
+[[gnu::always_inline]] inline OutputTexts TextsOf(const OutputPoint& point, std::string_view separator) {
+  geodesy::SplitAngle lon = geodesy::SplitDms(point.lon_degrees, separator);
+  geodesy::SplitAngle lat = geodesy::SplitDms(point.lat_degrees, separator);
+  const auto metres = [separator](double value) { return geodesy::FormatFixed(value, kMetresDecimals, separator); };
+  const auto degrees = [separator](double value) {
+    return geodesy::FormatFixed(value, kDegreesDecimals, separator);
+  };
+  // In the order of kOutputBoxes; each text is made in its element.
+  return {
+      point.grid ? metres(point.grid->x) : std::string(),
+      point.grid ? metres(point.grid->y) : std::string(),
+      metres(point.height),
+      degrees(point.lon_degrees),
+      degrees(point.lat_degrees),
+      geodesy::NumberText(std::floor(lon.degrees), separator),
+      std::to_string(lon.minutes),
+      std::move(lon.seconds_text),
+      geodesy::NumberText(std::floor(lat.degrees), separator),
+      std::to_string(lat.minutes),
+      std::move(lat.seconds_text),
+  };
+}
+
+// The texts into their boxes, X and Y only for a grid output.
+void WriteTexts(ConversionPanel& panel, OutputTexts&& texts, bool grid_output) {
+  // One move for each box, with the box a constant.
+  [&]<std::size_t... kSlots>(std::index_sequence<kSlots...>) {
+    const auto put = [&](PanelField field, std::string& text) {
+      if (grid_output || !(field == box::kOutputX || field == box::kOutputY)) Box(panel, field) = std::move(text);
+    };
+    (put(kOutputBoxes[kSlots], texts[kSlots]), ...);
+  }(std::make_index_sequence<kOutputBoxes.size()>{});
 }
 
 }  // namespace
@@ -113,110 +246,84 @@ void ClearOutputBoxes(ConversionPanel& panel) {
   for (std::string& text : BoxRun(panel.txtco, box::kOutputX, box::kOutputZ)) text.clear();
 }
 
-namespace {
-
-// ReadTypedInput and WriteOutputBoxes, inlined into the whole conversion:
-// as calls of their own they cost the calculator's rows 1% more
-// instructions (callgrind, 20 000 grid rows).
-[[gnu::always_inline]] inline std::optional<ConversionFailure> ReadBoxes(ConversionPanel& panel,
-                                                                         const Platform& platform, bool geographic,
-                                                                         TypedInput& typed) {
-  // The output fields are cleared, and empty inputs (not blank ones) made
-  // "0" and written back, whatever the input system.
-  ClearOutputBoxes(panel);
-  const auto fill_empty = [](std::string& text) {
-    if (text.empty()) text.push_back('0');
-  };
-  for (std::string& text : BoxRun(panel.txtdms, box::kInputLonDegrees, box::kInputLatSeconds)) fill_empty(text);
-  for (std::string& text : BoxRun(panel.txtco, box::kInputX, box::kInputZ)) fill_empty(text);
-
-  try {
-    typed.height = ReadNumber(panel, box::kInputZ, platform);
-    if (geographic) {
-      const auto read = [&](PanelField field) { return ReadNumber(panel, field, platform); };
-      const double lon_d = read(box::kInputLonDegrees);
-      const double lon_m = read(box::kInputLonMinutes);
-      const double lon_s = read(box::kInputLonSeconds);
-      const double lat_d = read(box::kInputLatDegrees);
-      const double lat_m = read(box::kInputLatMinutes);
-      const double lat_s = read(box::kInputLatSeconds);
-      typed.x = geodesy::DmsToDegrees(lon_d, lon_m, lon_s);
-      typed.y = geodesy::DmsToDegrees(lat_d, lat_m, lat_s);
-      Box(panel, box::kInputLon) = geodesy::NumberText(typed.x, platform.decimal_separator);
-      Box(panel, box::kInputLat) = geodesy::NumberText(typed.y, platform.decimal_separator);
-    } else {
-      typed.y = ReadNumber(panel, box::kInputY, platform);
-      typed.x = ReadNumber(panel, box::kInputX, platform);
+std::optional<ConversionFailure> MakeSelections(std::array<std::int16_t, 2> ellipsoids,
+                                                std::array<std::int16_t, 2> systems, Selections& selections) {
+  const auto outside = [](std::int16_t index, int last) { return index < 0 || index > last; };
+  for (int i = 0; i < 2; ++i) {
+    const char* which = nullptr;
+    std::int16_t index = 0;
+    if (outside(ellipsoids[static_cast<std::size_t>(i)], EllipsoidTable::kRows - 1)) {
+      which = i == 0 ? "cboEllips(0)" : "cboEllips(1)";
+      index = ellipsoids[static_cast<std::size_t>(i)];
+    } else if (outside(systems[static_cast<std::size_t>(i)], GridSystemTable::kLastRow)) {
+      which = i == 0 ? "cboSystem(0)" : "cboSystem(1)";
+      index = systems[static_cast<std::size_t>(i)];
     }
-  } catch (const UnreadableField& unreadable) {
-    return unreadable.failure;
-  } catch (const geodesy::ArithmeticFault& fault) {
-    return FaultFailure(fault);
+    if (which != nullptr) {
+      return ConversionFailure{ConversionFailure::Kind::kInvalidSelection, std::nullopt, std::to_string(index),
+                               which};
+    }
   }
+  const auto projection = [](std::int16_t ellipsoid, std::int16_t system) {
+    return system == kGeographic ? nullptr : &geodesy::GridTm(ellipsoid, system);
+  };
+  selections.ellipsoids = ellipsoids;
+  selections.systems = systems;
+  selections.input_projection = projection(ellipsoids[0], systems[0]);
+  selections.shift = geodesy::DatumShift(ellipsoids[0], ellipsoids[1]);
+  selections.output_projection = projection(ellipsoids[1], systems[1]);
   return std::nullopt;
 }
 
-[[gnu::always_inline]] inline void WriteBoxes(ConversionPanel& panel, const OutputPoint& point,
-                                              std::string_view separator) {
-  if (point.grid) {
-    Box(panel, box::kOutputX) = geodesy::FormatFixed(point.grid->x, kMetresDecimals, separator);
-    Box(panel, box::kOutputY) = geodesy::FormatFixed(point.grid->y, kMetresDecimals, separator);
-    Box(panel, box::kOutputZ) = geodesy::FormatFixed(point.height, kMetresDecimals, separator);
-  }
-  Box(panel, box::kOutputLon) = geodesy::FormatFixed(point.lon_degrees, kDegreesDecimals, separator);
-  Box(panel, box::kOutputLat) = geodesy::FormatFixed(point.lat_degrees, kDegreesDecimals, separator);
-  if (!point.grid) Box(panel, box::kOutputZ) = geodesy::FormatFixed(point.height, kMetresDecimals, separator);
+void ThrowNotAnInputBox(PanelField box) { throw std::out_of_range(FieldName(box) + " is not an input box"); }
 
-  geodesy::SplitAngle lon = geodesy::SplitDms(point.lon_degrees, separator);
-  geodesy::SplitAngle lat = geodesy::SplitDms(point.lat_degrees, separator);
-  Box(panel, box::kOutputLonDegrees) = geodesy::NumberText(std::floor(lon.degrees), separator);
-  Box(panel, box::kOutputLonMinutes) = std::to_string(lon.minutes);
-  Box(panel, box::kOutputLonSeconds) = std::move(lon.seconds_text);
-  Box(panel, box::kOutputLatDegrees) = geodesy::NumberText(std::floor(lat.degrees), separator);
-  Box(panel, box::kOutputLatMinutes) = std::to_string(lat.minutes);
-  Box(panel, box::kOutputLatSeconds) = std::move(lat.seconds_text);
+ConversionFailure FaultFailure(const geodesy::ArithmeticFault& fault) {
+  return {ConversionFailure::Kind::kArithmeticFault, std::nullopt, {}, fault.step()};
 }
-
-}  // namespace
 
 std::optional<ConversionFailure> ReadTypedInput(ConversionPanel& panel, const Platform& platform, bool geographic,
                                                 TypedInput& typed) {
-  return ReadBoxes(panel, platform, geographic, typed);
+  return ReadPanel(panel, platform, geographic, typed);
+}
+
+std::optional<ConversionFailure> ReadPoint(const Selections& selections, const InputTexts& texts,
+                                           const Platform& platform, InputPoint& point) {
+  TypedInput typed;
+  if (auto failure = ReadNumbers(texts, platform, selections.input_projection == nullptr, typed, nullptr)) {
+    return failure;
+  }
+  return Project(selections.input_projection, typed, platform, point);
+}
+
+OutputTexts ResultTexts(const Selections& selections, const InputPoint& point, const Platform& platform,
+                        ShownAngles* shown) {
+  const OutputPoint output = OutputOf(selections, point, platform);
+  if (shown != nullptr) *shown = {output.lon_degrees, output.lat_degrees};
+  return TextsOf(output, platform.decimal_separator);
+}
+
+OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator) {
+  return TextsOf(point, decimal_separator);
 }
 
 void WriteOutputBoxes(ConversionPanel& panel, const OutputPoint& point, std::string_view separator) {
-  WriteBoxes(panel, point, separator);
+  WriteTexts(panel, TextsOf(point, separator), point.grid.has_value());
 }
 
 std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Platform& platform, InputPoint& point) {
-  if (auto invalid = InvalidSelection(panel)) return invalid;
-  const bool geographic = panel.cboSystem[0] == kGeographic;
-  TypedInput typed;
-  if (auto failure = ReadBoxes(panel, platform, geographic, typed)) return failure;
-  point.height = typed.height;
-  try {
-    if (geographic) {
-      point.longitude = geodesy::DegreesToRadians(typed.x);
-      point.latitude = geodesy::DegreesToRadians(typed.y);
-    } else {
-      const geodesy::TmParams& params = geodesy::GridTm(panel.cboEllips[0], panel.cboSystem[0]);
-      const geodesy::GeographicCoordinate on_ellipsoid = geodesy::TmInverse(params, typed.x, typed.y, platform.messages);
-      point.longitude = on_ellipsoid.lon;
-      point.latitude = on_ellipsoid.lat;
-    }
-  } catch (const geodesy::ArithmeticFault& fault) {
-    return FaultFailure(fault);
-  }
-  return std::nullopt;
+  Selections selections;
+  if (auto invalid = MakeSelections(panel.cboEllips, panel.cboSystem, selections)) return invalid;
+  return ReadPanelPoint(panel, selections, platform, point);
 }
 
 std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform,
                                                 ShownAngles* shown) {
+  Selections selections;
+  if (auto invalid = MakeSelections(panel.cboEllips, panel.cboSystem, selections)) return invalid;
   InputPoint point;
-  if (auto failure = ReadInputPoint(panel, platform, point)) return failure;
+  if (auto failure = ReadPanelPoint(panel, selections, platform, point)) return failure;
   try {
-    const ShownAngles angles = ShowResult(panel, point.longitude, point.latitude, point.height, platform);
-    if (shown != nullptr) *shown = angles;
+    WriteTexts(panel, ResultTexts(selections, point, platform, shown), selections.output_projection != nullptr);
   } catch (const geodesy::ArithmeticFault& fault) {
     return FaultFailure(fault);
   }
@@ -225,26 +332,14 @@ std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Pl
 
 ShownAngles ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
                        const Platform& platform) {
-  const std::string_view separator = platform.decimal_separator;
-  const std::int16_t input_ellipsoid = panel.cboEllips[0];
-  const std::int16_t output_ellipsoid = panel.cboEllips[1];
-
-  geodesy::GeodeticPosition shifted{latitude, longitude, height};
-  if (const geodesy::MolodenskyParams* shift = geodesy::DatumShift(input_ellipsoid, output_ellipsoid)) {
-    shifted = geodesy::MolodenskyShift(*shift, latitude, longitude, height);
+  Selections selections;
+  if (const auto invalid = MakeSelections(panel.cboEllips, panel.cboSystem, selections)) {
+    throw std::out_of_range(invalid->Describe());
   }
-
-  OutputPoint point;
-  const std::int16_t output_system = panel.cboSystem[1];
-  if (output_system != kGeographic) {
-    const geodesy::TmParams& params = geodesy::GridTm(output_ellipsoid, output_system);
-    point.grid = geodesy::TmForward(params, shifted.lon, shifted.lat, platform.messages);
-  }
-  point.lon_degrees = geodesy::RadiansToDegrees(shifted.lon);
-  point.lat_degrees = geodesy::RadiansToDegrees(shifted.lat);
-  point.height = shifted.height;
-  WriteBoxes(panel, point, separator);
-  return {point.lon_degrees, point.lat_degrees};
+  ShownAngles shown;
+  WriteTexts(panel, ResultTexts(selections, {longitude, latitude, height}, platform, &shown),
+             selections.output_projection != nullptr);
+  return shown;
 }
 
 }  // namespace conversion

@@ -34,14 +34,17 @@ const ShiftTable& Table() {
   return table;
 }
 
+// Out of line, so that the look-up itself stays a few instructions.
+[[noreturn, gnu::cold]] void ThrowNoDatumShift(int input_index, int output_index) {
+  throw std::out_of_range("no datum shift from ellipsoid " + std::to_string(input_index) + " to ellipsoid " +
+                          std::to_string(output_index));
+}
+
 }  // namespace
 
 const MolodenskyParams* DatumShift(int input_index, int output_index) {
   const auto outside = [](int index) { return index < 0 || index >= EllipsoidTable::kRows; };
-  if (outside(input_index) || outside(output_index)) {
-    throw std::out_of_range("no datum shift from ellipsoid " + std::to_string(input_index) + " to ellipsoid " +
-                            std::to_string(output_index));
-  }
+  if (outside(input_index) || outside(output_index)) ThrowNoDatumShift(input_index, output_index);
   const auto& shift = Table()[static_cast<std::size_t>(input_index)][static_cast<std::size_t>(output_index)];
   return shift ? &*shift : nullptr;
 }

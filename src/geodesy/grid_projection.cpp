@@ -31,6 +31,12 @@ const GridTmTable& Table() {
   return table;
 }
 
+// Out of line, so that the look-up itself stays a few instructions.
+[[noreturn, gnu::cold]] void ThrowNoGridTm(int ellipsoid_index, int system_index) {
+  throw std::out_of_range("no grid projection for ellipsoid " + std::to_string(ellipsoid_index) + " and system " +
+                          std::to_string(system_index));
+}
+
 }  // namespace
 
 TmParams SetupGridTm(int ellipsoid_index, int system_index) {
@@ -43,8 +49,7 @@ TmParams SetupGridTm(int ellipsoid_index, int system_index) {
 const TmParams& GridTm(int ellipsoid_index, int system_index) {
   if (ellipsoid_index < 0 || ellipsoid_index >= EllipsoidTable::kRows || system_index < GridSystemTable::kFirstRow ||
       system_index > GridSystemTable::kLastRow) {
-    throw std::out_of_range("no grid projection for ellipsoid " + std::to_string(ellipsoid_index) + " and system " +
-                            std::to_string(system_index));
+    ThrowNoGridTm(ellipsoid_index, system_index);
   }
   return Table()[static_cast<std::size_t>(ellipsoid_index)]
                 [static_cast<std::size_t>(system_index - GridSystemTable::kFirstRow)];

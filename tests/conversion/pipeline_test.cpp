@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kcoord/geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/datum_shift.hpp"
 #include "kcoord/geodesy/grid_projection.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
@@ -53,6 +57,20 @@ class Conversion : public testing::Test {
     for (std::size_t i = 3; i <= 5; ++i) EXPECT_EQ(panel.txtco[i], "") << "txtco(" << i << ")";
     EXPECT_EQ(panel.txtLLTM[2], "");
     EXPECT_EQ(panel.txtLLTM[3], "");
+  }
+
+  // The typed input boxes as texts held elsewhere than a panel; valid until
+  // the panel's inputs change.
+  InputTexts TypedTexts() const {
+    InputTexts texts;
+    for (std::size_t slot = 0; slot < kInputBoxes.size(); ++slot) texts[slot] = FieldText(panel, kInputBoxes[slot]);
+    return texts;
+  }
+  // The selections typed, made for a batch.
+  Selections MadeSelections() const {
+    Selections selections;
+    EXPECT_EQ(MakeSelections(panel.cboEllips, panel.cboSystem, selections), std::nullopt);
+    return selections;
   }
 
   ConversionPanel panel;
@@ -154,6 +172,25 @@ INSTANTIATE_TEST_SUITE_P(
                  {"128", "33", "25.32704", "36", "38", "59.20908"}, {"", ""}}),
     [](const testing::TestParamInfo<RoadCase>& param_info) { return std::string(param_info.param.name); });
 
+// The batch form of the same conversion, on the same texts: ReadPoint and
+// ResultTexts give what cmdtrans_Click writes into each output box (an empty
+// text read as the "0" the box would be given).
+TEST_P(ConversionRoads, GiveTheSameTextsWithoutAPanel) {
+  const RoadCase& c = GetParam();
+  Select(c.in_ellipsoid, c.in_system, c.out_ellipsoid, c.out_system);
+  TypeDms(c.dms);
+  TypeGrid(c.grid[0], c.grid[1], c.grid[2]);
+  const Selections selections = MadeSelections();
+  InputPoint point;
+  ASSERT_EQ(ReadPoint(selections, TypedTexts(), Platform{".", sink}, point), std::nullopt);
+  const OutputTexts texts = ResultTexts(selections, point, Platform{".", sink});
+
+  ASSERT_EQ(Convert(), std::nullopt);
+  for (std::size_t slot = 0; slot < kOutputBoxes.size(); ++slot) {
+    EXPECT_EQ(texts[slot], FieldText(panel, kOutputBoxes[slot])) << FieldName(kOutputBoxes[slot]);
+  }
+}
+
 TEST_F(Conversion, AllNineInputsEmpty) {
   Select(kBessel, kGeographic, kBessel, kGeographic);
   ASSERT_EQ(Convert(), std::nullopt);
@@ -240,8 +277,8 @@ TEST_F(Conversion, DecimalCommaLocaleReadsAndWritesCommas) {
 }
 
 TEST_F(Conversion, NothingCarriesOverBetweenConversions) {
-  // The projection is set up anew for every call: a grid conversion after
-  // another grid gives what it gives on its own.
+  // The projection is looked up anew for every call: a grid conversion
+  // after another grid gives what it gives on its own.
   Select(kWgs84, kUtm51, kBessel, kKatec);
   TypeGrid("300000", "4100000", "10");
   ASSERT_EQ(Convert(), std::nullopt);
@@ -299,6 +336,20 @@ TEST_P(ConversionFailures, EndAtTheFirstBadTextInReadingOrder) {
   EXPECT_NE(panel.txtco[1], "");
 }
 
+TEST_P(ConversionFailures, EndAtTheSameTextWithoutAPanel) {
+  const FailureCase& c = GetParam();
+  Select(kBessel, c.in_system, kWgs84, kUtm52);
+  TypeDms(c.dms);
+  TypeGrid(c.grid[0], c.grid[1], c.grid[2]);
+  InputPoint point;
+  const std::optional<ConversionFailure> failure =
+      ReadPoint(MadeSelections(), TypedTexts(), Platform{".", sink}, point);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->kind, c.kind);
+  EXPECT_EQ(failure->field, c.field);
+  EXPECT_EQ(failure->text, c.text);
+}
+
 constexpr auto kNaN = ConversionFailure::Kind::kNotANumber;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -343,6 +394,24 @@ TEST_F(Conversion, ArithmeticFaultInTheOutputStageWritesNothing) {
   ExpectOutputsEmpty();
 }
 
+TEST_F(Conversion, ResultTextsThrowTheFaultOfTheOutputStage) {
+  Select(kBessel, kGeographic, kBessel, kTmCentral);
+  TypeDms({"1e300", "", "", "37", "", ""});
+  const Selections selections = MadeSelections();
+  InputPoint point;
+  ASSERT_EQ(ReadPoint(selections, TypedTexts(), Platform{".", sink}, point), std::nullopt);
+  try {
+    ResultTexts(selections, point, Platform{".", sink});
+    FAIL() << "no fault";
+  } catch (const geodesy::ArithmeticFault& fault) {
+    const ConversionFailure failure = FaultFailure(fault);
+    EXPECT_EQ(failure.kind, ConversionFailure::Kind::kArithmeticFault);
+    const std::optional<ConversionFailure> clicked = Convert();
+    ASSERT_TRUE(clicked.has_value());
+    EXPECT_EQ(failure.Describe(), clicked->Describe()) << "the fault cmdtrans_Click returns";
+  }
+}
+
 TEST_F(Conversion, DescribesTheFailureForTheUser) {
   Select(kBessel, kGeographic, kBessel, kGeographic);
   TypeDms({"127", "", "", "37", "", "12x"});
@@ -377,6 +446,19 @@ TEST_P(InvalidSelections, AreRejectedBeforeAnythingIsWritten) {
   EXPECT_EQ(panel.txtco, before.txtco);
   EXPECT_EQ(panel.txtdms, before.txtdms);
   EXPECT_EQ(panel.txtLLTM, before.txtLLTM);
+}
+
+TEST_P(InvalidSelections, AreRejectedAlikeForABatch) {
+  const SelectionCase& c = GetParam();
+  Selections selections;
+  const std::optional<ConversionFailure> failure = MakeSelections(c.ellipsoids, c.systems, selections);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->kind, ConversionFailure::Kind::kInvalidSelection);
+  EXPECT_EQ(failure->step, c.which);
+  panel.cboEllips = c.ellipsoids;
+  panel.cboSystem = c.systems;
+  EXPECT_EQ(failure->Describe(), Convert()->Describe());
+  EXPECT_THROW(ShowResult(panel, 2.2, 0.6, 0, Platform{".", sink}), std::out_of_range);
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, InvalidSelections,
@@ -451,6 +533,41 @@ TEST_F(Conversion, TheOutputBoxesOfAPointShowItAsTheConversionDoes) {
   WriteOutputBoxes(panel, OutputPoint{127.5, 37.25, 3, std::nullopt}, ".");
   EXPECT_EQ(panel.txtco[3], "");
   EXPECT_EQ(panel.txtco[5], "3.0000");
+}
+
+TEST_F(Conversion, TheOutputBoxesOfAPointAreItsTextsAndNoneWhenOneCannotBeShown) {
+  const OutputPoint point{127.5, 37.25, -1.5, geodesy::GridCoordinate{200000.00004, 600000}};
+  const OutputTexts texts = OutputPointTexts(point, ",");
+  WriteOutputBoxes(panel, point, ",");
+  for (std::size_t slot = 0; slot < kOutputBoxes.size(); ++slot) {
+    EXPECT_EQ(texts[slot], FieldText(panel, kOutputBoxes[slot])) << FieldName(kOutputBoxes[slot]);
+  }
+
+  ClearOutputBoxes(panel);
+  EXPECT_THROW(WriteOutputBoxes(panel, OutputPoint{127.5, std::nan(""), 3, std::nullopt}, "."),
+               geodesy::ArithmeticFault);
+  ExpectOutputsEmpty();
+}
+
+TEST(MakeSelections, LooksUpTheProjectionsAndTheShiftOfTheTables) {
+  Selections selections;
+  ASSERT_EQ(MakeSelections({kBessel, kWgs84}, {kTmCentral, kUtm52}, selections), std::nullopt);
+  EXPECT_EQ(selections.input_projection, &geodesy::GridTm(kBessel, kTmCentral));
+  EXPECT_EQ(selections.shift, geodesy::DatumShift(kBessel, kWgs84));
+  EXPECT_NE(selections.shift, nullptr);
+  EXPECT_EQ(selections.output_projection, &geodesy::GridTm(kWgs84, kUtm52));
+
+  ASSERT_EQ(MakeSelections({kWgs84, kWgs84}, {kGeographic, kGeographic}, selections), std::nullopt);
+  EXPECT_EQ(selections.input_projection, nullptr);
+  EXPECT_EQ(selections.shift, nullptr);
+  EXPECT_EQ(selections.output_projection, nullptr);
+}
+
+TEST(InputSlot, IsThePositionInTheInputBoxesAndRejectsEveryOtherBox) {
+  for (std::size_t slot = 0; slot < kInputBoxes.size(); ++slot) EXPECT_EQ(InputSlot(kInputBoxes[slot]), slot);
+  EXPECT_THROW(InputSlot(box::kOutputX), std::out_of_range);
+  EXPECT_THROW(InputSlot(box::kOutputLonDegrees), std::out_of_range);
+  EXPECT_THROW(InputSlot(box::kInputLon), std::out_of_range) << "an echo box is written, not read";
 }
 
 }  // namespace conversion

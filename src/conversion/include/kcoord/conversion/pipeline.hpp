@@ -12,14 +12,24 @@
 // a three-parameter model of the datum change (no rotation, no scale), not a
 // survey-grade transformation. Every text is the one the calculator window
 // shows, to the last decimal.
+//
+// The same stages on texts held elsewhere, for a batch of points between the
+// same selections (MakeSelections once, then ReadPoint and ResultTexts for
+// each point): no panel boxes to fill and empty for every point, and what
+// depends only on the selections looked up once.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "kcoord/conversion/conversion_panel.hpp"
+#include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/geodesy/message_sink.hpp"
+#include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/transverse_mercator.hpp"
 
 namespace conversion {
@@ -108,9 +118,10 @@ std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Pl
                                                 ShownAngles* shown = nullptr);
 
 /// The output stage for a point on the input ellipsoid: longitude and
-/// latitude in radians, height in metres. Returns the angles it shows.
-/// Throws geodesy::ArithmeticFault, and std::out_of_range for a selection
-/// outside its list.
+/// latitude in radians, height in metres. Writes the boxes ResultTexts fills
+/// (for a geographic output, not X and Y) or, when it throws, none, and
+/// returns the angles it shows. Throws geodesy::ArithmeticFault, and
+/// std::out_of_range for a selection outside its list.
 ShownAngles ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
                        const Platform& platform);
 
@@ -126,7 +137,82 @@ struct OutputPoint {
 /// decimals, the longitude and latitude with 10, and their degree, minute
 /// and second split; the boxes of X and Y are left as they are for a
 /// geographic output. Throws geodesy::ArithmeticFault for an infinity or a
-/// NaN, with the boxes before it written.
+/// NaN, before any box is written.
 void WriteOutputBoxes(ConversionPanel& panel, const OutputPoint& point, std::string_view decimal_separator);
+
+/// The selections of a conversion, checked, with the projections and the
+/// shift they need: what stays the same for every point between them.
+struct Selections {
+  std::array<std::int16_t, 2> ellipsoids{};  ///< input, output, as cboEllips holds them
+  std::array<std::int16_t, 2> systems{};     ///< input, output, as cboSystem holds them
+  const geodesy::TmParams* input_projection = nullptr;   ///< null for a geographic input
+  const geodesy::MolodenskyParams* shift = nullptr;      ///< null when the ellipsoids are the same
+  const geodesy::TmParams* output_projection = nullptr;  ///< null for a geographic output
+};
+
+/// Checks `ellipsoids` and `systems` (input, output) and fills `selections`.
+/// Returns the kInvalidSelection failure of the first index outside its list,
+/// in the order cboEllips(0), cboSystem(0), cboEllips(1), cboSystem(1);
+/// `selections` is complete otherwise. The projections and the shift are
+/// those of the process-wide tables, valid for the life of the process.
+std::optional<ConversionFailure> MakeSelections(std::array<std::int16_t, 2> ellipsoids,
+                                                std::array<std::int16_t, 2> systems, Selections& selections);
+
+/// The input boxes: the six of a geographic input, then X, Y and Z.
+inline constexpr std::array<PanelField, 9> kInputBoxes{
+    box::kInputLonDegrees, box::kInputLonMinutes, box::kInputLonSeconds,
+    box::kInputLatDegrees, box::kInputLatMinutes, box::kInputLatSeconds,
+    box::kInputX,          box::kInputY,          box::kInputZ,
+};
+
+/// Throws std::out_of_range: `box` is not an input box.
+[[noreturn]] void ThrowNotAnInputBox(PanelField box);
+
+/// The position of `input_box` in kInputBoxes. Throws std::out_of_range for
+/// a box that is not an input box.
+constexpr std::size_t InputSlot(PanelField input_box) {
+  for (std::size_t slot = 0; slot < kInputBoxes.size(); ++slot) {
+    if (kInputBoxes[slot] == input_box) return slot;
+  }
+  ThrowNotAnInputBox(input_box);
+}
+
+/// The texts of the boxes of kInputBoxes for one point, in its order, held
+/// by the caller. An empty text reads as the "0" an empty box is given.
+using InputTexts = std::array<std::string_view, kInputBoxes.size()>;
+
+/// ReadInputPoint on `texts`: reads Z, then the angles or X and Y through
+/// the inverse projection, in the same order, with the same failures (a
+/// failure names the box and holds its text). Writes no echo.
+std::optional<ConversionFailure> ReadPoint(const Selections& selections, const InputTexts& texts,
+                                           const Platform& platform, InputPoint& point);
+
+/// The output boxes in the order ResultTexts gives their texts, which is
+/// the order of the command line's output columns.
+inline constexpr std::array<PanelField, 11> kOutputBoxes{
+    box::kOutputX,          box::kOutputY,          box::kOutputZ,          box::kOutputLon,
+    box::kOutputLat,        box::kOutputLonDegrees, box::kOutputLonMinutes, box::kOutputLonSeconds,
+    box::kOutputLatDegrees, box::kOutputLatMinutes, box::kOutputLatSeconds,
+};
+
+/// The texts of the boxes of kOutputBoxes, in its order.
+using OutputTexts = std::array<std::string, kOutputBoxes.size()>;
+
+/// The output stage for `point` (on the input ellipsoid), as the texts
+/// ShowResult writes into the output boxes; X and Y are empty for a
+/// geographic output. Each text is made where it is returned: no copy of it
+/// on the way. `shown`, if given, receives the angles the texts show.
+/// Throws geodesy::ArithmeticFault.
+OutputTexts ResultTexts(const Selections& selections, const InputPoint& point, const Platform& platform,
+                        ShownAngles* shown = nullptr);
+
+/// OutputTexts of the output boxes WriteOutputBoxes() writes for `point`; X
+/// and Y are empty for a geographic output. Throws geodesy::ArithmeticFault
+/// for an infinity or a NaN.
+OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator);
+
+/// The failure of a conversion that ended at `fault` (what cmdtrans_Click
+/// returns for it).
+ConversionFailure FaultFailure(const geodesy::ArithmeticFault& fault);
 
 }  // namespace conversion
