@@ -1,29 +1,41 @@
 #!/usr/bin/env python3
-"""Throughput of kcoord against PROJ's cct and cs2cs on the same conversions.
+"""Throughput of kcoord against PROJ's cct and cs2cs, its scaling over jobs, and its fraction of the floor.
 
-Generates N points over South Korea, then times in one run:
-  grid to grid   kcoord bessel:tm-central -> wgs84:utm52 (all eleven columns)
-                 against cct with the same TM / molodensky / TM pipeline,
-                 twice: with PROJ's default Transverse Mercator, its exact
-                 algorithm (what a user of cct gets), and with +approx, its
-                 faster series, the same kind as kcoord's
-  geo to grid    kcoord bessel:geo -> bessel:tm-central
-                 against cs2cs on the same ellipsoid (+approx)
-  scaling        kcoord --jobs 1 against --jobs 4 on the grid job
+Generates N points over South Korea and builds the floor program
+(bench/floor.cpp, g++ -O2), then times in one run, in R interleaved rounds
+(every job once per round, the order reversed every other round, so that a
+slow spell of the machine falls on every job alike):
+
+  one job        kcoord bessel:tm-central -> wgs84:utm52 --jobs 1 (all eleven
+                 columns, -o a file) against cct with the same TM /
+                 molodensky / TM pipeline, with PROJ's default (exact)
+                 Transverse Mercator and with +approx, the series kind
+                 kcoord uses; kcoord bessel:geo -> bessel:tm-central against
+                 cs2cs (+approx); the floor: a program that reads the same
+                 input, parses x and y, and writes the same bytes with a
+                 scaled-integer formatter, converting nothing
+  scaling        kcoord grid -> grid with --jobs 1, 2, 4, 8 and without
+                 --jobs (the default), to /dev/null
   EPSG to EPSG   kcoord epsg:5174 -> epsg:5186 (PROJ's step on batches)
                  against cs2cs --3d --area EPSG:1135 EPSG:5174 EPSG:5186,
-                 and its --jobs 1 against --jobs 4
-and prints the best and the median time of R runs of each job, taken in
-turns, with rows per second, peak memory, the ratios of the best times, the
-machine's cores and load average. The PROJ definitions are taken from
-`kcoord --list`, so both sides use the same parameters.
+                 and its --jobs 1 against the most jobs of the curve
 
-Usage: bench/kcoord_bench.py [--rows N] [--kcoord PATH] [--repeat R]
+Every ratio is the median over the rounds of the ratio within a round (a
+paired ratio), so that the load of the machine, which other builds share,
+cancels as far as it can; the one-thread ratios are given by wall time and
+by CPU time, the steadier of the two when the machine is shared. The output files are removed before each run,
+outside the timing. Prints rows per second, peak memory, the machine's cores,
+CPUs allowed, cgroup quota and load, and the commands. The PROJ definitions
+are taken from `kcoord --list`, so both sides use the same parameters.
+
+Usage: bench/kcoord_bench.py [--rows N] [--repeat R] [--kcoord PATH] [--jobs 1,2,4,8]
+                             [--cpus LIST] [--memory-rows M] [--keep DIR]
 """
 import argparse
 import os
 import random
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -43,6 +55,14 @@ def find_kcoord(given):
         if path and os.access(path, os.X_OK):
             return path
     sys.exit("kcoord not found: build it (tools/dev.sh) or pass --kcoord PATH")
+
+
+def build_floor(directory):
+    """The floor program, built as the benchmark's own (not by the project's build)."""
+    compiler = os.environ.get("CXX", "g++")
+    binary = os.path.join(directory, "floor")
+    subprocess.run([compiler, "-O2", "-std=c++20", "-o", binary, os.path.join(HERE, "floor.cpp")], check=True)
+    return binary
 
 
 def proj_definitions(kcoord):
@@ -82,13 +102,25 @@ def generate(directory, rows, seed=1):
     return grid_csv, grid_txt, geo_csv, geo_txt, northing_first_txt
 
 
+def repeated(path, times, out_path):
+    """`path`'s rows `times` over under its header: a large file made quickly."""
+    with open(path) as source:
+        header = source.readline()
+        body = source.read()
+    with open(out_path, "w") as out:
+        out.write(header)
+        for _ in range(times):
+            out.write(body)
+    return out_path
+
+
 # The peak memory a child reports includes that of the Python process it was
 # forked from; GNU time, small itself, reports the command's own.
 GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
 
 
 def run(command, stdout_path=None):
-    """Wall seconds and peak resident memory (KiB) of one run."""
+    """Wall seconds, peak resident memory (KiB) and CPU seconds (user and system) of one run."""
     stdout = open(stdout_path, "w") if stdout_path else subprocess.DEVNULL
     report = tempfile.NamedTemporaryFile(mode="r", suffix=".rss")
     wrapped = [GNU_TIME, "-q", "-f", "%M", "-o", report.name] + command if GNU_TIME else command
@@ -105,15 +137,26 @@ def run(command, stdout_path=None):
         sys.exit("failed (%d): %s\n%s" % (process.returncode, " ".join(command), error))
     peak = int(report.read().strip() or 0) if GNU_TIME else usage.ru_maxrss
     report.close()
-    return seconds, peak
+    return seconds, peak, usage.ru_utime + usage.ru_stime
 
 
 def load_average():
     return " ".join("%.2f" % value for value in os.getloadavg())
 
 
+def cgroup_quota():
+    """The cgroup v2 cpu.max of this process, as a text ("max 100000" when none)."""
+    try:
+        with open("/proc/self/cgroup") as f:
+            relative = next(line.split(":", 2)[2].strip() for line in f if line.startswith("0::"))
+        with open(os.path.join("/sys/fs/cgroup", relative.lstrip("/"), "cpu.max")) as f:
+            return f.read().strip()
+    except (OSError, StopIteration):
+        return "none found"
+
+
 def time_interleaved(jobs, repeat, outputs):
-    """Each job's runs, taken in turns: a slow spell of the machine falls on every job alike.
+    """Each job's runs, all jobs once a round, every other round in reverse order.
 
     The output files are removed before each run, outside the timing: freeing
     the blocks of the previous 100 MB output (at a truncation or a rename over
@@ -121,13 +164,20 @@ def time_interleaved(jobs, repeat, outputs):
     be charged to whichever tool happens to replace it.
     """
     runs = {name: [] for name, _, _ in jobs}
-    for _ in range(repeat):
-        for name, command, stdout_path in jobs:
+    for round_index in range(repeat):
+        for name, command, stdout_path in (jobs if round_index % 2 == 0 else list(reversed(jobs))):
             for path in outputs:
                 if os.path.exists(path):
                     os.remove(path)
             runs[name].append(run(command, stdout_path))
     return runs
+
+
+def paired(runs, baseline, measured, cpu=False):
+    """The median over the rounds of measured's rows per second over baseline's in the same round:
+    by wall time, or by CPU time (for one thread each, steadier on a machine others share)."""
+    at = 2 if cpu else 0
+    return statistics.median(b[at] / m[at] for b, m in zip(runs[baseline], runs[measured]))
 
 
 def cross_check(kcoord_csv, proj_txt, sample=2000, northing_first=False):
@@ -149,19 +199,25 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rows", type=int, default=1_000_000, help="points to convert (default 1000000)")
     parser.add_argument("--kcoord", help="the kcoord binary (default: the build tree's)")
-    parser.add_argument("--repeat", type=int, default=3, help="runs of each job; the fastest counts (default 3)")
-    parser.add_argument("--scaling-jobs", type=int, default=4, help="jobs compared with one job (default 4)")
+    parser.add_argument("--repeat", type=int, default=5, help="interleaved rounds (default 5)")
+    parser.add_argument("--jobs", default="1,2,4,8", help="fixed job counts of the scaling curve (default 1,2,4,8)")
+    parser.add_argument("--cpus", help="run every command under taskset -c CPUS, e.g. 0,1 for two cores")
+    parser.add_argument("--memory-rows", type=int, default=0,
+                        help="also report kcoord's peak memory on this many rows (e.g. 10000000), once")
     parser.add_argument("--keep", help="generate into this directory and keep it")
     args = parser.parse_args()
 
     kcoord = find_kcoord(args.kcoord)
-    for tool in ("cct", "cs2cs"):
+    for tool in ("cct", "cs2cs") + (("taskset",) if args.cpus else ()):
         if not shutil.which(tool):
-            sys.exit("%s not found (Debian package proj-bin)" % tool)
+            sys.exit("%s not found (Debian package %s)" % (tool, "util-linux" if tool == "taskset" else "proj-bin"))
+    job_counts = [int(n) for n in args.jobs.split(",")]
     proj = proj_definitions(kcoord)
     directory = args.keep or tempfile.mkdtemp(prefix="kcoord-bench-")
     os.makedirs(directory, exist_ok=True)
+    pinned = ["taskset", "-c", args.cpus] if args.cpus else []
     try:
+        floor = build_floor(directory)
         grid_csv, grid_txt, geo_csv, geo_txt, northing_first_txt = generate(directory, args.rows)
         out_csv = os.path.join(directory, "out.csv")
         out_txt = os.path.join(directory, "out.txt")
@@ -172,71 +228,120 @@ def main():
                     (proj["bessel:tm-central"] + tmerc_options, proj["bessel->wgs84"],
                      proj["wgs84:utm52"] + tmerc_options)).split()
 
-        grid_to_grid = [kcoord, "--from", "bessel:tm-central", "--to", "wgs84:utm52", grid_csv, "-o", out_csv]
-        geo_to_grid = [kcoord, "--from", "bessel:geo", "--to", "bessel:tm-central", geo_csv, "-o", out_csv]
-        cct = ["cct", "-z", "0", "-t", "0", "-o", out_txt]
-        cs2cs = (["cs2cs", "-f", "%.4f"] + proj["bessel:geo"].split() + ["+to"] +
+        grid_to_grid = pinned + [kcoord, "--from", "bessel:tm-central", "--to", "wgs84:utm52", grid_csv]
+        geo_to_grid = pinned + [kcoord, "--from", "bessel:geo", "--to", "bessel:tm-central", geo_csv]
+        cct = pinned + ["cct", "-z", "0", "-t", "0", "-o", out_txt]
+        cs2cs = (pinned + ["cs2cs", "-f", "%.4f"] + proj["bessel:geo"].split() + ["+to"] +
                  (proj["bessel:tm-central"] + approx).split() + [geo_txt])
-        epsg_to_epsg = [kcoord, "--from", "epsg:5174", "--to", "epsg:5186", grid_csv, "-o", out_csv]
-        cs2cs_epsg = ["cs2cs", "--3d", "--area", "EPSG:1135", "-f", "%.4f", "EPSG:5174", "EPSG:5186",
-                      northing_first_txt]
+        epsg_to_epsg = pinned + [kcoord, "--from", "epsg:5174", "--to", "epsg:5186", grid_csv, "-o", out_csv]
+        cs2cs_epsg = pinned + ["cs2cs", "--3d", "--area", "EPSG:1135", "-f", "%.4f", "EPSG:5174", "EPSG:5186",
+                               northing_first_txt]
 
         one_job = "kcoord grid->grid --jobs 1"
-        scaled = "kcoord grid->grid --jobs %d" % args.scaling_jobs
         cct_exact = "cct, exact tmerc (default)"
         cct_series = "cct, series tmerc (+approx)"
         kcoord_geo = "kcoord geo->grid --jobs 1"
         cs2cs_series = "cs2cs, series tmerc (+approx)"
+        floor_job = "floor (bench/floor.cpp)"
+        scaled = {n: "kcoord --jobs %d > /dev/null" % n for n in job_counts}
+        default = "kcoord (default jobs) > /dev/null"
+        most_jobs = max(job_counts)
         kcoord_epsg = "kcoord EPSG:5174->5186 --jobs 1"
-        kcoord_epsg_scaled = "kcoord EPSG:5174->5186 --jobs %d" % args.scaling_jobs
+        kcoord_epsg_scaled = "kcoord EPSG:5174->5186 --jobs %d" % most_jobs
         cs2cs_same_crs = "cs2cs --3d, EPSG:5174->5186"
         jobs = [
-            (one_job, grid_to_grid + ["--jobs", "1"], None),
+            (one_job, grid_to_grid + ["--jobs", "1", "-o", out_csv], None),
             (cct_exact, cct + pipeline("") + [grid_txt], None),
             (cct_series, cct + pipeline(approx) + [grid_txt], None),
-            (kcoord_geo, geo_to_grid + ["--jobs", "1"], None),
+            (floor_job, pinned + [floor, grid_csv, "-o", out_csv], None),
+            (kcoord_geo, geo_to_grid + ["--jobs", "1", "-o", out_csv], None),
             (cs2cs_series, cs2cs, out_txt),
-            (scaled, grid_to_grid + ["--jobs", str(args.scaling_jobs)], None),
+        ] + [(scaled[n], grid_to_grid + ["--jobs", str(n)], None) for n in job_counts] + [
+            (default, grid_to_grid, None),
             (kcoord_epsg, epsg_to_epsg + ["--jobs", "1"], None),
             (cs2cs_same_crs, cs2cs_epsg, out_txt),
-            (kcoord_epsg_scaled, epsg_to_epsg + ["--jobs", str(args.scaling_jobs)], None),
+            (kcoord_epsg_scaled, epsg_to_epsg + ["--jobs", str(most_jobs)], None),
         ]
-        rate = {}
-        print("rows: %d, cores seen: %d, load average before: %s, best of %d interleaved runs" %
-              (args.rows, os.cpu_count(), load_average(), args.repeat))
+
+        affinity = len(os.sched_getaffinity(0))
+        print("rows: %d, %d interleaved rounds" % (args.rows, args.repeat))
+        print("machine: %d cores, %d CPUs allowed to this process%s, cgroup cpu.max: %s" %
+              (os.cpu_count(), affinity, ", commands under taskset -c " + args.cpus if args.cpus else "",
+               cgroup_quota()))
+        print("load average before: %s" % load_average())
         runs = time_interleaved(jobs, args.repeat, [out_csv, out_txt])
-        print("%-32s %9s %9s %12s %10s" % ("job", "best s", "median s", "rows/s", "peak KiB"))
+        load_after = load_average()
+
+        print()
+        print("%-34s %9s %9s %12s %10s %9s" % ("job", "best s", "median s", "rows/s", "peak KiB", "CPU s"))
         for name, command, _ in jobs:
             seconds = sorted(r[0] for r in runs[name])
-            rate[name] = args.rows / seconds[0]
-            print("%-32s %9.3f %9.3f %12.0f %10d" %
-                  (name, seconds[0], seconds[len(seconds) // 2], rate[name], max(r[1] for r in runs[name])))
-            if name in (cct_exact, cct_series):
-                run(command)
-                run(grid_to_grid + ["--jobs", "1"])
-                print("  largest x/y difference kcoord - cct: %.4f m" % cross_check(out_csv, out_txt))
-            if name == cs2cs_same_crs:
-                run(command, out_txt)
-                run(epsg_to_epsg + ["--jobs", "1"])
-                print("  largest x/y difference kcoord - cs2cs: %.4f m" %
-                      cross_check(out_csv, out_txt, northing_first=True))
+            median = statistics.median(seconds)
+            print("%-34s %9.3f %9.3f %12.0f %10d %9.3f" %
+                  (name, seconds[0], median, args.rows / median, max(r[1] for r in runs[name]),
+                   statistics.median(r[2] for r in runs[name])))
 
-        ratios = [
-            ("kcoord --jobs 1 / " + cct_exact, "grid->grid", rate[one_job] / rate[cct_exact], "  (target 2.5)"),
-            ("kcoord --jobs 1 / " + cct_series, "grid->grid", rate[one_job] / rate[cct_series], ""),
-            ("kcoord --jobs 1 / " + cs2cs_series, "geo->grid", rate[kcoord_geo] / rate[cs2cs_series], ""),
-            ("kcoord --jobs %d / kcoord --jobs 1" % args.scaling_jobs, "grid->grid", rate[scaled] / rate[one_job],
-             "  (target 3)"),
-            ("kcoord --jobs 1 / " + cs2cs_same_crs, "EPSG->EPSG", rate[kcoord_epsg] / rate[cs2cs_same_crs],
-             "  (target 1.8)"),
-            ("kcoord --jobs %d / kcoord --jobs 1" % args.scaling_jobs, "EPSG->EPSG",
-             rate[kcoord_epsg_scaled] / rate[kcoord_epsg], "  (target 3)"),
-        ]
+        # What the two sides wrote, checked once outside the timing.
+        run(grid_to_grid + ["--jobs", "1", "-o", out_csv])
+        kcoord_bytes = os.path.getsize(out_csv)
+        for name in (cct_exact, cct_series):
+            command = next(c for n, c, _ in jobs if n == name)
+            run(command)
+            print("largest x/y difference kcoord - %s: %.4f m" % (name, cross_check(out_csv, out_txt)))
+        run(cs2cs_epsg, out_txt)
+        run(epsg_to_epsg + ["--jobs", "1"])
+        print("largest x/y difference kcoord - %s: %.4f m" %
+              (cs2cs_same_crs, cross_check(out_csv, out_txt, northing_first=True)))
+        os.remove(out_csv)
+        run(pinned + [floor, grid_csv, "-o", out_csv])
+        print("bytes written: kcoord %d, floor %d" % (kcoord_bytes, os.path.getsize(out_csv)))
+
+        fixed_medians = {n: statistics.median(r[0] for r in runs[scaled[n]]) for n in job_counts}
+        best_fixed = min(fixed_medians, key=fixed_medians.get)
+        default_median = statistics.median(r[0] for r in runs[default])
         print()
-        print("ratios of rows per second:")
+        print("paired ratios of rows per second (median over the rounds):")
+        ratios = []
+        for clock in ("wall", "CPU"):
+            cpu = clock == "CPU"
+            ratios += [
+                ("kcoord --jobs 1 / %s, %s" % (cct_exact, clock), "grid->grid", paired(runs, cct_exact, one_job, cpu),
+                 "  (target 4.0)"),
+                ("kcoord --jobs 1 / %s, %s" % (cct_series, clock), "grid->grid",
+                 paired(runs, cct_series, one_job, cpu), ""),
+                ("kcoord --jobs 1 / %s, %s" % (cs2cs_series, clock), "geo->grid",
+                 paired(runs, cs2cs_series, kcoord_geo, cpu), ""),
+                ("kcoord --jobs 1 / floor, %s" % clock, "grid->grid", paired(runs, floor_job, one_job, cpu),
+                 "  (target 0.40)"),
+            ]
+        for n in job_counts:
+            if n != 1 and 1 in job_counts:
+                target = "  (target 7, with 10 or more cores)" if n == 8 else ""
+                if n == 2 and args.cpus and len(args.cpus.split(",")) == 2:
+                    target = "  (target 1.8 on 2 cores)"
+                ratios.append(("kcoord --jobs %d / --jobs 1, to /dev/null" % n, "grid->grid",
+                               paired(runs, scaled[1], scaled[n]), target))
+        ratios.append(("kcoord default / best fixed (--jobs %d)" % best_fixed, "grid->grid",
+                       fixed_medians[best_fixed] / default_median, "  (target 0.91, 10 % slower at most)"))
+        ratios.append(("kcoord --jobs 1 / " + cs2cs_same_crs, "EPSG->EPSG", paired(runs, cs2cs_same_crs, kcoord_epsg),
+                       "  (target 1.8)"))
+        if most_jobs > 1:
+            ratios.append(("kcoord --jobs %d / --jobs 1, -o a file" % most_jobs, "EPSG->EPSG",
+                           paired(runs, kcoord_epsg, kcoord_epsg_scaled), ""))
         for name, job, ratio, target in ratios:
-            print("  %-48s %-11s %5.2f%s" % (name, job, ratio, target))
-        print("load average after: %s" % load_average())
+            print("  %-56s %-11s %5.2f%s" % (name, job, ratio, target))
+        print("load average after: %s" % load_after)
+
+        if args.memory_rows:
+            big = repeated(grid_csv, max(1, args.memory_rows // args.rows), os.path.join(directory, "big.csv"))
+            print()
+            print("peak memory to /dev/null, KiB: %d rows, %d rows" % (args.memory_rows, args.rows))
+            for label, name, extra in (("--jobs 1", scaled.get(1), ["--jobs", "1"]), ("default jobs", default, [])):
+                if name is None:
+                    continue
+                _, big_peak = run(grid_to_grid[:-1] + [big] + extra)
+                print("  kcoord %-14s %10d %10d" % (label, big_peak, max(r[1] for r in runs[name])))
+
         print()
         print("commands:")
         for name, command, stdout_path in jobs:
