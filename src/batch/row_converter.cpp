@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include "kcoord/batch/csv_writer.hpp"
 #include "kcoord/batch/earth_area.hpp"
+#include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
 namespace batch {
@@ -34,35 +36,51 @@ int ReadingRank(conversion::PanelField box) {
   return static_cast<int>(std::find(kOrder.begin(), kOrder.end(), box) - kOrder.begin());
 }
 
+// The output cells are the texts ResultTexts gives, in its order.
+static_assert([] {
+  if (kOutputColumns.size() != conversion::kOutputBoxes.size()) return false;
+  for (std::size_t i = 0; i < kOutputColumns.size(); ++i) {
+    if (!(kOutputColumns[i].box == conversion::kOutputBoxes[i])) return false;
+  }
+  return true;
+}());
+
 }  // namespace
 
 RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
                            const RowOptions& options)
     : binding_(binding), options_(options), platform_{".", sink_} {
+  if (const auto invalid = conversion::MakeSelections({from.ellipsoid, to.ellipsoid}, {from.system, to.system},
+                                                      selections_)) {
+    throw std::invalid_argument(invalid->Describe());
+  }
   panel_.cboEllips = {from.ellipsoid, to.ellipsoid};
   panel_.cboSystem = {from.system, to.system};
+  const auto box_of = [this](conversion::PanelField box) { return &conversion::FieldText(panel_, box); };
   for (const BoundColumn& bound : binding_.inputs) {
-    Input input{&bound, bound.column, &conversion::FieldText(panel_, bound.input.box), bound.needs_value, std::nullopt};
+    Input input{.bound = &bound,
+                .column = bound.column,
+                .box = box_of(bound.input.box),
+                .slot = conversion::InputSlot(bound.input.box),
+                .needs_value = bound.needs_value};
+    const auto angle_of = [&](Axis axis, conversion::PanelField minutes, conversion::PanelField seconds) {
+      input.angle = axis;
+      input.minutes = box_of(minutes);
+      input.seconds = box_of(seconds);
+      input.minutes_slot = conversion::InputSlot(minutes);
+      input.seconds_slot = conversion::InputSlot(seconds);
+    };
     if (binding_.angle_texts && bound.input.box == box::kInputLonDegrees) {
-      input.angle = Axis::kLongitude;
-      input.minutes = &conversion::FieldText(panel_, box::kInputLonMinutes);
-      input.seconds = &conversion::FieldText(panel_, box::kInputLonSeconds);
+      angle_of(Axis::kLongitude, box::kInputLonMinutes, box::kInputLonSeconds);
     } else if (binding_.angle_texts && bound.input.box == box::kInputLatDegrees) {
-      input.angle = Axis::kLatitude;
-      input.minutes = &conversion::FieldText(panel_, box::kInputLatMinutes);
-      input.seconds = &conversion::FieldText(panel_, box::kInputLatSeconds);
+      angle_of(Axis::kLatitude, box::kInputLatMinutes, box::kInputLatSeconds);
     }
-    inputs_.push_back(input);
+    inputs_.push_back(std::move(input));
   }
   std::stable_sort(inputs_.begin(), inputs_.end(), [](const Input& a, const Input& b) {
     return ReadingRank(a.bound->input.box) < ReadingRank(b.bound->input.box);
   });
-  for (std::size_t i = 0; i < kOutputColumns.size(); ++i) {
-    output_boxes_[i] = &conversion::FieldText(panel_, kOutputColumns[i].box);
-    comma_boxes_[i] = &comma_texts_[i];
-  }
-  output_lon_ = &conversion::FieldText(panel_, box::kOutputLon);
-  output_lat_ = &conversion::FieldText(panel_, box::kOutputLat);
+  for (std::size_t i = 0; i < kOutputColumns.size(); ++i) output_boxes_[i] = box_of(kOutputColumns[i].box);
   output_fields_ = binding_.output_fields();
 }
 
@@ -90,41 +108,100 @@ std::string RowConverter::ErrorCell(const conversion::ConversionFailure& failure
   return bound->header_name + ": " + shown.Reason();
 }
 
-bool RowConverter::TypeCell(Input& input, std::string_view cell) {
-  if (cell.empty() && input.needs_value && !options_.empty_as_zero) return false;
+std::string RowConverter::NoPositionError(std::string_view lon_text, std::string_view lat_text) const {
+  if (!(std::fabs(shown_.lat_degrees) <= 90)) {
+    return "no position on the earth: latitude " + std::string(lat_text) + "\u00b0 is beyond \u00b190\u00b0";
+  }
+  return "no position on the earth: longitude " + std::string(lon_text) + "\u00b0 is beyond \u00b1" +
+         geodesy::NumberText(kMaxLongitudeDegrees, ".") + "\u00b0";
+}
+
+std::string RowConverter::RowError(const CsvRecords& records, std::size_t record, std::size_t fields) const {
+  if (fields != binding_.header_fields) return FieldCountError(fields);
+  if (binding_.error_column) {
+    const std::string_view reason = records.Field(record, *binding_.error_column);
+    if (!reason.empty()) return std::string(reason);
+  }
+  return {};
+}
+
+std::optional<RowConverter::CellTexts> RowConverter::TextsOfCell(Input& input, std::string_view cell) {
+  if (cell.empty() && input.needs_value && !options_.empty_as_zero) return std::nullopt;
   if (options_.input_marks == DecimalMarks::kPointOrComma) {
-    cell = WithDecimalPoint(cell, options_.input_marks, decimal_point_cell_);
+    cell = WithDecimalPoint(cell, options_.input_marks, input.point_cell);
   }
   if (input.angle) {
-    if (const auto parts = ReadDmsText(cell, *input.angle, options_.input_marks)) {
-      SetBoxText(*input.box, parts->degrees);
-      SetBoxText(*input.minutes, parts->minutes);
-      SetBoxText(*input.seconds, parts->seconds);
-      input.parts_typed = true;
-      return true;
+    if (auto parts = ReadDmsText(cell, *input.angle, options_.input_marks)) {
+      input.parts = std::move(*parts);
+      return CellTexts{input.parts.degrees, true};
     }
-    // A plain number leaves them empty. Until an angle text typed them they
-    // hold "" or the "0" the pipeline made of it, which read alike.
-    if (input.parts_typed) {
+  }
+  return CellTexts{cell, false};
+}
+
+std::string RowConverter::ReadRow(const CsvRecords& records, std::size_t record, std::size_t fields,
+                                  conversion::InputPoint& point) {
+  if (std::string error = RowError(records, record, fields); !error.empty()) return error;
+  // Only the texts a column feeds are set; the others stay empty, which
+  // reads as the "0" an empty box is given. A plain number in an angle's
+  // column leaves its minutes and seconds empty.
+  for (Input& input : inputs_) {
+    const auto cell = TextsOfCell(input, records.Field(record, input.column));
+    if (!cell) return EmptyCellError(input);
+    texts_[input.slot] = cell->box;
+    if (input.angle) {
+      texts_[input.minutes_slot] = cell->angle_text ? std::string_view(input.parts.minutes) : std::string_view();
+      texts_[input.seconds_slot] = cell->angle_text ? std::string_view(input.parts.seconds) : std::string_view();
+    }
+  }
+  if (const auto failure = conversion::ReadPoint(selections_, texts_, platform_, point)) {
+    return ErrorCell(*failure, records, record);
+  }
+  return {};
+}
+
+std::string RowConverter::AreaError(const conversion::OutputTexts& texts) {
+  // Most rows lie in the area, which makes them places on the earth too.
+  if (kKoreaArea.Contains(shown_.lon_degrees, shown_.lat_degrees)) return {};
+  if (!IsPositionOnEarth(shown_.lon_degrees, shown_.lat_degrees)) {
+    return NoPositionError(texts[conversion::OutputSlot(box::kOutputLon)],
+                           texts[conversion::OutputSlot(box::kOutputLat)]);
+  }
+  converted_outside_area_ = true;
+  return {};
+}
+
+std::string RowConverter::TypeFields(const CsvRecords& records, std::size_t record, std::size_t fields) {
+  if (std::string error = RowError(records, record, fields); !error.empty()) return error;
+  // Only the boxes a column feeds are typed; the others are not cleared but
+  // keep what the rows before left in them. That gives a fresh panel's
+  // result only because of what the input stage of a plan
+  // (crs::BatchConverter::Add, through conversion::ReadTypedInput and
+  // ReadInputPoint) promises: of the input boxes it changes only empty
+  // ones, into "0", and the echo boxes of a geographic input, which it
+  // writes and never reads. So a box no column feeds holds "" or "0", which
+  // read alike, whatever row, failed or short, came before.
+  for (Input& input : inputs_) {
+    const auto cell = TextsOfCell(input, records.Field(record, input.column));
+    if (!cell) return EmptyCellError(input);
+    SetBoxText(*input.box, cell->box);
+    if (cell->angle_text) {
+      SetBoxText(*input.minutes, input.parts.minutes);
+      SetBoxText(*input.seconds, input.parts.seconds);
+      input.parts_typed = true;
+    } else if (input.parts_typed) {
+      // A plain number leaves them empty. Until an angle text typed them
+      // they hold "" or the "0" the pipeline made of it, which read alike.
       input.minutes->clear();
       input.seconds->clear();
       input.parts_typed = false;
     }
   }
-  SetBoxText(*input.box, cell);
-  return true;
+  return {};
 }
 
-std::string RowConverter::NoPositionError() const {
-  if (!(std::fabs(shown_.lat_degrees) <= 90)) {
-    return "no position on the earth: latitude " + *output_lat_ + "\u00b0 is beyond \u00b190\u00b0";
-  }
-  return "no position on the earth: longitude " + *output_lon_ + "\u00b0 is beyond \u00b1" +
-         geodesy::NumberText(kMaxLongitudeDegrees, ".") + "\u00b0";
-}
-
-void RowConverter::WriteRow(const CsvRecords& records, std::size_t record, std::size_t fields,
-                            const std::string& error, TextBuffer& out) {
+CsvCursor RowConverter::BeginRow(const CsvRecords& records, std::size_t record, std::size_t fields,
+                                 TextBuffer& out) const {
   const char separator = options_.dialect.separator;
   // One field's room more than the fields, for a record end of two bytes.
   CsvCursor at = BeginCsvRecord(out, output_fields_ + 1);
@@ -132,63 +209,45 @@ void RowConverter::WriteRow(const CsvRecords& records, std::size_t record, std::
     WriteCsvField(out, at, column < fields ? records.Field(record, column) : std::string_view(), separator,
                   separator);
   }
-  if (error.empty()) {
-    if (options_.decimal_comma) {
-      for (std::size_t i = 0; i < output_boxes_.size(); ++i) {
-        comma_texts_[i] = *output_boxes_[i];
-        std::replace(comma_texts_[i].begin(), comma_texts_[i].end(), '.', ',');
-      }
-      WriteCsvFields(out, at, comma_boxes_, separator);
-    } else {
-      WriteCsvFields(out, at, output_boxes_, separator);
-    }
-    if (options_.dialect.crlf) *at.to++ = '\r';
+  return at;
+}
+
+template <typename Texts>
+void RowConverter::WriteRow(const CsvRecords& records, std::size_t record, std::size_t fields, const Texts& texts,
+                            TextBuffer& out) const {
+  CsvCursor at = BeginRow(records, record, fields, out);
+  WriteCsvFields(out, at, texts, options_.dialect.separator);
+  if (options_.dialect.crlf) *at.to++ = '\r';
+  *at.to++ = '\n';
+  out.SetEnd(at.to);
+}
+
+void RowConverter::WriteFailedRow(const CsvRecords& records, std::size_t record, std::size_t fields,
+                                  const std::string& error, TextBuffer& out) const {
+  const char separator = options_.dialect.separator;
+  CsvCursor at = BeginRow(records, record, fields, out);
+  for (std::size_t i = 0; i < kOutputColumns.size(); ++i) *at.to++ = separator;
+  WriteCsvField(out, at, error, '\n', separator);
+  if (options_.dialect.crlf) {
+    at.to[-1] = '\r';
     *at.to++ = '\n';
-  } else {
-    for (std::size_t i = 0; i < output_boxes_.size(); ++i) *at.to++ = separator;
-    WriteCsvField(out, at, error, '\n', separator);
-    if (options_.dialect.crlf) {
-      at.to[-1] = '\r';
-      *at.to++ = '\n';
-    }
   }
   out.SetEnd(at.to);
 }
 
-std::string RowConverter::TypeFields(const CsvRecords& records, std::size_t record, std::size_t fields) {
-  if (fields != binding_.header_fields) return FieldCountError(fields);
-  if (binding_.error_column) {
-    const std::string_view reason = records.Field(record, *binding_.error_column);
-    if (!reason.empty()) return std::string(reason);
+void RowConverter::WriteBoxesRow(const CsvRecords& records, std::size_t record, std::size_t fields,
+                                 const std::string& error, TextBuffer& out) {
+  if (!error.empty()) {
+    WriteFailedRow(records, record, fields, error, out);
+  } else if (options_.decimal_comma) {
+    for (std::size_t i = 0; i < output_boxes_.size(); ++i) {
+      comma_texts_[i] = *output_boxes_[i];
+      std::replace(comma_texts_[i].begin(), comma_texts_[i].end(), '.', ',');
+    }
+    WriteRow(records, record, fields, comma_texts_, out);
+  } else {
+    WriteRow(records, record, fields, output_boxes_, out);
   }
-  // Only the boxes a column feeds are typed; the others are not cleared but
-  // keep what the rows before left in them. That gives a fresh panel's
-  // result only because of what cmdtrans_Click() promises (pipeline.hpp):
-  // of the input boxes it changes only empty ones, into "0", and the echo
-  // boxes of a geographic input, which it writes and never reads. So a
-  // box no column feeds holds "" or "0", which read alike, whatever row,
-  // failed or short, came before. The input stage of a plan
-  // (crs::BatchConverter::Add) promises the same.
-  for (Input& input : inputs_) {
-    if (!TypeCell(input, records.Field(record, input.column))) return EmptyCellError(input);
-  }
-  return {};
-}
-
-std::string RowConverter::ConvertFields(const CsvRecords& records, std::size_t record, std::size_t fields,
-                                        std::vector<EngineMessage>& messages) {
-  sink_.line = records.Line(record);
-  sink_.messages = &messages;
-  converted_outside_area_ = false;
-  if (std::string error = TypeFields(records, record, fields); !error.empty()) return error;
-  const auto failure = conversion::cmdtrans_Click(panel_, platform_, &shown_);
-  if (failure) return ErrorCell(*failure, records, record);
-  // Most rows lie in the area, which makes them places on the earth too.
-  if (!kKoreaArea.Contains(shown_.lon_degrees, shown_.lat_degrees)) {
-    if (!IsPositionOnEarth(shown_.lon_degrees, shown_.lat_degrees)) return NoPositionError();
-    converted_outside_area_ = true;
-  }
-  return {};
 }
 
 std::string RowConverter::AddThroughProj(const CsvRecords& records, std::size_t record, std::size_t fields) {
@@ -201,10 +260,26 @@ std::string RowConverter::AddThroughProj(const CsvRecords& records, std::size_t 
 
 std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
                                   std::vector<EngineMessage>& messages) {
-  if (!proj_) return ConvertFields(records, record, records.FieldCount(record), messages);
   sink_.messages = &messages;
-  proj_->Clear();
   converted_outside_area_ = false;
+  if (!proj_) {
+    sink_.line = records.Line(record);
+    conversion::InputPoint point;
+    std::string error = ReadRow(records, record, records.FieldCount(record), point);
+    if (!error.empty()) return error;
+    try {
+      conversion::OutputTexts texts = conversion::ResultTexts(selections_, point, platform_, &shown_);
+      error = AreaError(texts);
+      if (!error.empty()) return error;
+      for (std::size_t slot = 0; slot < texts.size(); ++slot) {
+        conversion::FieldText(panel_, conversion::kOutputBoxes[slot]) = std::move(texts[slot]);
+      }
+    } catch (const geodesy::ArithmeticFault& fault) {
+      return ErrorCell(conversion::FaultFailure(fault), records, record);
+    }
+    return {};
+  }
+  proj_->Clear();
   std::string error = AddThroughProj(records, record, records.FieldCount(record));
   if (!error.empty()) return error;
   proj_->Transform();
@@ -235,7 +310,7 @@ std::uint64_t RowConverter::ConvertRecordsThroughProj(const CsvRecords& records,
       if (error.empty() && proj_->OutsideArea(point)) outside_area_lines.push_back(records.Line(record));
       ++point;
     }
-    WriteRow(records, record, records.FieldCount(record), error, out);
+    WriteBoxesRow(records, record, records.FieldCount(record), error, out);
     failed += error.empty() ? 0 : 1;
   }
   // The input stage's messages of every row came before the output stage's.
@@ -246,15 +321,35 @@ std::uint64_t RowConverter::ConvertRecordsThroughProj(const CsvRecords& records,
 
 void RowConverter::WriteConverted(const CsvRecords& records, std::size_t record, const std::string& error,
                                   TextBuffer& out) {
-  WriteRow(records, record, records.FieldCount(record), error, out);
+  WriteBoxesRow(records, record, records.FieldCount(record), error, out);
 }
 
 bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, TextBuffer& out,
                                  std::vector<EngineMessage>& messages) {
   const std::size_t fields = records.FieldCount(record);
-  const std::string error = ConvertFields(records, record, fields, messages);
-  WriteRow(records, record, fields, error, out);
-  return error.empty();
+  sink_.line = records.Line(record);
+  sink_.messages = &messages;
+  converted_outside_area_ = false;
+  conversion::InputPoint point;
+  std::string error = ReadRow(records, record, fields, point);
+  if (error.empty()) {
+    try {
+      // The texts are made where they are written from: no copy on the way.
+      conversion::OutputTexts texts = conversion::ResultTexts(selections_, point, platform_, &shown_);
+      error = AreaError(texts);
+      if (error.empty()) {
+        if (options_.decimal_comma) {
+          for (std::string& text : texts) std::replace(text.begin(), text.end(), '.', ',');
+        }
+        WriteRow(records, record, fields, texts, out);
+        return true;
+      }
+    } catch (const geodesy::ArithmeticFault& fault) {
+      error = ErrorCell(conversion::FaultFailure(fault), records, record);
+    }
+  }
+  WriteFailedRow(records, record, fields, error, out);
+  return false;
 }
 
 }  // namespace batch

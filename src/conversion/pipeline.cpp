@@ -275,7 +275,9 @@ std::optional<ConversionFailure> MakeSelections(std::array<std::int16_t, 2> elli
   return std::nullopt;
 }
 
-void ThrowNotAnInputBox(PanelField box) { throw std::out_of_range(FieldName(box) + " is not an input box"); }
+void ThrowNotABox(PanelField box, const char* which) {
+  throw std::out_of_range(FieldName(box) + " is not " + which);
+}
 
 ConversionFailure FaultFailure(const geodesy::ArithmeticFault& fault) {
   return {ConversionFailure::Kind::kArithmeticFault, std::nullopt, {}, fault.step()};

@@ -563,11 +563,14 @@ TEST(MakeSelections, LooksUpTheProjectionsAndTheShiftOfTheTables) {
   EXPECT_EQ(selections.output_projection, nullptr);
 }
 
-TEST(InputSlot, IsThePositionInTheInputBoxesAndRejectsEveryOtherBox) {
+TEST(BoxSlots, AreThePositionsInTheirListsAndRejectEveryOtherBox) {
   for (std::size_t slot = 0; slot < kInputBoxes.size(); ++slot) EXPECT_EQ(InputSlot(kInputBoxes[slot]), slot);
   EXPECT_THROW(InputSlot(box::kOutputX), std::out_of_range);
   EXPECT_THROW(InputSlot(box::kOutputLonDegrees), std::out_of_range);
   EXPECT_THROW(InputSlot(box::kInputLon), std::out_of_range) << "an echo box is written, not read";
+  for (std::size_t slot = 0; slot < kOutputBoxes.size(); ++slot) EXPECT_EQ(OutputSlot(kOutputBoxes[slot]), slot);
+  EXPECT_THROW(OutputSlot(box::kInputX), std::out_of_range);
+  EXPECT_THROW(OutputSlot(box::kInputLat), std::out_of_range);
 }
 
 }  // namespace conversion

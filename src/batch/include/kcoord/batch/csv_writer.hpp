@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,25 +111,34 @@ inline void WriteCsvField(TextBuffer& out, CsvCursor& at, std::string_view field
   at = csv_detail::WriteFieldSlowly(out, at, field, end, separator);
 }
 
-/// Writes each of `fields` at the cursor, each followed by the separator, as
-/// WriteCsvField() would. Made for the texts of numbers, which never need
-/// quotes and hold no separator: fields of up to 16 bytes are copied without
-/// a branch on their bytes, and one test of all of them at the end tells
-/// whether they are written again one by one, as is every record with a
-/// longer field.
-inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::string* const> fields,
-                           char separator = kFieldSeparator) {
+namespace csv_detail {
+
+inline std::string_view FieldText(const std::string& field) { return field; }
+inline std::string_view FieldText(const std::string* field) { return *field; }
+
+}  // namespace csv_detail
+
+/// Writes each of `fields` (strings, or pointers to them) at the cursor,
+/// each followed by the separator, as WriteCsvField() would. Made for the
+/// texts of numbers, which never need quotes and hold no separator: fields
+/// of up to 16 bytes are copied without a branch on their bytes, and one
+/// test of all of them at the end tells whether they are written again one
+/// by one, as is every record with a longer field.
+template <typename Fields>
+inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, const Fields& fields, char separator = kFieldSeparator) {
+  using csv_detail::FieldText;
   std::uint64_t maybe_quoted = 0;
   char* to = at.to;
-  assert(out.room_end() - to >= static_cast<std::ptrdiff_t>(kShortFieldRoom * fields.size()) &&
+  assert(out.room_end() - to >= static_cast<std::ptrdiff_t>(kShortFieldRoom * std::size(fields)) &&
          "more fields written than BeginCsvRecord() made room for");
-  for (const std::string* field : fields) {
-    const std::size_t size = field->size();
+  for (const auto& field : fields) {
+    const std::string_view text = FieldText(field);
+    const std::size_t size = text.size();
     if (size > 16) {
       maybe_quoted = 1;
       break;
     }
-    maybe_quoted |= CopyShortText(to, field->data(), size);
+    maybe_quoted |= CopyShortText(to, text.data(), size);
     to[size] = separator;
     to += size + 1;
   }
@@ -136,7 +146,7 @@ inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, std::span<const std::
     at.to = to;
     return;
   }
-  for (const std::string* field : fields) WriteCsvField(out, at, *field, separator, separator);
+  for (const auto& field : fields) WriteCsvField(out, at, FieldText(field), separator, separator);
 }
 
 }  // namespace batch

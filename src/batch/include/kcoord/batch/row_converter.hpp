@@ -14,6 +14,7 @@
 #include "kcoord/batch/coordinate_system.hpp"
 #include "kcoord/batch/csv_dialect.hpp"
 #include "kcoord/batch/csv_records.hpp"
+#include "kcoord/batch/csv_writer.hpp"
 #include "kcoord/batch/text_buffer.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/conversion/pipeline.hpp"
@@ -43,11 +44,15 @@ struct RowOptions {
   bool empty_as_zero = false;
 };
 
-/// Converts rows of one input file: each row's coordinate cells are typed
-/// into the input boxes, the pipeline runs, and the output boxes become the
-/// row's output cells. Every row converts as on a fresh panel, though the
-/// panel is reused. Holds one panel (and, through a crs::ConversionPlan,
-/// PROJ objects of its own), so each thread needs its own converter.
+/// Converts rows of one input file. Between the calculator's own systems each
+/// row's coordinate cells are read as the texts of the input boxes they feed
+/// (conversion::ReadPoint), and the texts of the output boxes
+/// (conversion::ResultTexts) become the row's output cells, as
+/// cmdtrans_Click() on a fresh panel would give them, with the selections
+/// looked up once. Through a crs::ConversionPlan the cells are typed into a
+/// panel's input boxes and its output boxes become the cells. Holds the
+/// texts of one row (and, through a plan, a panel and PROJ objects of its
+/// own), so each thread needs its own converter.
 ///
 /// Beyond the window's rules, a row fails when
 ///  - its field count is not the header's;
@@ -113,61 +118,92 @@ class RowConverter {
     std::vector<EngineMessage>* messages = nullptr;
   };
 
-  // A bound input column and the box it fills; for an angle text, the
-  // minute and second boxes of its angle too.
+  // A bound input column, the box it fills and that box's slot among the
+  // input texts; for an angle text, the minute and second boxes and slots of
+  // its angle too, and where the texts of a cell are made.
   struct Input {
     const BoundColumn* bound;
     std::size_t column;
     std::string* box;
+    std::size_t slot;
     bool needs_value;
-    std::optional<Axis> angle;
+    std::optional<Axis> angle{};
     std::string* minutes = nullptr;
     std::string* seconds = nullptr;
-    bool parts_typed = false;  // the minutes and seconds hold an angle text's parts
+    std::size_t minutes_slot = 0;
+    std::size_t seconds_slot = 0;
+    bool parts_typed = false;  // the minute and second boxes hold an angle text's parts
+    std::string point_cell{};  // the cell with its decimal comma made a point
+    DmsBoxTexts parts{};       // the parts of an angle text
   };
 
-  // Convert() of a record of `fields` fields; inline, as it is most of the
-  // work of ConvertRecord() besides the pipeline.
-  [[gnu::always_inline]] inline std::string ConvertFields(const CsvRecords& records, std::size_t record,
-                                                          std::size_t fields, std::vector<EngineMessage>& messages);
-  // Types the record's cells into the input boxes; the row's error when it
-  // cannot be (a field count not the header's, an incoming reason, a
-  // missing value), else empty.
-  [[gnu::always_inline]] inline std::string TypeFields(const CsvRecords& records, std::size_t record,
-                                                       std::size_t fields);
-  // Types the cell of `input` into its boxes; false when it is empty but
-  // needs a value.
-  [[gnu::always_inline]] inline bool TypeCell(Input& input, std::string_view cell);
-  // The output row of a record whose conversion gave `error`.
+  // The texts of the boxes one cell feeds: its own box's, and for an angle
+  // text the minute and second boxes' too.
+  struct CellTexts {
+    std::string_view box;
+    bool angle_text = false;
+  };
+
+  // The row's error before its cells are read (a field count not the
+  // header's, an incoming reason), else empty.
+  [[gnu::always_inline]] inline std::string RowError(const CsvRecords& records, std::size_t record,
+                                                     std::size_t fields) const;
+  // The texts `cell` gives the boxes of `input` (made in `input`, or the
+  // cell itself); nothing when it is empty but needs a value.
+  [[gnu::always_inline]] inline std::optional<CellTexts> TextsOfCell(Input& input, std::string_view cell);
+  // Reads record `record`, of `fields` fields, into `point`; returns the
+  // error cell of a row that fails there, empty otherwise. Inline, as it is
+  // most of the work of ConvertRecord() besides the pipeline.
+  [[gnu::always_inline]] inline std::string ReadRow(const CsvRecords& records, std::size_t record,
+                                                    std::size_t fields, conversion::InputPoint& point);
+  // The error of a result that is no position on the earth, else empty;
+  // notes one outside kKoreaArea.
+  [[gnu::always_inline]] inline std::string AreaError(const conversion::OutputTexts& texts);
+  // Through a plan: types the record's cells into the input boxes; the
+  // row's error when it cannot be, else empty.
+  std::string TypeFields(const CsvRecords& records, std::size_t record, std::size_t fields);
+  // An output row up to its output cells: the copied cells.
+  [[gnu::always_inline]] inline CsvCursor BeginRow(const CsvRecords& records, std::size_t record,
+                                                   std::size_t fields, TextBuffer& out) const;
+  // The output row of a record that converted: the copied cells, then
+  // `texts` (the output texts, or pointers to them).
+  template <typename Texts>
   [[gnu::always_inline]] inline void WriteRow(const CsvRecords& records, std::size_t record, std::size_t fields,
-                                              const std::string& error, TextBuffer& out);
+                                              const Texts& texts, TextBuffer& out) const;
+  // The output row of a record that failed with `error`.
+  void WriteFailedRow(const CsvRecords& records, std::size_t record, std::size_t fields, const std::string& error,
+                      TextBuffer& out) const;
+  // The output row of a record from the panel's output boxes (with a
+  // decimal comma if asked), or of its `error`.
+  void WriteBoxesRow(const CsvRecords& records, std::size_t record, std::size_t fields, const std::string& error,
+                     TextBuffer& out);
   // Through a plan: the input stage of one record, queued as the next point
   // of proj_; its error, empty when queued.
   std::string AddThroughProj(const CsvRecords& records, std::size_t record, std::size_t fields);
   // The errors of a failed row; out of line, as rows rarely fail.
   [[gnu::cold]] std::string FieldCountError(std::size_t fields) const;
   [[gnu::cold]] std::string EmptyCellError(const Input& input) const;
-  [[gnu::cold]] std::string NoPositionError() const;
+  [[gnu::cold]] std::string NoPositionError(std::string_view lon_text, std::string_view lat_text) const;
   [[gnu::cold]] std::string ErrorCell(const conversion::ConversionFailure& failure, const CsvRecords& records,
                                       std::size_t record) const;
 
   const ColumnBinding& binding_;
   const RowOptions options_;
-  conversion::ConversionPanel panel_;
+  conversion::Selections selections_;
+  // The texts of the row at hand; a box no column feeds keeps an empty
+  // text, which reads as the "0" an empty box is given.
+  conversion::InputTexts texts_{};
+  conversion::ConversionPanel panel_;  // for Convert() and a plan
   Sink sink_;
   conversion::Platform platform_;
-  // The panel's boxes, looked up once rather than per row; the inputs in the
-  // order the pipeline reads them, so that the first empty one named is the
-  // one the window would name.
+  // The inputs, looked up once rather than per row, in the order the
+  // pipeline reads them, so that the first empty one named is the one the
+  // window would name; the panel's output boxes.
   std::vector<Input> inputs_;
   std::array<const std::string*, kOutputColumns.size()> output_boxes_;
-  const std::string* output_lon_;
-  const std::string* output_lat_;
   // The output texts with a decimal comma, for RowOptions::decimal_comma.
   std::array<std::string, kOutputColumns.size()> comma_texts_;
-  std::array<const std::string*, kOutputColumns.size()> comma_boxes_;
   std::size_t output_fields_;  // the binding's, held for the loop over rows
-  std::string decimal_point_cell_;  // a cell with its decimal comma made a point
   conversion::ShownAngles shown_;   // the angles of the row converted last
   std::unique_ptr<crs::BatchConverter> proj_;  // through a plan only
   std::vector<std::string> row_errors_;        // of the records of one batch, through a plan

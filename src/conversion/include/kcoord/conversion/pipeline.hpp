@@ -165,17 +165,22 @@ inline constexpr std::array<PanelField, 9> kInputBoxes{
     box::kInputX,          box::kInputY,          box::kInputZ,
 };
 
-/// Throws std::out_of_range: `box` is not an input box.
-[[noreturn]] void ThrowNotAnInputBox(PanelField box);
+/// Throws std::out_of_range: `box` is not `which` ("an input box", ...).
+[[noreturn]] void ThrowNotABox(PanelField box, const char* which);
+
+/// The position of `box` in `boxes`, which are `which`. Throws
+/// std::out_of_range for a box not among them.
+template <std::size_t kSize>
+constexpr std::size_t SlotOf(const std::array<PanelField, kSize>& boxes, PanelField box, const char* which) {
+  for (std::size_t slot = 0; slot < kSize; ++slot) {
+    if (boxes[slot] == box) return slot;
+  }
+  ThrowNotABox(box, which);
+}
 
 /// The position of `input_box` in kInputBoxes. Throws std::out_of_range for
 /// a box that is not an input box.
-constexpr std::size_t InputSlot(PanelField input_box) {
-  for (std::size_t slot = 0; slot < kInputBoxes.size(); ++slot) {
-    if (kInputBoxes[slot] == input_box) return slot;
-  }
-  ThrowNotAnInputBox(input_box);
-}
+constexpr std::size_t InputSlot(PanelField input_box) { return SlotOf(kInputBoxes, input_box, "an input box"); }
 
 /// The texts of the boxes of kInputBoxes for one point, in its order, held
 /// by the caller. An empty text reads as the "0" an empty box is given.
@@ -194,6 +199,12 @@ inline constexpr std::array<PanelField, 11> kOutputBoxes{
     box::kOutputLat,        box::kOutputLonDegrees, box::kOutputLonMinutes, box::kOutputLonSeconds,
     box::kOutputLatDegrees, box::kOutputLatMinutes, box::kOutputLatSeconds,
 };
+
+/// The position of `output_box` in kOutputBoxes. Throws std::out_of_range
+/// for a box that is not an output box.
+constexpr std::size_t OutputSlot(PanelField output_box) {
+  return SlotOf(kOutputBoxes, output_box, "an output box");
+}
 
 /// The texts of the boxes of kOutputBoxes, in its order.
 using OutputTexts = std::array<std::string, kOutputBoxes.size()>;
