@@ -1,5 +1,6 @@
 #include "kcoord/batch/convert_rows.hpp"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -13,6 +14,25 @@
 namespace batch {
 namespace {
 
+// How long a converter waits awake for the reader's lock before it sleeps:
+// a few times the reading of a batch.
+constexpr std::chrono::microseconds kReaderSpin{200};
+
+// Tells the processor that this thread waits in a loop.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Batches of each converter. One converter may fall behind the others (be
+// preempted on a busy machine, or given slower rows) by this many batches'
+// time, less one, before they wait for it: the writer cannot pass its batch,
+// and their own batches fill up behind it.
+constexpr std::size_t kBatchesPerJob = 4;
+
 // Makes the converter of one thread; called on that thread.
 using ConverterMaker = std::function<std::unique_ptr<RowConverter>()>;
 
@@ -25,19 +45,24 @@ void ConvertOnThisThread(CsvReader& reader, const ConverterMaker& make_converter
   }
 }
 
-// A ring of batches: the reader fills free slots in order, converters take
-// filled ones, and the writer hands them on in order and frees them. Batch n
-// lives in slot n % size; a slot is refilled only after the writer is done
-// with it, so order needs no further bookkeeping.
-class BatchRing {
+// Converters that each take the reader in turn, fill a batch of their own
+// with the next rows, let the reader go and convert the batch; the writer,
+// the calling thread, takes the batches in input order and gives each back
+// to its converter. A batch so crosses threads once, from its converter to
+// the writer, its rows are read and converted where they stay in the cache,
+// and each wait has one thread to wake: the writer waits for the one batch it
+// writes next, a converter for one of its own batches to come back; the
+// converters that want the reader wait for its lock.
+class ConverterPool {
  public:
-  BatchRing(CsvReader& reader, const ConverterMaker& make_converter, unsigned jobs)
-      : reader_(reader), make_converter_(make_converter), slots_(2 * jobs + 2), jobs_(jobs) {}
+  ConverterPool(CsvReader& reader, const ConverterMaker& make_converter, unsigned jobs)
+      : reader_(reader), make_converter_(make_converter), in_flight_(MaxBatchesHeld(jobs)) {
+    for (unsigned i = 0; i < jobs; ++i) jobs_.push_back(std::make_unique<Job>());
+  }
 
   void Run(const BatchWriter& write) {
     std::vector<std::thread> threads;
-    threads.emplace_back([this] { Read(); });
-    for (unsigned i = 0; i < jobs_; ++i) threads.emplace_back([this] { Convert(); });
+    for (const std::unique_ptr<Job>& job : jobs_) threads.emplace_back([this, &job] { Convert(*job); });
     std::exception_ptr write_error;
     try {
       WriteInOrder(write);
@@ -52,56 +77,106 @@ class BatchRing {
   }
 
  private:
-  enum class State { kFree, kFilled, kConverting, kConverted };
-  struct Slot {
-    Batch batch;
-    State state = State::kFree;
+  static constexpr std::uint64_t kNone = UINT64_MAX;
+
+  // One converting thread: its batches, those the writer has given back,
+  // and where it waits for one.
+  struct Job {
+    std::vector<Batch> batches{kBatchesPerJob};
+    std::vector<Batch*> free;
+    std::condition_variable returned;
+    bool waiting = false;
+    Job() {
+      for (Batch& batch : batches) free.push_back(&batch);
+    }
   };
 
-  Slot& SlotOf(std::uint64_t sequence) { return slots_[sequence % slots_.size()]; }
+  // A batch read and not yet written: batch `sequence` is in_flight_[sequence
+  // % size]. No more are in flight than the jobs have batches, so an entry is
+  // written again only after the writer is done with it.
+  struct InFlight {
+    std::uint64_t sequence = kNone;
+    Batch* batch = nullptr;
+    Job* job = nullptr;
+    bool converted = false;
+  };
 
   void Stop() {
     const std::lock_guard lock(mutex_);
-    stopping_ = true;
-    changed_.notify_all();
+    StopLocked();
   }
 
-  void Read() {
-    for (std::uint64_t sequence = 0;; ++sequence) {
-      Slot& slot = SlotOf(sequence);
-      {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopping_ || slot.state == State::kFree; });
-        if (stopping_) return;
-      }
-      bool filled = false;
-      std::exception_ptr error;
-      try {
-        filled = FillBatch(reader_, slot.batch);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      const std::lock_guard lock(mutex_);
-      if (filled) {
-        slot.state = State::kFilled;
-        filled_ = sequence + 1;
-      } else {
-        reader_error_ = error;
-        input_done_ = true;
-      }
-      changed_.notify_all();
-      if (!filled) return;
+  void StopLocked() {
+    stopping_ = true;
+    converted_.notify_all();
+    for (const std::unique_ptr<Job>& job : jobs_) job->returned.notify_all();
+  }
+
+  // One of `job`'s batches, once the writer has given one back; null when
+  // the run stops.
+  Batch* TakeFreeBatch(Job& job) {
+    std::unique_lock lock(mutex_);
+    job.waiting = true;
+    job.returned.wait(lock, [&] { return stopping_ || !job.free.empty(); });
+    job.waiting = false;
+    if (stopping_) return nullptr;
+    Batch* batch = job.free.back();
+    job.free.pop_back();
+    return batch;
+  }
+
+  // The reader's lock. Another converter holds it for the tens of
+  // microseconds a batch takes to read: waiting for it awake, up to
+  // kReaderSpin, spares the sleep and the wake-up, which take as long.
+  std::unique_lock<std::mutex> LockReader() {
+    const auto give_up = std::chrono::steady_clock::now() + kReaderSpin;
+    for (unsigned spin = 0;; ++spin) {
+      std::unique_lock lock(reader_mutex_, std::try_to_lock);
+      if (lock.owns_lock()) return lock;
+      if (spin % 64 == 63 && std::chrono::steady_clock::now() > give_up) break;
+      CpuRelax();
     }
+    return std::unique_lock(reader_mutex_);
+  }
+
+  // Fills `batch` with the next rows and puts it in flight; returns its
+  // sequence, or kNone when the input has ended or the run stops.
+  std::uint64_t Read(Job& job, Batch& batch) {
+    const std::unique_lock reading = LockReader();
+    std::uint64_t sequence = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      if (stopping_ || input_done_) return kNone;
+      sequence = next_sequence_;
+    }
+    bool filled = false;
+    std::exception_ptr error;
+    try {
+      filled = FillBatch(reader_, batch);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    const std::lock_guard lock(mutex_);
+    if (!filled) {
+      // The batch before is the last.
+      reader_error_ = error;
+      input_done_ = true;
+      batches_ = sequence;
+      if (writer_waits_for_ == sequence) converted_.notify_one();
+      return kNone;
+    }
+    in_flight_[sequence % in_flight_.size()] = {sequence, &batch, &job, false};
+    next_sequence_ = sequence + 1;
+    return sequence;
   }
 
   void StopForConverterError(std::exception_ptr error) {
     const std::lock_guard lock(mutex_);
     converter_error_ = std::move(error);
-    stopping_ = true;
-    changed_.notify_all();
+    StopLocked();
   }
 
-  void Convert() {
+  void Convert(Job& job) {
     std::unique_ptr<RowConverter> converter;
     try {
       converter = make_converter_();
@@ -110,52 +185,59 @@ class BatchRing {
       return;
     }
     for (;;) {
-      Slot* slot = nullptr;
-      {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopping_ || taken_ < filled_ || input_done_; });
-        if (stopping_ || taken_ == filled_) return;
-        slot = &SlotOf(taken_++);
-        slot->state = State::kConverting;
+      Batch* const batch = TakeFreeBatch(job);
+      if (batch == nullptr) return;
+      const std::uint64_t sequence = Read(job, *batch);
+      if (sequence == kNone) {
+        const std::lock_guard lock(mutex_);
+        job.free.push_back(batch);
+        return;
       }
       try {
-        ConvertBatch(*converter, slot->batch);
+        ConvertBatch(*converter, *batch);
       } catch (...) {
         StopForConverterError(std::current_exception());
         return;
       }
       const std::lock_guard lock(mutex_);
-      slot->state = State::kConverted;
-      changed_.notify_all();
+      in_flight_[sequence % in_flight_.size()].converted = true;
+      if (writer_waits_for_ == sequence) converted_.notify_one();
     }
   }
 
   void WriteInOrder(const BatchWriter& write) {
     for (std::uint64_t sequence = 0;; ++sequence) {
-      Slot& slot = SlotOf(sequence);
+      InFlight& entry = in_flight_[sequence % in_flight_.size()];
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] {
-          return stopping_ || slot.state == State::kConverted || (input_done_ && sequence >= filled_);
+        writer_waits_for_ = sequence;
+        converted_.wait(lock, [&] {
+          return stopping_ || (entry.sequence == sequence && entry.converted) || (input_done_ && sequence >= batches_);
         });
-        if (stopping_ || slot.state != State::kConverted) return;
+        writer_waits_for_ = kNone;
+        if (stopping_ || entry.sequence != sequence || !entry.converted) return;
       }
-      write(slot.batch);
+      write(*entry.batch);
       const std::lock_guard lock(mutex_);
-      slot.state = State::kFree;
-      changed_.notify_all();
+      entry.job->free.push_back(entry.batch);
+      if (entry.job->waiting) entry.job->returned.notify_one();
+      entry = {};
     }
   }
 
   CsvReader& reader_;
   const ConverterMaker& make_converter_;
-  std::vector<Slot> slots_;
-  const unsigned jobs_;
+  std::vector<std::unique_ptr<Job>> jobs_;
 
+  // Held by the converter that reads.
+  std::mutex reader_mutex_;
+  // Guards everything below and the jobs' free batches.
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::uint64_t filled_ = 0;  // batches filled by the reader
-  std::uint64_t taken_ = 0;   // batches taken by converters
+  std::vector<InFlight> in_flight_;
+  std::condition_variable converted_;  // the writer's: its next batch is converted
+  std::uint64_t next_sequence_ = 0;    // of the batch read next
+  std::uint64_t batches_ = 0;          // how many there are, once input_done_
+  std::uint64_t writer_waits_for_ = kNone;
   bool input_done_ = false;
   bool stopping_ = false;
   std::exception_ptr reader_error_;
@@ -167,10 +249,12 @@ void RunConverters(CsvReader& reader, const ConverterMaker& make_converter, unsi
     ConvertOnThisThread(reader, make_converter, write);
     return;
   }
-  BatchRing(reader, make_converter, jobs).Run(write);
+  ConverterPool(reader, make_converter, jobs).Run(write);
 }
 
 }  // namespace
+
+std::size_t MaxBatchesHeld(unsigned jobs) { return jobs <= 1 ? 1 : kBatchesPerJob * jobs; }
 
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
                  unsigned jobs, const BatchWriter& write, const RowOptions& options) {

@@ -110,7 +110,7 @@ TEST_P(ConvertRowsTest, HandsEveryRowToTheWriterInInputOrder) {
   EXPECT_EQ(received_.failed_rows, failing);
   EXPECT_TRUE(received_.output == RowByRow(csv, rows));
   // The batches are reused: no more are ever held than the ring has.
-  EXPECT_LE(received_.batches.size(), 2 * GetParam() + 2);
+  EXPECT_LE(received_.batches.size(), MaxBatchesHeld(GetParam()));
 }
 
 TEST_P(ConvertRowsTest, AMalformedLineEndsTheRunAfterTheBatchesBeforeIt) {
@@ -138,8 +138,9 @@ std::string JobsName(const testing::TestParamInfo<unsigned>& jobs) {
   return std::to_string(jobs.param) + (jobs.param == 1 ? "Job" : "Jobs");
 }
 
-// One thread does all; two and five convert beside a reading thread.
-INSTANTIATE_TEST_SUITE_P(Jobs, ConvertRowsTest, testing::Values(1u, 2u, 5u), JobsName);
+// One thread does all; two, five and sixteen (more than the input has
+// batches) read and convert in turn.
+INSTANTIATE_TEST_SUITE_P(Jobs, ConvertRowsTest, testing::Values(1u, 2u, 5u, 16u), JobsName);
 
 }  // namespace
 }  // namespace batch

@@ -18,7 +18,7 @@ namespace batch {
 struct Batch {
   /// Enough rows that handing a batch between threads costs little, few
   /// enough that a batch stays in the cache and memory stays small.
-  static constexpr std::size_t kMaxRows = 2048;
+  static constexpr std::size_t kMaxRows = 1024;
   static constexpr std::size_t kMaxTextBytes = 1 << 20;
 
   CsvRecords records;

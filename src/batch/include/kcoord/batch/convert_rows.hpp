@@ -1,6 +1,7 @@
 // Converting a stream of rows on one or more threads, in input order.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include "kcoord/batch/batch.hpp"
@@ -14,15 +15,18 @@ namespace batch {
 /// Receives the converted batches, in input order, on the calling thread.
 using BatchWriter = std::function<void(const Batch&)>;
 
+/// The most batches ConvertRows() holds at a time on `jobs` jobs, whatever
+/// the length of the input.
+std::size_t MaxBatchesHeld(unsigned jobs);
+
 /// Converts every remaining row of `reader` and hands the batches to
 /// `write` in input order. With `jobs` = 1 everything runs on the calling
-/// thread; otherwise one thread reads, `jobs` threads convert and the calling
-/// thread writes. The output does not depend on `jobs`: every row is
-/// converted on its own panel. At most 2 * jobs + 2 batches are held at a
-/// time, whatever the length of the input. An error of the reader (after the
-/// batches before it are written), a converter or `write` is rethrown here
-/// once every thread has stopped. Each thread's RowConverter takes
-/// `options`.
+/// thread; otherwise `jobs` threads each read a batch in turn, convert it
+/// and hand it to the calling thread, which writes. The output does not
+/// depend on `jobs`: every row converts as on a fresh panel. An error of the
+/// reader (after the batches before it are written), a converter or `write`
+/// is rethrown here once every thread has stopped. Each thread's
+/// RowConverter takes `options`.
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
                  unsigned jobs, const BatchWriter& write, const RowOptions& options = {});
 
