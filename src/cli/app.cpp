@@ -15,11 +15,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "kcoord/batch/available_cpus.hpp"
 #include "kcoord/batch/batch_error.hpp"
 #include "kcoord/batch/csv_reader.hpp"
 #include "kcoord/cli/file_conversion.hpp"
@@ -179,6 +179,7 @@ struct Arguments {
   bool keep_input = false;
   bool csv = false;
   std::array<std::string, kColumnOptions.size()> columns;  ///< by kColumnOptions, empty when not given
+  bool print_jobs = false;
 };
 
 // A calculator system by its name, or an EPSG CRS (checked against PROJ's
@@ -204,7 +205,6 @@ void PrintNotes(const crs::System& from, const crs::System& to, std::FILE* messa
   }
 }
 
-unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 // Ends a run with `message` as its one line, after what was printed before.
 int Stopped(const std::string& message) {
@@ -297,7 +297,15 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   return csv;
 }
 
+unsigned JobsOf(const Arguments& arguments) {
+  return arguments.jobs == 0 ? batch::AvailableCpus() : arguments.jobs;
+}
+
 int Dispatch(const Arguments& arguments) {
+  if (arguments.print_jobs) {
+    std::printf("%u\n", JobsOf(arguments));
+    return 0;
+  }
   if (arguments.list) {
     PrintSystemList(stdout);
     return Printed(0);
@@ -336,7 +344,7 @@ int Dispatch(const Arguments& arguments) {
   if (arguments.csv) throw UsageError("--csv is for a single point; a file gives CSV anyway");
   FileConversion conversion{.sides = sides, .output = arguments.output, .csv = csv, .max_line = arguments.max_line};
   if (!arguments.values.empty()) conversion.input = arguments.values.front();
-  conversion.jobs = arguments.jobs == 0 ? DefaultJobs() : arguments.jobs;
+  conversion.jobs = JobsOf(arguments);
   return ConvertFile(conversion, stderr);
 }
 
@@ -354,13 +362,17 @@ int Run(int argc, const char* const* argv) {
       ->type_name("");
   app.add_option("-o,--output", arguments.output, "write the CSV to this file instead of standard output")
       ->type_name("FILE");
-  app.add_option("-j,--jobs", arguments.jobs, "converting threads (default: all cores)")
+  app.add_option("-j,--jobs", arguments.jobs,
+                 "converting threads (default: the CPUs this process may run on,\n"
+                 "the fewer of its affinity mask's and its cgroup v2 CPU quota's)")
       ->type_name("N")
       ->check(CLI::Range(1u, kMaxJobs).description(""));
   app.add_option("--max-line", arguments.max_line, "the longest row read (default 64M; K, M, G: times 1024)")
       ->type_name("BYTES")
       ->transform(CLI::AsSizeValue(false).description(""))
       ->check(CLI::PositiveNumber.description(""));
+  // For tests and support: the jobs a run would use, without a run.
+  app.add_flag("--print-jobs", arguments.print_jobs, "")->group("");
   app.add_flag("--list", arguments.list,
                "print the systems, their parameters and PROJ definitions, and the official Korean CRSs");
   app.add_flag("--explain", arguments.explain, "print the steps of the conversion from --from to --to and exit");

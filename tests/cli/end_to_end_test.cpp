@@ -1,5 +1,6 @@
 // The command as scripts use it: files in, CSV out, exit status, messages,
 // the output file's atomic replacement, and --jobs.
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kcoord/batch/available_cpus.hpp"
 #include "kcoord/conversion/pipeline.hpp"
 #include "csv_text.hpp"
 #include "kcoord_process.hpp"
@@ -227,8 +229,30 @@ TEST_F(EndToEnd, JobsGiveTheOutputOfOneJobByteForByte) {
     EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs << " differs from --jobs 1";
     EXPECT_EQ(many.err, one.err) << jobs;
   }
-  const ProcessResult all_cores = Run(conversion);
-  EXPECT_TRUE(all_cores.out == one.out);
+  const ProcessResult default_jobs = Run(conversion);
+  EXPECT_TRUE(default_jobs.out == one.out);
+}
+
+TEST_F(EndToEnd, TheDefaultJobsAreTheCpusItMayRunOn) {
+  // The affinity mask of this test's process (each test runs in one of its
+  // own), which kcoord inherits, cut to its first CPU as taskset -c would.
+  cpu_set_t before;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  const ProcessResult on_one = Run({"--print-jobs"});
+  const ProcessResult given = Run({"--print-jobs", "--jobs", "3"});
+  ::sched_setaffinity(0, sizeof before, &before);
+  EXPECT_EQ(on_one.out, "1\n");
+  EXPECT_EQ(given.out, "3\n") << "--jobs wins over the default";
+  EXPECT_EQ(Run({"--print-jobs"}).out, std::to_string(batch::AvailableCpus()) + "\n");
 }
 
 TEST_F(EndToEnd, ASinglePointPrintsTheOutputBoxes) {
@@ -313,7 +337,8 @@ TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {
   EXPECT_EQ(help.status, 0);
   for (const char* topic : {"--from", "--to", "--jobs", "--output", "--list", "lon_d,lon_m,lon_s,lat_d,lat_m,lat_s",
                             kOutputColumns.c_str(), "Exit status", "200000 500000", "a device or a\n  pipe",
-                            "--max-line", "lone CR", "symbolic link", "128 + the signal's number"}) {
+                            "--max-line", "lone CR", "symbolic link", "128 + the signal's number",
+                            "affinity mask", "cgroup v2 CPU quota"}) {
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
   }
 }
