@@ -31,7 +31,7 @@ inline void CpuRelax() {
 // preempted on a busy machine, or given slower rows) by this many batches'
 // time, less one, before they wait for it: the writer cannot pass its batch,
 // and their own batches fill up behind it.
-constexpr std::size_t kBatchesPerJob = 4;
+constexpr std::size_t kBatchesPerJob = 8;
 
 // Makes the converter of one thread; called on that thread.
 using ConverterMaker = std::function<std::unique_ptr<RowConverter>()>;

@@ -16,9 +16,12 @@ namespace batch {
 /// Consecutive input rows and, once converted, their output text, failures
 /// and engine messages. Batches are reused, so their buffers stop growing.
 struct Batch {
-  /// Enough rows that handing a batch between threads costs little, few
-  /// enough that a batch stays in the cache and memory stays small.
-  static constexpr std::size_t kMaxRows = 1024;
+  /// Enough rows that handing a batch between threads costs little (a few
+  /// microseconds against a third of a millisecond of converting), few
+  /// enough that a batch stays in the cache, that the eight of each job hold
+  /// little memory, and that they cover a converter preempted for a few
+  /// milliseconds.
+  static constexpr std::size_t kMaxRows = 512;
   static constexpr std::size_t kMaxTextBytes = 1 << 20;
 
   CsvRecords records;
