@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "case_name.hpp"
+#include "first_cpu_only.hpp"
 #include "scratch_folder.hpp"
 
 namespace batch {
@@ -94,28 +93,8 @@ TEST(CgroupMount, IsTheMountPointOfTheFirstCgroup2FileSystem) {
       << "cgroup v1 only";
 }
 
-// Restricts this test's process (each test runs in one of its own) to its
-// first allowed CPU, and gives it back its mask afterwards.
-class OneCpu : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(::sched_getaffinity(0, sizeof before_, &before_), 0);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-      if (CPU_ISSET(cpu, &before_)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
-    }
-    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
-  }
-  void TearDown() override { ::sched_setaffinity(0, sizeof before_, &before_); }
-
-  cpu_set_t before_;
-};
-
-TEST_F(OneCpu, TheAffinityMaskCountsAndLimitsTheAvailableCpus) {
+TEST(AffinityCpus, CountTheMaskAndLimitTheAvailableCpus) {
+  const test_support::FirstCpuOnly one_cpu;
   EXPECT_EQ(AffinityCpus(), 1u);
   EXPECT_EQ(AvailableCpus(), 1u);
 }

@@ -1,6 +1,5 @@
 // The command as scripts use it: files in, CSV out, exit status, messages,
 // the output file's atomic replacement, and --jobs.
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "kcoord/batch/available_cpus.hpp"
 #include "kcoord/conversion/pipeline.hpp"
 #include "csv_text.hpp"
+#include "first_cpu_only.hpp"
 #include "kcoord_process.hpp"
 
 namespace cli {
@@ -234,24 +234,12 @@ TEST_F(EndToEnd, JobsGiveTheOutputOfOneJobByteForByte) {
 }
 
 TEST_F(EndToEnd, TheDefaultJobsAreTheCpusItMayRunOn) {
-  // The affinity mask of this test's process (each test runs in one of its
-  // own), which kcoord inherits, cut to its first CPU as taskset -c would.
-  cpu_set_t before;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &before)) {
-      CPU_SET(cpu, &one);
-      break;
-    }
+  {
+    // kcoord inherits the mask, as under taskset -c.
+    const test_support::FirstCpuOnly one_cpu;
+    EXPECT_EQ(Run({"--print-jobs"}).out, "1\n");
+    EXPECT_EQ(Run({"--print-jobs", "--jobs", "3"}).out, "3\n") << "--jobs wins over the default";
   }
-  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
-  const ProcessResult on_one = Run({"--print-jobs"});
-  const ProcessResult given = Run({"--print-jobs", "--jobs", "3"});
-  ::sched_setaffinity(0, sizeof before, &before);
-  EXPECT_EQ(on_one.out, "1\n");
-  EXPECT_EQ(given.out, "3\n") << "--jobs wins over the default";
   EXPECT_EQ(Run({"--print-jobs"}).out, std::to_string(batch::AvailableCpus()) + "\n");
 }
 
