@@ -7,10 +7,7 @@ namespace crs {
 namespace {
 
 using conversion::ConversionFailure;
-
-ConversionFailure FaultFailure(const geodesy::ArithmeticFault& fault) {
-  return {ConversionFailure::Kind::kArithmeticFault, std::nullopt, {}, fault.step()};
-}
+using conversion::FaultFailure;
 
 }  // namespace
 
