@@ -15,8 +15,9 @@ namespace batch {
 namespace {
 
 // How long a converter waits awake for the reader's lock before it sleeps:
-// a few times the reading of a batch.
-constexpr std::chrono::microseconds kReaderSpin{200};
+// a few times the 20 microseconds a batch takes to read, and short enough
+// that on a machine with more threads than CPUs little time is spun away.
+constexpr std::chrono::microseconds kReaderSpin{50};
 
 // Tells the processor that this thread waits in a loop.
 inline void CpuRelax() {
@@ -125,9 +126,11 @@ class ConverterPool {
     return batch;
   }
 
-  // The reader's lock. Another converter holds it for the tens of
-  // microseconds a batch takes to read: waiting for it awake, up to
-  // kReaderSpin, spares the sleep and the wake-up, which take as long.
+  // The reader's lock. Another converter holds it for the 20 microseconds
+  // or so a batch takes to read: waiting for it awake, up to kReaderSpin,
+  // spares the sleep and the wake-up, which take as long (8 jobs: 6.3 to 6.4
+  // times one job's rows per second rather than 6.0, interleaved runs at a
+  // load of 9 on 15 cores).
   std::unique_lock<std::mutex> LockReader() {
     const auto give_up = std::chrono::steady_clock::now() + kReaderSpin;
     for (unsigned spin = 0;; ++spin) {
