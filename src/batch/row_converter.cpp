@@ -160,9 +160,7 @@ std::string RowConverter::ReadRow(const CsvRecords& records, std::size_t record,
   return {};
 }
 
-std::string RowConverter::AreaError(const conversion::OutputTexts& texts) {
-  // Most rows lie in the area, which makes them places on the earth too.
-  if (kKoreaArea.Contains(shown_.lon_degrees, shown_.lat_degrees)) return {};
+std::string RowConverter::OutsideAreaError(const conversion::OutputTexts& texts) {
   if (!IsPositionOnEarth(shown_.lon_degrees, shown_.lat_degrees)) {
     return NoPositionError(texts[conversion::OutputSlot(box::kOutputLon)],
                            texts[conversion::OutputSlot(box::kOutputLat)]);
@@ -269,8 +267,9 @@ std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
     if (!error.empty()) return error;
     try {
       conversion::OutputTexts texts = conversion::ResultTexts(selections_, point, platform_, &shown_);
-      error = AreaError(texts);
-      if (!error.empty()) return error;
+      if (!InArea()) {
+        if (std::string outside = OutsideAreaError(texts); !outside.empty()) return outside;
+      }
       for (std::size_t slot = 0; slot < texts.size(); ++slot) {
         conversion::FieldText(panel_, conversion::kOutputBoxes[slot]) = std::move(texts[slot]);
       }
@@ -336,8 +335,7 @@ bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, 
     try {
       // The texts are made where they are written from: no copy on the way.
       conversion::OutputTexts texts = conversion::ResultTexts(selections_, point, platform_, &shown_);
-      error = AreaError(texts);
-      if (error.empty()) {
+      if (InArea() || (error = OutsideAreaError(texts)).empty()) {
         if (options_.decimal_comma) {
           for (std::string& text : texts) std::replace(text.begin(), text.end(), '.', ',');
         }

@@ -15,6 +15,7 @@
 #include "kcoord/batch/csv_dialect.hpp"
 #include "kcoord/batch/csv_records.hpp"
 #include "kcoord/batch/csv_writer.hpp"
+#include "kcoord/batch/earth_area.hpp"
 #include "kcoord/batch/text_buffer.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/conversion/pipeline.hpp"
@@ -156,9 +157,12 @@ class RowConverter {
   // most of the work of ConvertRecord() besides the pipeline.
   [[gnu::always_inline]] inline std::string ReadRow(const CsvRecords& records, std::size_t record,
                                                     std::size_t fields, conversion::InputPoint& point);
-  // The error of a result that is no position on the earth, else empty;
-  // notes one outside kKoreaArea.
-  [[gnu::always_inline]] inline std::string AreaError(const conversion::OutputTexts& texts);
+  // Whether the row converted last lies in kKoreaArea, as most rows do,
+  // which makes it a place on the earth too.
+  bool InArea() const { return kKoreaArea.Contains(shown_.lon_degrees, shown_.lat_degrees); }
+  // For a row outside kKoreaArea: its error when it is no position on the
+  // earth, else empty, and the row noted as outside the area.
+  [[gnu::cold]] std::string OutsideAreaError(const conversion::OutputTexts& texts);
   // Through a plan: types the record's cells into the input boxes; the
   // row's error when it cannot be, else empty.
   std::string TypeFields(const CsvRecords& records, std::size_t record, std::size_t fields);
