@@ -53,15 +53,10 @@ std::string OutsideAreaText(const ConversionSides& sides) {
          "\u00b0N), converted all the same";
 }
 
-int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
-  // From here on a signal that ends the run removes the temporary file of
-  // the output, also while the input is awaited.
-  batch::RemoveFilesOnTerminationSignals();
-  // Made first: an output that cannot be written is refused before any
-  // input is read.
-  batch::OutputFile output(conversion.output);
+// The conversion of an opened input into an opened output.
+int ConvertInput(const FileConversion& conversion, batch::InputFile& input, batch::OutputFile& output,
+                 std::FILE* messages) {
   const CsvOptions& csv = conversion.csv;
-  batch::InputFile input(conversion.input);
   batch::CsvReader::ReadFunction read = [&input](std::span<char> buffer) { return input.Read(buffer); };
   std::optional<batch::Cp949Decoder> decoder;
   if (csv.encoding == batch::Encoding::kCp949) {
@@ -130,6 +125,30 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
   std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed; see their error column\n", failed_rows,
                rows);
   return 1;
+}
+
+int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
+  // From here on a signal that ends the run removes the temporary file of
+  // the output, also while the input is awaited.
+  batch::RemoveFilesOnTerminationSignals();
+  // Made first: an output that cannot be written is refused before any
+  // input is read.
+  batch::OutputFile output(conversion.output);
+  batch::InputFile input(conversion.input);
+  // What is wrong with the input says which input, unless it does already;
+  // the error keeps its kind.
+  const auto naming_the_input = [&input](const batch::InputError& error) {
+    return std::string_view(error.what()).find(input.name()) != std::string_view::npos
+               ? std::string(error.what())
+               : input.name() + ": " + error.what();
+  };
+  try {
+    return ConvertInput(conversion, input, output, messages);
+  } catch (const batch::RowTooLongError& error) {
+    throw batch::RowTooLongError(naming_the_input(error));
+  } catch (const batch::InputError& error) {
+    throw batch::InputError(naming_the_input(error));
+  }
 }
 
 }  // namespace cli

@@ -353,13 +353,13 @@ const InputLinesCase kInputLinesCases[] = {
     {"a row as long as max line is read", "id,x,y\nP12345,200000,500000\n", {"--max-line", "20"}, 0, "",
      {"P12345"}},
     {"a row longer than max line fails naming its line", "id,x,y\nP1,1,2\nP123456,200000,500000\n",
-     {"--max-line", "20"}, 2, "kcoord: line 3: the row is longer than 20 bytes (--max-line raises the limit)", {}},
+     {"--max-line", "20"}, 2, "kcoord: in.csv: line 3: the row is longer than 20 bytes (--max-line raises the limit)", {}},
     {"a quoted cell over several lines counts whole", "id,x,y\n\"0123456789\n0123456789\",1,2\n",
-     {"--max-line", "20"}, 2, "kcoord: line 2: the row is longer than 20 bytes (--max-line raises the limit)", {}},
+     {"--max-line", "20"}, 2, "kcoord: in.csv: line 2: the row is longer than 20 bytes (--max-line raises the limit)", {}},
     {"a header longer than max line fails as line 1", "id,x,y\n", {"--max-line", "5"}, 2,
-     "kcoord: line 1: the row is longer than 5 bytes (--max-line raises the limit)", {}},
+     "kcoord: in.csv: line 1: the row is longer than 5 bytes (--max-line raises the limit)", {}},
     {"max line takes a unit", "id,x,y\nP1," + std::string(1030, '1') + ",2\n", {"--max-line", "1K"}, 2,
-     "kcoord: line 2: the row is longer than 1 KiB (--max-line raises the limit)", {}},
+     "kcoord: in.csv: line 2: the row is longer than 1 KiB (--max-line raises the limit)", {}},
 };
 
 class InputLines : public KcoordTest, public testing::WithParamInterface<InputLinesCase> {};
@@ -420,7 +420,7 @@ TEST_P(EndlessLines, StopAtTheDefaultLimit) {
   const ProcessResult result = Finish(started);
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
-            "kcoord: line " + std::to_string(c.line) + ": the row is longer than 64 MiB (--max-line raises the limit)\n");
+            "kcoord: standard input: line " + std::to_string(c.line) + ": the row is longer than 64 MiB (--max-line raises the limit)\n");
   EXPECT_LT(sent, std::uint64_t{1} << 30);
   EXPECT_EQ(Files(), std::set<std::string>{});
 }

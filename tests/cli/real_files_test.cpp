@@ -186,14 +186,14 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"the northing called X", "ID,X,Y\nP1,451935.2860,198056.4417\n",
                  With(kGrid, {"--x", "Y", "--y", "X", "in.csv"}), 0, {{1, "lon", kCityHall.at("lon")}}},
         FileCase{"a named column that is missing", "ID,X,Y\nP1,1,2\n", With(kGrid, {"--x", "East", "in.csv"}), 2, {},
-                 "kcoord: the header has no column \"East\" (given for x)"},
+                 "kcoord: in.csv: the header has no column \"East\" (given for x)"},
         // Excel's CSV: other delimiters, decimal commas, the byte order mark
         // and CRLF.
         FileCase{"a semicolon file without a delimiter named", "id;x;y\nP1;198056,4417;451935,2860\n",
                  With(kGrid, {"in.csv"}), 2, {},
-                 "kcoord: the header has no column \"x\" (a grid input needs x,y); with --delimiter ; it has them"},
+                 "kcoord: in.csv: the header has no column \"x\" (a grid input needs x,y); with --delimiter ; it has them"},
         FileCase{"a tab file without a delimiter named", "id\tx\ty\nP1\t1\t2\n", With(kGrid, {"in.csv"}), 2, {},
-                 "kcoord: the header has no column \"x\" (a grid input needs x,y); with --delimiter tab it has them"},
+                 "kcoord: in.csv: the header has no column \"x\" (a grid input needs x,y); with --delimiter tab it has them"},
         FileCase{"a semicolon file with decimal commas", "id;x;y\nP1;198056,4417;451935,2860\nP2;1,2,3;4\n",
                  With(kGrid, {"--delimiter", ";", "in.csv"}), 1,
                  {{1, "lon", kCityHall.at("lon")}, {2, "error", "x: \"1,2,3\" is not a number"}}, "", ';'},
