@@ -7,21 +7,13 @@ namespace {
 
 template <typename Panel>
 auto& TextOf(Panel& panel, PanelField field) {
-  const auto at = [&](auto& array) -> auto& {
-    if (field.index < 0 || static_cast<std::size_t>(field.index) >= array.size()) {
-      throw std::out_of_range("no panel field " + FieldName(field));
-    }
-    return array[static_cast<std::size_t>(field.index)];
-  };
-  switch (field.array) {
-    case PanelField::Array::txtdms:
-      return at(panel.txtdms);
-    case PanelField::Array::txtco:
-      return at(panel.txtco);
-    case PanelField::Array::txtLLTM:
-      break;
+  std::size_t size = panel.txtLLTM.size();
+  if (field.array == PanelField::Array::txtdms) size = panel.txtdms.size();
+  if (field.array == PanelField::Array::txtco) size = panel.txtco.size();
+  if (field.index < 0 || static_cast<std::size_t>(field.index) >= size) {
+    throw std::out_of_range("no panel field " + FieldName(field));
   }
-  return at(panel.txtLLTM);
+  return BoxText(panel, field);
 }
 
 }  // namespace

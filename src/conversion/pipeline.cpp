@@ -25,25 +25,9 @@ namespace {
 using geodesy::EllipsoidTable;
 using geodesy::kGeographic;
 using geodesy::GridSystemTable;
-using Array = PanelField::Array;
 
 constexpr int kMetresDecimals = 4;
 constexpr int kDegreesDecimals = 10;
-
-// The box `field` of `panel`; with a constant field, a plain array element.
-template <typename Panel>
-auto& Box(Panel& panel, PanelField field) {
-  const auto index = static_cast<std::size_t>(field.index);
-  switch (field.array) {
-    case Array::txtdms:
-      return panel.txtdms[index];
-    case Array::txtco:
-      return panel.txtco[index];
-    case Array::txtLLTM:
-      break;
-  }
-  return panel.txtLLTM[index];
-}
 
 // The neighbouring boxes `first` to `last` of one array, cleared and filled
 // in plain loops.
@@ -100,8 +84,8 @@ double Read(const InputTexts& texts, const Platform& platform) {
       typed.x = geodesy::DmsToDegrees(lon_d, lon_m, lon_s);
       typed.y = geodesy::DmsToDegrees(lat_d, lat_m, lat_s);
       if (echo != nullptr) {
-        Box(*echo, box::kInputLon) = geodesy::NumberText(typed.x, platform.decimal_separator);
-        Box(*echo, box::kInputLat) = geodesy::NumberText(typed.y, platform.decimal_separator);
+        BoxText(*echo, box::kInputLon) = geodesy::NumberText(typed.x, platform.decimal_separator);
+        BoxText(*echo, box::kInputLat) = geodesy::NumberText(typed.y, platform.decimal_separator);
       }
     } else {
       typed.y = Read<box::kInputY>(texts, platform);
@@ -214,7 +198,7 @@ void WriteTexts(ConversionPanel& panel, OutputTexts&& texts, bool grid_output) {
   // One move for each box, with the box a constant.
   [&]<std::size_t... kSlots>(std::index_sequence<kSlots...>) {
     const auto put = [&](PanelField field, std::string& text) {
-      if (grid_output || !(field == box::kOutputX || field == box::kOutputY)) Box(panel, field) = std::move(text);
+      if (grid_output || !(field == box::kOutputX || field == box::kOutputY)) BoxText(panel, field) = std::move(text);
     };
     (put(kOutputBoxes[kSlots], texts[kSlots]), ...);
   }(std::make_index_sequence<kOutputBoxes.size()>{});

@@ -66,6 +66,23 @@ inline constexpr PanelField kOutputLon{Array::txtLLTM, 2};
 inline constexpr PanelField kOutputLat{Array::txtLLTM, 3};
 }  // namespace box
 
+/// The text of `field`, a box of the panel such as box::kOutputX, without a
+/// range check: with a constant field it is a plain array element.
+/// FieldText checks the index.
+template <typename Panel>
+auto& BoxText(Panel& panel, PanelField field) {
+  const auto index = static_cast<std::size_t>(field.index);
+  switch (field.array) {
+    case PanelField::Array::txtdms:
+      return panel.txtdms[index];
+    case PanelField::Array::txtco:
+      return panel.txtco[index];
+    case PanelField::Array::txtLLTM:
+      break;
+  }
+  return panel.txtLLTM[index];
+}
+
 /// "txtdms(3)", "txtco(0)", ...
 std::string FieldName(PanelField field);
 
