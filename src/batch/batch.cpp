@@ -19,13 +19,8 @@ void ConvertBatch(RowConverter& converter, Batch& batch) {
         converter.ConvertRecordsThroughProj(batch.records, batch.output, batch.messages, batch.outside_area_lines);
     return;
   }
-  for (std::size_t record = 0; record < batch.records.size(); ++record) {
-    if (!converter.ConvertRecord(batch.records, record, batch.output, batch.messages)) {
-      ++batch.failed_rows;
-    } else if (converter.converted_outside_area()) {
-      batch.outside_area_lines.push_back(batch.records.Line(record));
-    }
-  }
+  batch.failed_rows =
+      converter.ConvertRecords(batch.records, batch.output, batch.messages, batch.outside_area_lines);
 }
 
 }  // namespace batch

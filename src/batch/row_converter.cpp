@@ -45,6 +45,14 @@ static_assert([] {
   return true;
 }());
 
+// The messages from `first` on, which came stage by stage for several rows
+// (each row's in the order shown), in line order.
+void InLineOrder(std::vector<EngineMessage>& messages, std::size_t first) {
+  if (messages.size() - first < 2) return;
+  std::stable_sort(messages.begin() + static_cast<std::ptrdiff_t>(first), messages.end(),
+                   [](const EngineMessage& a, const EngineMessage& b) { return a.line < b.line; });
+}
+
 }  // namespace
 
 RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
@@ -140,7 +148,7 @@ std::optional<RowConverter::CellTexts> RowConverter::TextsOfCell(Input& input, s
 }
 
 std::string RowConverter::ReadRow(const CsvRecords& records, std::size_t record, std::size_t fields,
-                                  conversion::InputPoint& point) {
+                                  conversion::TypedInput& typed) {
   if (std::string error = RowError(records, record, fields); !error.empty()) return error;
   // Only the texts a column feeds are set; the others stay empty, which
   // reads as the "0" an empty box is given. A plain number in an angle's
@@ -154,9 +162,33 @@ std::string RowConverter::ReadRow(const CsvRecords& records, std::size_t record,
       texts_[input.seconds_slot] = cell->angle_text ? std::string_view(input.parts.seconds) : std::string_view();
     }
   }
-  if (const auto failure = conversion::ReadPoint(selections_, texts_, platform_, point)) {
-    return ErrorCell(*failure, records, record);
+  return ErrorOf(conversion::ReadTypedPoint(selections_, texts_, platform_, typed), records, record);
+}
+
+std::string RowConverter::ErrorOf(const std::optional<conversion::ConversionFailure>& failure,
+                                  const CsvRecords& records, std::size_t record) const {
+  return failure ? ErrorCell(*failure, records, record) : std::string();
+}
+
+std::string RowConverter::ReadRowPoint(const CsvRecords& records, std::size_t record, std::size_t fields,
+                                       conversion::InputPoint& point) {
+  conversion::TypedInput typed;
+  if (std::string error = ReadRow(records, record, fields, typed); !error.empty()) return error;
+  return ErrorOf(conversion::ProjectPoint(selections_, typed, platform_, point), records, record);
+}
+
+std::string RowConverter::WriteResult(const CsvRecords& records, std::size_t record, std::size_t fields,
+                                      const conversion::OutputPoint& output, TextBuffer& out) {
+  shown_ = {output.lon_degrees, output.lat_degrees};
+  // The texts are made where they are written from: no copy on the way.
+  conversion::OutputTexts texts = conversion::OutputPointTexts(output, platform_.decimal_separator);
+  if (!InArea()) {
+    if (std::string error = OutsideAreaError(texts); !error.empty()) return error;
   }
+  if (options_.decimal_comma) {
+    for (std::string& text : texts) std::replace(text.begin(), text.end(), '.', ',');
+  }
+  WriteRow(records, record, fields, texts, out);
   return {};
 }
 
@@ -263,7 +295,7 @@ std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
   if (!proj_) {
     sink_.line = records.Line(record);
     conversion::InputPoint point;
-    std::string error = ReadRow(records, record, records.FieldCount(record), point);
+    std::string error = ReadRowPoint(records, record, records.FieldCount(record), point);
     if (!error.empty()) return error;
     try {
       conversion::OutputTexts texts = conversion::ResultTexts(selections_, point, platform_, &shown_);
@@ -312,9 +344,7 @@ std::uint64_t RowConverter::ConvertRecordsThroughProj(const CsvRecords& records,
     WriteBoxesRow(records, record, records.FieldCount(record), error, out);
     failed += error.empty() ? 0 : 1;
   }
-  // The input stage's messages of every row came before the output stage's.
-  std::stable_sort(messages.begin() + static_cast<std::ptrdiff_t>(first_message), messages.end(),
-                   [](const EngineMessage& a, const EngineMessage& b) { return a.line < b.line; });
+  InLineOrder(messages, first_message);
   return failed;
 }
 
@@ -330,24 +360,74 @@ bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, 
   sink_.messages = &messages;
   converted_outside_area_ = false;
   conversion::InputPoint point;
-  std::string error = ReadRow(records, record, fields, point);
+  std::string error = ReadRowPoint(records, record, fields, point);
   if (error.empty()) {
     try {
-      // The texts are made where they are written from: no copy on the way.
-      conversion::OutputTexts texts = conversion::ResultTexts(selections_, point, platform_, &shown_);
-      if (InArea() || (error = OutsideAreaError(texts)).empty()) {
-        if (options_.decimal_comma) {
-          for (std::string& text : texts) std::replace(text.begin(), text.end(), '.', ',');
-        }
-        WriteRow(records, record, fields, texts, out);
-        return true;
-      }
+      error = WriteResult(records, record, fields, conversion::OutputPointOf(selections_, point, platform_), out);
+      if (error.empty()) return true;
     } catch (const geodesy::ArithmeticFault& fault) {
       error = ErrorCell(conversion::FaultFailure(fault), records, record);
     }
   }
   WriteFailedRow(records, record, fields, error, out);
   return false;
+}
+
+std::uint64_t RowConverter::ConvertRecords(const CsvRecords& records, TextBuffer& out,
+                                           std::vector<EngineMessage>& messages,
+                                           std::vector<std::uint64_t>& outside_area_lines) {
+  using geodesy::kLanes;
+  using geodesy::LaneMask;
+  const auto in = [](LaneMask lanes, std::size_t lane) { return ((lanes >> lane) & 1u) != 0; };
+  const std::size_t first_message = messages.size();
+  sink_.messages = &messages;
+  std::uint64_t failed = 0;
+  for (std::size_t first = 0; first < records.size(); first += kLanes) {
+    const std::size_t lanes = std::min(kLanes, records.size() - first);
+    std::array<std::string, kLanes> errors;
+    std::array<conversion::TypedInput, kLanes> typed{};
+    LaneMask read = 0;
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      const std::size_t record = first + lane;
+      sink_.line = records.Line(record);
+      errors[lane] = ReadRow(records, record, records.FieldCount(record), typed[lane]);
+      if (errors[lane].empty()) read |= 1u << lane;
+    }
+    // The lanes' points that would show a message or fail go through the
+    // one-point projection, in row order; then each row's output stage.
+    std::array<conversion::InputPoint, kLanes> points;
+    LaneMask projected = conversion::ProjectLanes(selections_, read, typed, points);
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      if (!in(read & ~projected, lane)) continue;
+      const std::size_t record = first + lane;
+      sink_.line = records.Line(record);
+      errors[lane] = ErrorOf(conversion::ProjectPoint(selections_, typed[lane], platform_, points[lane]), records,
+                             record);
+      if (errors[lane].empty()) projected |= 1u << lane;
+    }
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      const std::size_t record = first + lane;
+      const std::size_t fields = records.FieldCount(record);
+      if (in(projected, lane)) {
+        sink_.line = records.Line(record);
+        converted_outside_area_ = false;
+        try {
+          errors[lane] = WriteResult(records, record, fields,
+                                     conversion::OutputPointOf(selections_, points[lane], platform_), out);
+        } catch (const geodesy::ArithmeticFault& fault) {
+          errors[lane] = ErrorCell(conversion::FaultFailure(fault), records, record);
+        }
+        if (errors[lane].empty()) {
+          if (converted_outside_area_) outside_area_lines.push_back(records.Line(record));
+          continue;
+        }
+      }
+      WriteFailedRow(records, record, fields, errors[lane], out);
+      ++failed;
+    }
+  }
+  InLineOrder(messages, first_message);
+  return failed;
 }
 
 }  // namespace batch

@@ -12,6 +12,7 @@
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/geodesy/datum_shift.hpp"
 #include "kcoord/geodesy/grid_projection.hpp"
+#include "kcoord/geodesy/lanes.hpp"
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
@@ -204,6 +205,23 @@ void WriteTexts(ConversionPanel& panel, OutputTexts&& texts, bool grid_output) {
   }(std::make_index_sequence<kOutputBoxes.size()>{});
 }
 
+// Runs `step` on each lane of `lanes`; returns those it ran on without an
+// arithmetic fault. A lane form leaves a point that faults to the one-point
+// function, which names the fault.
+template <typename Step>
+geodesy::LaneMask EachLaneWithoutFault(geodesy::LaneMask lanes, const Step& step) {
+  geodesy::LaneMask done = 0;
+  for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) {
+    if (((lanes >> lane) & 1u) == 0) continue;
+    try {
+      step(lane);
+      done |= 1u << lane;
+    } catch (const geodesy::ArithmeticFault&) {
+    }
+  }
+  return done;
+}
+
 }  // namespace
 
 std::string ConversionFailure::Reason() const {
@@ -272,14 +290,48 @@ std::optional<ConversionFailure> ReadTypedInput(ConversionPanel& panel, const Pl
   return ReadPanel(panel, platform, geographic, typed);
 }
 
+std::optional<ConversionFailure> ReadTypedPoint(const Selections& selections, const InputTexts& texts,
+                                                const Platform& platform, TypedInput& typed) {
+  return ReadNumbers(texts, platform, selections.input_projection == nullptr, typed, nullptr);
+}
+
+std::optional<ConversionFailure> ProjectPoint(const Selections& selections, const TypedInput& typed,
+                                              const Platform& platform, InputPoint& point) {
+  return Project(selections.input_projection, typed, platform, point);
+}
+
 std::optional<ConversionFailure> ReadPoint(const Selections& selections, const InputTexts& texts,
                                            const Platform& platform, InputPoint& point) {
   TypedInput typed;
-  if (auto failure = ReadNumbers(texts, platform, selections.input_projection == nullptr, typed, nullptr)) {
-    return failure;
-  }
-  return Project(selections.input_projection, typed, platform, point);
+  if (auto failure = ReadTypedPoint(selections, texts, platform, typed)) return failure;
+  return ProjectPoint(selections, typed, platform, point);
 }
+
+geodesy::LaneMask ProjectLanes(const Selections& selections, geodesy::LaneMask todo,
+                               const std::array<TypedInput, geodesy::kLanes>& typed,
+                               std::array<InputPoint, geodesy::kLanes>& points) {
+  for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) points[lane].height = typed[lane].height;
+  if (selections.input_projection == nullptr) {
+    return EachLaneWithoutFault(todo, [&](std::size_t lane) {
+      points[lane].longitude = geodesy::DegreesToRadians(typed[lane].x);
+      points[lane].latitude = geodesy::DegreesToRadians(typed[lane].y);
+    });
+  }
+  std::array<geodesy::GridCoordinate, geodesy::kLanes> grid;
+  for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) grid[lane] = {typed[lane].x, typed[lane].y};
+  std::array<geodesy::GeographicCoordinate, geodesy::kLanes> on_ellipsoid{};
+  const geodesy::LaneMask done = geodesy::TmInverseLanes(*selections.input_projection, todo, grid, on_ellipsoid);
+  for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) {
+    points[lane].longitude = on_ellipsoid[lane].lon;
+    points[lane].latitude = on_ellipsoid[lane].lat;
+  }
+  return done;
+}
+
+OutputPoint OutputPointOf(const Selections& selections, const InputPoint& point, const Platform& platform) {
+  return OutputOf(selections, point, platform);
+}
+
 
 OutputTexts ResultTexts(const Selections& selections, const InputPoint& point, const Platform& platform,
                         ShownAngles* shown) {

@@ -3,17 +3,13 @@
 #include <cmath>
 
 #include "kcoord/geodesy/arithmetic_fault.hpp"
-#include "kcoord/geodesy/constants.hpp"
+#include "series.hpp"
 
 namespace geodesy {
 namespace {
 
 constexpr double kSphereLimit = 0.00001;
 constexpr double kSingularityTolerance = 1e-10;
-constexpr double kFootpointTolerance = 1e-10;
-constexpr int kLastFootpointPass = 6;
-// A quarter turn, the latitude of a pole, with the system pi.
-constexpr double kQuarterTurn = kPi / 2;
 
 }  // namespace
 
@@ -26,7 +22,7 @@ double MeridianCoef2(double es) { return (0.05859375 * es * es) * (0.75 * es + 1
 double MeridianCoef3(double es) { return (es * es * es) * (35.0 / 3072.0); }
 
 double MeridianArc(double e0, double e1, double e2, double e3, double phi) {
-  return ((e0 * phi - e1 * std::sin(phi + phi)) + e2 * std::sin(4.0 * phi)) - e3 * std::sin(6.0 * phi);
+  return series::MeridianArcOf(e0, e1, e2, e3, phi, series::MeridianSinesOf(phi));
 }
 
 TmParams SetupTm(double r_major, double r_minor, double scale_factor, double lon_center,
@@ -85,58 +81,24 @@ GridCoordinate TmForward(const TmParams& p, double lon, double lat, MessageSink&
 }
 
 GeographicCoordinate TmInverse(const TmParams& p, double x, double y, MessageSink& messages) {
-  const double a = p.r_major;
-  const double k0 = p.scale_factor;
-  const double x_reduced = Checked(x - p.false_easting, "TmInverse: x");
-  const double y_reduced = Checked(y - p.false_northing, "TmInverse: y");
-  const double m = Checked(((y_reduced / k0) + p.ml0) / a, "TmInverse: footpoint arc");
-
-  double phi1 = m;
+  series::ThrowingCheck check;
+  const series::InverseStart start = series::StartInverse(p, x, y, check);
+  double phi1 = start.m;
   for (int pass = 0;; ++pass) {
-    const double delta = Checked(
-        ((((p.e1 * std::sin(phi1 + phi1)) + m) - p.e2 * std::sin(4.0 * phi1)) + p.e3 * std::sin(6.0 * phi1)) /
-                p.e0 -
-            phi1,
-        "TmInverse: footpoint latitude");
+    const double delta = series::FootpointCorrection(p, start.m, phi1, series::MeridianSinesOf(phi1), check);
     phi1 = phi1 + delta;
-    if (std::fabs(delta) <= kFootpointTolerance) break;
-    if (pass == kLastFootpointPass) {
+    if (std::fabs(delta) <= series::kFootpointTolerance) break;
+    if (pass == series::kLastFootpointPass) {
       messages.Show(kLatitudeFailedToConverge);
       break;
     }
   }
 
-  if (std::fabs(phi1) >= kQuarterTurn) {
+  if (std::fabs(phi1) >= series::kQuarterTurn) {
     // A pole has no longitude of its own: report the central meridian.
-    return {p.lon_center, y_reduced > 0 ? kQuarterTurn : -kQuarterTurn};
+    return {p.lon_center, start.y_reduced > 0 ? series::kQuarterTurn : -series::kQuarterTurn};
   }
-
-  const double sin_phi = std::sin(phi1);
-  const double cos_phi = std::cos(phi1);
-  const double t = Checked(std::tan(phi1), "TmInverse: tan footpoint");
-  const double C = (p.esp * cos_phi) * cos_phi;
-  const double C2 = C * C;
-  const double T = Checked(t * t, "TmInverse: T");
-  const double T2 = Checked(T * T, "TmInverse: T2");
-  const double q = 1.0 - (p.es * sin_phi) * sin_phi;
-  const double N = Checked(a / std::sqrt(q), "TmInverse: N");
-  const double R = Checked((N * (1.0 - p.es)) / q, "TmInverse: R");
-  const double D = Checked(x_reduced / (N * k0), "TmInverse: D");
-  const double D2 = Checked(D * D, "TmInverse: D2");
-  const double lat =
-      phi1 - (((N * t) * D2) / R) *
-                 (0.5 - (D2 / 24.0) *
-                            (((((5.0 + 3.0 * T) + 10.0 * C) - 4.0 * C2) - 9.0 * p.esp) -
-                             (D2 / 30.0) * (((((61.0 + 90.0 * T) + 298.0 * C) + 45.0 * T2) -
-                                             252.0 * p.esp) -
-                                            3.0 * C2)));
-  const double lon =
-      p.lon_center +
-      (D * (1.0 - (D2 / 6.0) * (((1.0 + 2.0 * T) + C) -
-                                (D2 / 20.0) * (((((5.0 - 2.0 * C) + 28.0 * T) - 3.0 * C2) + 8.0 * p.esp) +
-                                               24.0 * T2)))) /
-          cos_phi;
-  return {Checked(lon, "TmInverse: longitude"), Checked(lat, "TmInverse: latitude")};
+  return series::InverseSeries(p, start.x_reduced, phi1, std::sin(phi1), std::cos(phi1), std::tan(phi1), check);
 }
 
 }  // namespace geodesy

@@ -358,3 +358,120 @@ TEST(RowConverter, WritesTheRowsInTheDialectOfTheFile) {
 
 }  // namespace
 }  // namespace batch
+
+namespace batch {
+namespace {
+
+// What a converter writes for every record after the header of `csv`.
+struct Written {
+  std::string text;
+  std::uint64_t failed = 0;
+  std::vector<EngineMessage> messages;
+  std::vector<std::uint64_t> outside_area_lines;
+
+  friend bool operator==(const Written&, const Written&) = default;
+};
+
+void PrintTo(const Written& written, std::ostream* os) {
+  *os << written.failed << " failed, " << written.messages.size() << " messages, " << written.outside_area_lines.size()
+      << " outside the area:\n"
+      << written.text;
+}
+
+struct LanesCase {
+  const char* name;
+  CoordinateSystem from;
+  CoordinateSystem to;
+  std::string csv;
+};
+
+void PrintTo(const LanesCase& c, std::ostream* os) { *os << c.name; }
+
+class ConvertRecords : public testing::TestWithParam<LanesCase> {};
+
+// Rows that fail, show a message or land far from Korea among ordinary
+// ones, so that each of them falls in every lane of the four (its record
+// moves by one at each rotation of the rows).
+TEST_P(ConvertRecords, WritesWhatConvertRecordWritesRowByRowWhereverTheOddRowsFall) {
+  const LanesCase& c = GetParam();
+  const std::string header = c.csv.substr(0, c.csv.find('\n') + 1);
+  std::vector<std::string> rows;
+  for (std::size_t at = header.size(); at < c.csv.size();) {
+    const std::size_t end = c.csv.find('\n', at) + 1;
+    rows.push_back(c.csv.substr(at, end - at));
+    at = end;
+  }
+  for (std::size_t rotation = 0; rotation < geodesy::kLanes; ++rotation) {
+    std::string csv = header;
+    for (std::size_t row = 0; row < rows.size(); ++row) csv += rows[(row + rotation) % rows.size()];
+    SCOPED_TRACE(testing::Message() << "rows rotated by " << rotation);
+    CsvRecords records = ReadRecords(csv);
+    const ColumnBinding binding = BindColumns(records.Fields(0), c.from.geographic());
+    records = ReadRecords(csv.substr(header.size()));
+
+    RowConverter one_by_one(binding, c.from, c.to);
+    Written expected;
+    TextBuffer out;
+    for (std::size_t record = 0; record < records.size(); ++record) {
+      if (!one_by_one.ConvertRecord(records, record, out, expected.messages)) {
+        ++expected.failed;
+      } else if (one_by_one.converted_outside_area()) {
+        expected.outside_area_lines.push_back(records.Line(record));
+      }
+    }
+    expected.text = out.view();
+
+    RowConverter in_lanes(binding, c.from, c.to);
+    Written actual;
+    TextBuffer lanes_out;
+    actual.failed = in_lanes.ConvertRecords(records, lanes_out, actual.messages, actual.outside_area_lines);
+    actual.text = lanes_out.view();
+    EXPECT_EQ(actual, expected);
+    EXPECT_GT(expected.failed, 0u);
+    EXPECT_FALSE(expected.messages.empty() && c.from.system != kGeographic);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OddRowsAmongOrdinaryOnes, ConvertRecords,
+    testing::Values(
+        LanesCase{"grid to geographic",
+                  kBesselTm, kBesselGeo,
+                  "id,x,y\n"
+                  "P1,200000,500000\n"
+                  "P2,200000,-12036942424457.387\n"  // a footpoint that does not settle
+                  "P3,12x,500000\n"
+                  "P4,200000,6500000\n"  // beyond the north pole
+                  "P5,1e200,500000\n"    // an arithmetic fault
+                  "P6,150000.25,420000.5\n"
+                  "P7,210000\n"
+                  "P8,-9000000,500000\n"  // far from Korea
+                  "P9,,500000\n"},
+        LanesCase{"grid to grid across the datums",
+                  kBesselTm, {kWgs84, kUtm52},
+                  "x,y,z\n"
+                  "200000,500000,10\n"
+                  "200000,-12036942424457.387,0\n"
+                  "250000.5,380000.25,\n"
+                  "1e200,500000,0\n"
+                  "199000,501000,1e309\n"
+                  "200000,6500000,0\n"
+                  "201000,499000,5\n"},
+        LanesCase{"geographic to grid",
+                  kBesselGeo, {kBessel, kTmCentral},
+                  "lon,lat\n"
+                  "127,37\n"
+                  "127.5,1e308\n"  // its radians overflow
+                  "127,90.0000000001\n"
+                  "139.69,35.69\n"
+                  "126 59 30,37 30 15\n"
+                  "x,37\n"
+                  "128,38\n"}),
+    [](const testing::TestParamInfo<LanesCase>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
+
+}  // namespace
+}  // namespace batch

@@ -83,6 +83,15 @@ class RowConverter {
   bool ConvertRecord(const CsvRecords& records, std::size_t record, TextBuffer& out,
                      std::vector<EngineMessage>& messages);
 
+  /// The output rows of every record of `records`, as ConvertRecord()
+  /// writes them, the input points of geodesy::kLanes records at a time
+  /// through conversion::ProjectLanes. The
+  /// lines of rows that converted outside kKoreaArea are appended to
+  /// `outside_area_lines`; the engine's messages come in line order.
+  /// Returns the number of failed rows. Not through a plan.
+  std::uint64_t ConvertRecords(const CsvRecords& records, TextBuffer& out, std::vector<EngineMessage>& messages,
+                               std::vector<std::uint64_t>& outside_area_lines);
+
   /// Runs the pipeline on record `record` and returns its error, empty when
   /// it converted; panel() then holds the output boxes.
   std::string Convert(const CsvRecords& records, std::size_t record, std::vector<EngineMessage>& messages);
@@ -152,11 +161,23 @@ class RowConverter {
   // The texts `cell` gives the boxes of `input` (made in `input`, or the
   // cell itself); nothing when it is empty but needs a value.
   [[gnu::always_inline]] inline std::optional<CellTexts> TextsOfCell(Input& input, std::string_view cell);
-  // Reads record `record`, of `fields` fields, into `point`; returns the
+  // Reads record `record`, of `fields` fields, into `typed`; returns the
   // error cell of a row that fails there, empty otherwise. Inline, as it is
-  // most of the work of ConvertRecord() besides the pipeline.
+  // most of the work of a row besides the pipeline.
   [[gnu::always_inline]] inline std::string ReadRow(const CsvRecords& records, std::size_t record,
-                                                    std::size_t fields, conversion::InputPoint& point);
+                                                    std::size_t fields, conversion::TypedInput& typed);
+  // ReadRow, then the input stage's projection into `point`.
+  std::string ReadRowPoint(const CsvRecords& records, std::size_t record, std::size_t fields,
+                           conversion::InputPoint& point);
+  // The error cell of `failure` of record `record`, or empty.
+  std::string ErrorOf(const std::optional<conversion::ConversionFailure>& failure, const CsvRecords& records,
+                      std::size_t record) const;
+  // The output row of record `record` that converted to `output`; the
+  // row's error, with nothing written, when that is no position on the
+  // earth. Throws geodesy::ArithmeticFault.
+  [[gnu::always_inline]] inline std::string WriteResult(const CsvRecords& records, std::size_t record,
+                                                        std::size_t fields, const conversion::OutputPoint& output,
+                                                        TextBuffer& out);
   // Whether the row converted last lies in kKoreaArea, as most rows do,
   // which makes it a place on the earth too.
   bool InArea() const { return kKoreaArea.Contains(shown_.lon_degrees, shown_.lat_degrees); }

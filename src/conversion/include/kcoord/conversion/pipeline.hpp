@@ -28,6 +28,7 @@
 
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/lanes.hpp"
 #include "kcoord/geodesy/message_sink.hpp"
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/transverse_mercator.hpp"
@@ -191,6 +192,30 @@ using InputTexts = std::array<std::string_view, kInputBoxes.size()>;
 /// failure names the box and holds its text). Writes no echo.
 std::optional<ConversionFailure> ReadPoint(const Selections& selections, const InputTexts& texts,
                                            const Platform& platform, InputPoint& point);
+
+/// ReadPoint up to the numbers: Z, then the six angle boxes as decimal
+/// degrees for a geographic input, else Y and X, with ReadPoint's failures.
+std::optional<ConversionFailure> ReadTypedPoint(const Selections& selections, const InputTexts& texts,
+                                                const Platform& platform, TypedInput& typed);
+
+/// The rest of ReadPoint: `typed` on the input ellipsoid, through the
+/// inverse projection of a grid input, or from degrees. Returns the failure
+/// of an arithmetic fault; `point` is complete otherwise.
+std::optional<ConversionFailure> ProjectPoint(const Selections& selections, const TypedInput& typed,
+                                              const Platform& platform, InputPoint& point);
+
+/// ProjectPoint of the inputs in the lanes of `todo` at once
+/// (geodesy/lanes.hpp). Returns the lanes done, each point bit for bit
+/// ProjectPoint's; the lanes of `todo` not done are for ProjectPoint, which
+/// shows their messages or returns their failures.
+geodesy::LaneMask ProjectLanes(const Selections& selections, geodesy::LaneMask todo,
+                               const std::array<TypedInput, geodesy::kLanes>& typed,
+                               std::array<InputPoint, geodesy::kLanes>& points);
+
+/// The output stage for `point` (on the input ellipsoid) up to the texts:
+/// the shift, the forward projection and the degrees ResultTexts shows.
+/// Throws geodesy::ArithmeticFault.
+OutputPoint OutputPointOf(const Selections& selections, const InputPoint& point, const Platform& platform);
 
 /// The output boxes in the order ResultTexts gives their texts, which is
 /// the order of the command line's output columns.

@@ -1,0 +1,39 @@
+// The inverse projection on a few points at once.
+//
+// TmInverse follows one long chain of dependent steps, the footpoint
+// latitude's passes (three sines and a division each, five passes or so),
+// so one point at a time leaves most of the processor idle. Its lane form
+// takes up to kLanes independent points and interleaves their passes, each
+// point's through the same expressions in the same order as TmInverse, so
+// every result is the same to the bit. Measured on 200,000 points of the
+// central belt: 175 rather than 243 ns a point (2, 4 and 8 lanes: 170, 162
+// and 161 ns in a first trial). The forward projection and the shift gain
+// 2 to 5 % from lanes, as their sines do not wait on each other: they have
+// none.
+//
+// The lane form leaves to TmInverse every point that would show a message
+// or throw (a footpoint latitude that does not settle, a pole, a step that
+// is not finite): the caller runs TmInverse on the points not done, which
+// then does what it does alone.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "kcoord/geodesy/transverse_mercator.hpp"
+
+namespace geodesy {
+
+inline constexpr std::size_t kLanes = 4;
+
+/// A set of lanes, bit i for lane i.
+using LaneMask = unsigned;
+
+/// TmInverse of the points `grid` holds in the lanes of `todo`, into
+/// `geographic`. Returns the lanes done, whose results are TmInverse's bit
+/// for bit; the lanes of `todo` not done are for TmInverse. The others are
+/// not read or written.
+LaneMask TmInverseLanes(const TmParams& params, LaneMask todo, const std::array<GridCoordinate, kLanes>& grid,
+                        std::array<GeographicCoordinate, kLanes>& geographic);
+
+}  // namespace geodesy
