@@ -13,7 +13,10 @@ slow spell of the machine falls on every job alike):
                  kcoord uses; kcoord bessel:geo -> bessel:tm-central against
                  cs2cs (+approx); the floor: a program that reads the same
                  input, parses x and y, and writes the same bytes with a
-                 scaled-integer formatter, converting nothing
+                 scaled-integer formatter, converting nothing; and, once,
+                 the geodesy of the same points alone (bench/geodesy_alone.cpp,
+                 against the build tree's library), which with the floor
+                 bounds what one job can reach
   scaling        kcoord grid -> grid with --jobs 1, 2, 4, 8 and without
                  --jobs (the default), to /dev/null
   EPSG to EPSG   kcoord epsg:5174 -> epsg:5186 (PROJ's step on batches)
@@ -62,6 +65,19 @@ def build_floor(directory):
     compiler = os.environ.get("CXX", "g++")
     binary = os.path.join(directory, "floor")
     subprocess.run([compiler, "-O2", "-std=c++20", "-o", binary, os.path.join(HERE, "floor.cpp")], check=True)
+    return binary
+
+
+def build_geodesy_alone(directory, kcoord):
+    """bench/geodesy_alone.cpp against the geodesy library of kcoord's build tree; None without one."""
+    build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(kcoord))))
+    library = os.path.join(build, "src", "geodesy", "libkcoord_geodesy.a")
+    if not os.path.exists(library):
+        return None
+    compiler = os.environ.get("CXX", "g++")
+    binary = os.path.join(directory, "geodesy_alone")
+    subprocess.run([compiler, "-O2", "-std=c++20", "-ffp-contract=off", "-I", os.path.join(TOP, "src", "geodesy", "include"),
+                    "-o", binary, os.path.join(HERE, "geodesy_alone.cpp"), library], check=True)
     return binary
 
 
@@ -218,6 +234,7 @@ def main():
     pinned = ["taskset", "-c", args.cpus] if args.cpus else []
     try:
         floor = build_floor(directory)
+        geodesy_alone = build_geodesy_alone(directory, kcoord)
         grid_csv, grid_txt, geo_csv, geo_txt, northing_first_txt = generate(directory, args.rows)
         out_csv = os.path.join(directory, "out.csv")
         out_txt = os.path.join(directory, "out.txt")
@@ -296,6 +313,12 @@ def main():
         run(pinned + [floor, grid_csv, "-o", out_csv])
         print("bytes written: kcoord %d, floor %d" % (kcoord_bytes, os.path.getsize(out_csv)))
 
+        geodesy_seconds = None
+        if geodesy_alone:
+            result = subprocess.run(pinned + [geodesy_alone, grid_csv], check=True, capture_output=True, text=True)
+            geodesy_seconds = float(result.stdout.split()[0])
+            print("geodesy alone (bench/geodesy_alone.cpp, median of 5 passes): %.3f s" % geodesy_seconds)
+
         fixed_medians = {n: statistics.median(r[0] for r in runs[scaled[n]]) for n in job_counts}
         best_fixed = min(fixed_medians, key=fixed_medians.get)
         default_median = statistics.median(r[0] for r in runs[default])
@@ -314,6 +337,13 @@ def main():
                 ("kcoord --jobs 1 / floor, %s" % clock, "grid->grid", paired(runs, floor_job, one_job, cpu),
                  "  (target 0.40)"),
             ]
+        if geodesy_seconds is not None:
+            # No job can read, parse, format and write for less than the
+            # floor, nor convert for less than the formulas alone.
+            floor_median = statistics.median(r[0] for r in runs[floor_job])
+            ratios.append(("bound of one job: cct exact / (floor + geodesy)", "grid->grid",
+                           statistics.median(r[0] for r in runs[cct_exact]) / (floor_median + geodesy_seconds),
+                           ""))
         for n in job_counts:
             if n != 1 and 1 in job_counts:
                 target = "  (target 7, with 10 or more cores)" if n == 8 else ""
