@@ -180,11 +180,28 @@ std::string RowConverter::ReadRowPoint(const CsvRecords& records, std::size_t re
 std::string RowConverter::WriteResult(const CsvRecords& records, std::size_t record, std::size_t fields,
                                       const conversion::OutputPoint& output, TextBuffer& out) {
   shown_ = {output.lon_degrees, output.lat_degrees};
+  if (!InArea()) {
+    if (std::string error = OutsideAreaError(conversion::OutputPointTexts(output, platform_.decimal_separator));
+        !error.empty()) {
+      return error;
+    }
+  }
+  if (!options_.decimal_comma) {
+    // The texts written where they stay, in the row. The separators of a
+    // file never occur in the texts of numbers with a decimal point, so no
+    // text needs quotes. The error cell is empty: the record end follows.
+    const CsvCursor at = BeginRow(records, record, fields, out);
+    char* const room_end = out.room_end() - options_.dialect.record_end().size();
+    if (char* end = conversion::WriteOutputPointTexts(at.to, room_end, output, platform_.decimal_separator,
+                                                      options_.dialect.separator)) {
+      if (options_.dialect.crlf) *end++ = '\r';
+      *end++ = '\n';
+      out.SetEnd(end);
+      return {};
+    }
+  }
   // The texts are made where they are written from: no copy on the way.
   conversion::OutputTexts texts = conversion::OutputPointTexts(output, platform_.decimal_separator);
-  if (!InArea()) {
-    if (std::string error = OutsideAreaError(texts); !error.empty()) return error;
-  }
   if (options_.decimal_comma) {
     for (std::string& text : texts) std::replace(text.begin(), text.end(), '.', ',');
   }

@@ -1,6 +1,8 @@
 #include "kcoord/conversion/pipeline.hpp"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -171,27 +173,80 @@ std::optional<ConversionFailure> ReadPanelPoint(ConversionPanel& panel, const Se
   return output;
 }
 
+// Gives `put` the texts of the output boxes for `point`, in the order of
+// kOutputBoxes: Fixed(value, decimals), General(value) (NumberText), Whole
+// (the minutes), Seconds(the split angle) and Empty(), after the angles
+// split by put.Split(degrees).
+template <typename Put>
+[[gnu::always_inline]] inline void PutTexts(const OutputPoint& point, std::string_view separator, Put& put) {
+  geodesy::SplitAngle lon = put.Split(point.lon_degrees);
+  geodesy::SplitAngle lat = put.Split(point.lat_degrees);
+  if (point.grid) {
+    put.Fixed(point.grid->x, kMetresDecimals);
+    put.Fixed(point.grid->y, kMetresDecimals);
+  } else {
+    put.Empty();
+    put.Empty();
+  }
+  put.Fixed(point.height, kMetresDecimals);
+  put.Fixed(point.lon_degrees, kDegreesDecimals);
+  put.Fixed(point.lat_degrees, kDegreesDecimals);
+  put.General(std::floor(lon.degrees));
+  put.Whole(lon.minutes);
+  put.Seconds(lon);
+  put.General(std::floor(lat.degrees));
+  put.Whole(lat.minutes);
+  put.Seconds(lat);
+}
+
+// Each text made in its element of OutputTexts.
+struct TextsPut {
+  OutputTexts& texts;
+  std::string_view separator;
+  std::size_t next = 0;
+  void Fixed(double value, int decimals) { texts[next++] = geodesy::FormatFixed(value, decimals, separator); }
+  void General(double value) { texts[next++] = geodesy::NumberText(value, separator); }
+  void Whole(std::int16_t value) { texts[next++] = std::to_string(value); }
+  geodesy::SplitAngle Split(double degrees) const { return geodesy::SplitDms(degrees, separator); }
+  void Seconds(geodesy::SplitAngle& split) { texts[next++] = std::move(split.seconds_text); }
+  void Empty() { ++next; }
+};
+
+// Each text written where the last one ended, then `field_end`; `to`
+// becomes null once a text does not fit before `room_end`.
+struct WrittenPut {
+  char* to;
+  char* const room_end;
+  std::string_view separator;
+  char field_end;
+  // Where a text ended: the field end after it, if it fits.
+  void End(char* text_end) {
+    to = text_end != nullptr && text_end != room_end ? text_end : nullptr;
+    if (to != nullptr) *to++ = field_end;
+  }
+  void Fixed(double value, int decimals) {
+    if (to != nullptr) End(geodesy::WriteFormatFixed(to, room_end, value, decimals, separator));
+  }
+  void General(double value) {
+    if (to != nullptr) End(geodesy::WriteNumberText(to, room_end, value, separator));
+  }
+  void Whole(std::int16_t value) {
+    if (to == nullptr) return;
+    const std::to_chars_result written = std::to_chars(to, room_end, value);
+    End(written.ec == std::errc() ? written.ptr : nullptr);
+  }
+  geodesy::SplitAngle Split(double degrees) const { return geodesy::SplitDmsWithoutText(degrees, separator); }
+  void Seconds(const geodesy::SplitAngle& split) { Fixed(split.seconds, geodesy::kSecondsDecimals); }
+  void Empty() {
+    if (to != nullptr) End(to);
+  }
+};
+
 [[gnu::always_inline]] inline OutputTexts TextsOf(const OutputPoint& point, std::string_view separator) {
-  geodesy::SplitAngle lon = geodesy::SplitDms(point.lon_degrees, separator);
-  geodesy::SplitAngle lat = geodesy::SplitDms(point.lat_degrees, separator);
-  const auto metres = [separator](double value) { return geodesy::FormatFixed(value, kMetresDecimals, separator); };
-  const auto degrees = [separator](double value) {
-    return geodesy::FormatFixed(value, kDegreesDecimals, separator);
-  };
-  // In the order of kOutputBoxes; each text is made in its element.
-  return {
-      point.grid ? metres(point.grid->x) : std::string(),
-      point.grid ? metres(point.grid->y) : std::string(),
-      metres(point.height),
-      degrees(point.lon_degrees),
-      degrees(point.lat_degrees),
-      geodesy::NumberText(std::floor(lon.degrees), separator),
-      std::to_string(lon.minutes),
-      std::move(lon.seconds_text),
-      geodesy::NumberText(std::floor(lat.degrees), separator),
-      std::to_string(lat.minutes),
-      std::move(lat.seconds_text),
-  };
+  OutputTexts texts;
+  TextsPut put{texts, separator};
+  PutTexts(point, separator, put);
+  return texts;
 }
 
 // The texts into their boxes, X and Y only for a grid output.
@@ -342,6 +397,13 @@ OutputTexts ResultTexts(const Selections& selections, const InputPoint& point, c
 
 OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator) {
   return TextsOf(point, decimal_separator);
+}
+
+char* WriteOutputPointTexts(char* to, char* room_end, const OutputPoint& point, std::string_view decimal_separator,
+                            char field_end) {
+  WrittenPut put{to, room_end, decimal_separator, field_end};
+  PutTexts(point, decimal_separator, put);
+  return put.to;
 }
 
 void WriteOutputBoxes(ConversionPanel& panel, const OutputPoint& point, std::string_view separator) {

@@ -9,7 +9,9 @@
 // run, 0.9 % more on the geographic one.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -100,6 +102,25 @@ inline char* WriteDecimalBackward(char* end, std::uint64_t whole, std::uint64_t 
   return WriteWholeBackward(first, whole + fraction);
 }
 
+/// A decimal text as its parts: whole + fraction / 10^decimals, and its
+/// sign. Either `whole` is 0 or `fraction` is below 10^decimals, so that
+/// the whole part's digits are known before they are written.
+struct DecimalParts {
+  std::uint64_t whole;
+  std::uint64_t fraction;
+  int decimals;
+  bool minus;
+};
+
+/// The number of decimal digits of `value`, at least one: the digits of
+/// floor(log10(2) * bit width), one more when `value` reaches the next
+/// power of ten.
+inline int DigitCount(std::uint64_t value) {
+  const std::uint64_t nonzero = value | 1;  // the same count, and one digit for 0
+  const int estimate = (static_cast<int>(std::bit_width(nonzero)) * 1233) >> 12;
+  return estimate + (nonzero >= kPowersOfTen[static_cast<std::size_t>(estimate)] ? 1 : 0);
+}
+
 /// The text [first, first + size) as a std::string; 15 bytes from `first`
 /// must be readable. A text that fits in the string's own buffer is copied
 /// as 15 bytes and cut, a copy of a known size instead of a call of memcpy.
@@ -112,6 +133,38 @@ KCOORD_ALWAYS_INLINE std::string MakeString(const char* first, std::size_t size)
   std::string out = size <= 15 ? std::string(first, 15) : std::string(first, size);
   out.resize(size);
   return out;
+}
+
+/// The text of `parts` with `separator` as a std::string.
+KCOORD_ALWAYS_INLINE std::string TextOf(const DecimalParts& parts, std::string_view separator) {
+  // Room for a sign, 20 whole digits, the separator and 19 decimals; then
+  // the 15 bytes that MakeString may read beyond the text, set so that no
+  // indeterminate byte is copied.
+  constexpr std::size_t kRoom = 1 + 20 + kMaxInlineSeparatorBytes + 19;
+  std::array<char, kRoom + 15> buffer;
+  char* const end = buffer.data() + kRoom;
+  std::memset(end, 0, 15);
+  char* first = WriteDecimalBackward(end, parts.whole, parts.fraction, parts.decimals, separator);
+  if (parts.minus) *--first = '-';
+  return MakeString(first, static_cast<std::size_t>(end - first));
+}
+
+/// Writes the text of `parts` with `separator` at `to`, where it ends up
+/// without a copy; returns its end, or nullptr when it does not fit before
+/// `room_end`. A text built elsewhere and copied would be read back, a word
+/// at a time, right after its digits were stored two at a time, and that
+/// load waits until the stores have left the store buffer.
+KCOORD_ALWAYS_INLINE char* WriteText(char* to, char* room_end, const DecimalParts& parts,
+                                     std::string_view separator) {
+  const int whole_digits = parts.whole != 0 ? DigitCount(parts.whole)
+                                            : std::max(1, DigitCount(parts.fraction) - parts.decimals);
+  const std::size_t size = static_cast<std::size_t>(parts.minus) + static_cast<std::size_t>(whole_digits) +
+                           (parts.decimals > 0 ? separator.size() + static_cast<std::size_t>(parts.decimals) : 0);
+  if (static_cast<std::size_t>(room_end - to) < size) return nullptr;
+  char* const end = to + size;
+  char* const first = WriteDecimalBackward(end, parts.whole, parts.fraction, parts.decimals, separator);
+  if (parts.minus) first[-1] = '-';
+  return end;
 }
 
 }  // namespace numtext::fast

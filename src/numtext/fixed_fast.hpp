@@ -28,8 +28,8 @@ inline bool TakesFixed(double value, std::string_view decimal_separator) {
 
 #if defined(__SIZEOF_INT128__)
 
-/// geodesy::FormatFixed(value, kDecimals, decimal_separator), for a decimal
-/// count fixed at compile time (so that the unit, the scaling and the layout
+/// The parts of geodesy::FormatFixed(value, kDecimals, decimal_separator),
+/// for a decimal count fixed at compile time (so that the unit, the scaling and the layout
 /// are constants) where TakesFixed(value, decimal_separator). Inlined into
 /// the dispatch: 1.1 % fewer instructions per row on the grid run and 1.5 %
 /// on the geographic one than a call (with GeneralText's).
@@ -40,7 +40,7 @@ inline bool TakesFixed(double value, std::string_view decimal_separator) {
 /// left below them (the low word, whose top bit is the half that rounds up:
 /// halves away from zero).
 template <int kDecimals>
-KCOORD_ALWAYS_INLINE std::string FixedText(double value, std::string_view decimal_separator) {
+KCOORD_ALWAYS_INLINE DecimalParts FixedParts(double value) {
   static_assert(kDecimals > 0 && kDecimals < 20, "10^kDecimals is a 64-bit number");
   constexpr std::uint64_t kUnit = kPowersOfTen[kDecimals];
   const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -55,17 +55,13 @@ KCOORD_ALWAYS_INLINE std::string FixedText(double value, std::string_view decima
     ++whole;
     fraction = 0;
   }
-  // Room for a sign, the 16 whole digits below 2^52, the separator and the
-  // decimals; then the 15 bytes that MakeString may read beyond the text,
-  // set so that no indeterminate byte is copied.
-  constexpr std::size_t kRoom = 1 + 16 + kMaxInlineSeparatorBytes + kDecimals;
-  std::array<char, kRoom + 15> buffer;
-  char* const end = buffer.data() + kRoom;
-  std::memset(end, 0, 15);
-  char* first = WriteDecimalBackward(end, whole, fraction, kDecimals, decimal_separator);
   // A negative value that rounds to zero shows the zero, unsigned.
-  if ((bits >> 63) != 0 && (whole | fraction) != 0) *--first = '-';
-  return MakeString(first, static_cast<std::size_t>(end - first));
+  return {whole, fraction, kDecimals, (bits >> 63) != 0 && (whole | fraction) != 0};
+}
+
+template <int kDecimals>
+KCOORD_ALWAYS_INLINE std::string FixedText(double value, std::string_view decimal_separator) {
+  return TextOf(FixedParts<kDecimals>(value), decimal_separator);
 }
 
 #endif

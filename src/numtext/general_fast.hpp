@@ -80,10 +80,10 @@ inline Significand RoundSignificant(double magnitude) {
   return {digits, exponent};
 }
 
-/// geodesy::NumberText(value, decimal_separator) where
+/// The parts of geodesy::NumberText(value, decimal_separator) where
 /// TakesGeneral(value, decimal_separator). Inlined into the dispatch, as
-/// FixedText.
-KCOORD_ALWAYS_INLINE std::string GeneralText(double value, std::string_view decimal_separator) {
+/// FixedParts.
+KCOORD_ALWAYS_INLINE DecimalParts GeneralParts(double value) {
   const double magnitude = std::fabs(value);
   // A whole number of at most 15 digits shows as it is, zero of either sign
   // as "0"; any other magnitude as its 15 significant digits without the
@@ -101,6 +101,8 @@ KCOORD_ALWAYS_INLINE std::string GeneralText(double value, std::string_view deci
     }
     decimals = count - 1 - s.exponent;
     if (decimals > 0) {
+      // The digits above the decimals carry into the whole part as they are
+      // written.
       whole = 0;
       fraction = digits;
     } else {
@@ -108,16 +110,11 @@ KCOORD_ALWAYS_INLINE std::string GeneralText(double value, std::string_view deci
       decimals = 0;
     }
   }
-  // Room for a sign, 15 whole digits, the separator and 19 decimals (15
-  // digits after 4 zeros); then the 15 bytes that MakeString may read beyond
-  // the text, set.
-  constexpr std::size_t kRoom = 1 + 15 + kMaxInlineSeparatorBytes + 19;
-  std::array<char, kRoom + 15> buffer;
-  char* const end = buffer.data() + kRoom;
-  std::memset(end, 0, 15);
-  char* first = WriteDecimalBackward(end, whole, fraction, decimals, decimal_separator);
-  if (value < 0) *--first = '-';
-  return MakeString(first, static_cast<std::size_t>(end - first));
+  return {whole, fraction, decimals, value < 0};
+}
+
+KCOORD_ALWAYS_INLINE std::string GeneralText(double value, std::string_view decimal_separator) {
+  return TextOf(GeneralParts(value), decimal_separator);
 }
 
 #endif

@@ -3,7 +3,9 @@
 // defines every text and takes everything.
 #include "kcoord/numtext/number_text.hpp"
 
+#include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "fixed_fast.hpp"
 #include "general_fast.hpp"
@@ -11,32 +13,83 @@
 #include "parse_fast.hpp"
 
 namespace geodesy {
+namespace {
 
-std::string FormatFixed(double value, int decimals, std::string_view decimal_separator) {
+// A lambda inlined into the dispatch, as the fast paths are.
+#if defined(__GNUC__)
+#define KCOORD_INLINED_LAMBDA __attribute__((always_inline))
+#else
+#define KCOORD_INLINED_LAMBDA
+#endif
+
+// `text` copied to `to` when it fits before `room_end`: its end, else nullptr.
+char* CopyIfItFits(char* to, char* room_end, const std::string& text) {
+  if (static_cast<std::size_t>(room_end - to) < text.size()) return nullptr;
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
+}
+
+// `fast(parts)` with the parts of FormatFixed(value, decimals, ...) for the
+// decimal counts the conversions show, where the fast path takes the value;
+// else `reference()`.
+template <typename Fast, typename Reference>
+[[gnu::always_inline]] inline auto WithFixedParts(double value, int decimals, std::string_view decimal_separator,
+                                                  const Fast& fast, const Reference& reference) {
 #if defined(__SIZEOF_INT128__)
   if (numtext::fast::TakesFixed(value, decimal_separator)) {
     switch (decimals) {
       case 4:
-        return numtext::fast::FixedText<4>(value, decimal_separator);
+        return fast(numtext::fast::FixedParts<4>(value));
       case 5:
-        return numtext::fast::FixedText<5>(value, decimal_separator);
+        return fast(numtext::fast::FixedParts<5>(value));
       case 10:
-        return numtext::fast::FixedText<10>(value, decimal_separator);
+        return fast(numtext::fast::FixedParts<10>(value));
       default:
         break;
     }
   }
 #endif
-  return numtext::reference::FormatFixed(value, decimals, decimal_separator);
+  return reference();
+}
+
+// Likewise for NumberText(value, ...).
+template <typename Fast, typename Reference>
+[[gnu::always_inline]] inline auto WithGeneralParts(double value, std::string_view decimal_separator,
+                                                    const Fast& fast, const Reference& reference) {
+#if defined(__SIZEOF_INT128__)
+  if (numtext::fast::TakesGeneral(value, decimal_separator)) return fast(numtext::fast::GeneralParts(value));
+#endif
+  return reference();
+}
+
+}  // namespace
+
+std::string FormatFixed(double value, int decimals, std::string_view decimal_separator) {
+  return WithFixedParts(
+      value, decimals, decimal_separator,
+      [&](const auto& parts) KCOORD_INLINED_LAMBDA { return numtext::fast::TextOf(parts, decimal_separator); },
+      [&] { return numtext::reference::FormatFixed(value, decimals, decimal_separator); });
+}
+
+char* WriteFormatFixed(char* to, char* room_end, double value, int decimals, std::string_view decimal_separator) {
+  return WithFixedParts(
+      value, decimals, decimal_separator,
+      [&](const auto& parts) KCOORD_INLINED_LAMBDA { return numtext::fast::WriteText(to, room_end, parts, decimal_separator); },
+      [&] { return CopyIfItFits(to, room_end, numtext::reference::FormatFixed(value, decimals, decimal_separator)); });
 }
 
 std::string NumberText(double value, std::string_view decimal_separator) {
-#if defined(__SIZEOF_INT128__)
-  if (numtext::fast::TakesGeneral(value, decimal_separator)) {
-    return numtext::fast::GeneralText(value, decimal_separator);
-  }
-#endif
-  return numtext::reference::NumberText(value, decimal_separator);
+  return WithGeneralParts(
+      value, decimal_separator,
+      [&](const auto& parts) KCOORD_INLINED_LAMBDA { return numtext::fast::TextOf(parts, decimal_separator); },
+      [&] { return numtext::reference::NumberText(value, decimal_separator); });
+}
+
+char* WriteNumberText(char* to, char* room_end, double value, std::string_view decimal_separator) {
+  return WithGeneralParts(
+      value, decimal_separator,
+      [&](const auto& parts) KCOORD_INLINED_LAMBDA { return numtext::fast::WriteText(to, room_end, parts, decimal_separator); },
+      [&] { return CopyIfItFits(to, room_end, numtext::reference::NumberText(value, decimal_separator)); });
 }
 
 NumberParse ParseNumber(std::string_view text, std::string_view decimal_separator) {

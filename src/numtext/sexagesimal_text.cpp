@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "fixed_fast.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
 namespace geodesy {
 namespace {
 
-constexpr int kSecondsDecimals = 5;
 // A text of FormatFixed reads back as 60 or more exactly when its whole part
 // (a sign and digits, before the separator) is 60 or more. Reads the leading
 // whole number as std::from_chars would for an int: a minus sign makes it
@@ -27,9 +27,23 @@ bool ReadsAsAMinute(const std::string& shown) {
   return c != digits_begin && whole_seconds >= 60;
 }
 
-}  // namespace
+// Whether FormatFixed(seconds, kSecondsDecimals, decimal_separator) reads
+// as a minute or more (ReadsAsAMinute), from the parts of the text where
+// the fast path takes the seconds and the separator cannot be read as more
+// digits of the whole part.
+bool ShowsAsAMinute(double seconds, std::string_view decimal_separator) {
+#if defined(__SIZEOF_INT128__)
+  if (numtext::fast::TakesFixed(seconds, decimal_separator) && !decimal_separator.empty() &&
+      !(decimal_separator.front() >= '0' && decimal_separator.front() <= '9')) {
+    const numtext::fast::DecimalParts parts = numtext::fast::FixedParts<kSecondsDecimals>(seconds);
+    return !parts.minus && parts.whole >= 60 && parts.whole <= INT32_MAX;
+  }
+#endif
+  return ReadsAsAMinute(FormatFixed(seconds, kSecondsDecimals, decimal_separator));
+}
 
-SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
+template <bool kWithText>
+SplitAngle Split(double degrees, std::string_view decimal_separator) {
   double whole = std::floor(degrees);
   double fraction = degrees - whole;
   if (fraction == 1.0) {
@@ -44,12 +58,15 @@ SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
   const auto minutes = static_cast<std::int16_t>(fraction * 60.0);
   const double seconds = (fraction * 60.0 - minutes) * 60.0;
   // Built in place and returned as it is: no move of the seconds text.
-  SplitAngle split{whole, minutes, seconds, FormatFixed(seconds, kSecondsDecimals, decimal_separator)};
+  SplitAngle split{whole, minutes, seconds,
+                   kWithText ? FormatFixed(seconds, kSecondsDecimals, decimal_separator) : std::string()};
   // The carry is decided on the seconds as they will be shown, so that the
   // display never reads 60.00000.
-  if (ReadsAsAMinute(split.seconds_text)) [[unlikely]] {
+  const bool carry =
+      kWithText ? ReadsAsAMinute(split.seconds_text) : ShowsAsAMinute(seconds, decimal_separator);
+  if (carry) [[unlikely]] {
     split.seconds = seconds - 60.0;
-    split.seconds_text = FormatFixed(split.seconds, kSecondsDecimals, decimal_separator);
+    if constexpr (kWithText) split.seconds_text = FormatFixed(split.seconds, kSecondsDecimals, decimal_separator);
     split.minutes = static_cast<std::int16_t>(minutes + 1);
     if (split.minutes >= 60) {
       split.minutes = static_cast<std::int16_t>(split.minutes - 60);
@@ -57,6 +74,16 @@ SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
     }
   }
   return split;
+}
+
+}  // namespace
+
+SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
+  return Split<true>(degrees, decimal_separator);
+}
+
+SplitAngle SplitDmsWithoutText(double degrees, std::string_view decimal_separator) {
+  return Split<false>(degrees, decimal_separator);
 }
 
 }  // namespace geodesy

@@ -549,6 +549,34 @@ TEST_F(Conversion, TheOutputBoxesOfAPointAreItsTextsAndNoneWhenOneCannotBeShown)
   ExpectOutputsEmpty();
 }
 
+// A grid output, a geographic one (no X and Y), one whose seconds carry
+// into the minutes and the degrees, and one far out, with long texts.
+TEST(WriteOutputPointTexts, WritesTheTextsOfTheOutputBoxesEachFollowedByTheFieldEnd) {
+  const OutputPoint points[] = {
+      {127.5, 37.25, -1.5, geodesy::GridCoordinate{200000.00004, 600000}},
+      {127.5, -37.25, 3, std::nullopt},
+      {126.99999999986, 37 + 10.0 / 60 + 59.999999 / 3600, 0, geodesy::GridCoordinate{-0.00004, 1e-9}},
+      {-1e300, 1e15, 1e20, geodesy::GridCoordinate{1e300, -4.5e15}},
+  };
+  for (const OutputPoint& point : points) {
+    for (const char* separator : {".", ","}) {
+      std::string expected;
+      for (const std::string& text : OutputPointTexts(point, separator)) expected += text + ";";
+      std::string room(expected.size() + 16, '#');
+      char* end = WriteOutputPointTexts(room.data(), room.data() + expected.size(), point, separator, ';');
+      ASSERT_NE(end, nullptr) << expected;
+      EXPECT_EQ(std::string(room.data(), end), expected);
+      EXPECT_EQ(room.substr(expected.size()), std::string(16, '#'));
+      // One byte short, whichever text it cuts: none fits.
+      EXPECT_EQ(WriteOutputPointTexts(room.data(), room.data() + expected.size() - 1, point, separator, ';'), nullptr);
+    }
+  }
+  std::string room(64, '#');
+  EXPECT_THROW(WriteOutputPointTexts(room.data(), room.data() + room.size(),
+                                     OutputPoint{127.5, std::nan(""), 3, std::nullopt}, ".", ','),
+               geodesy::ArithmeticFault);
+}
+
 TEST(MakeSelections, LooksUpTheProjectionsAndTheShiftOfTheTables) {
   Selections selections;
   ASSERT_EQ(MakeSelections({kBessel, kWgs84}, {kTmCentral, kUtm52}, selections), std::nullopt);

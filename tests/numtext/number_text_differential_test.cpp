@@ -168,6 +168,54 @@ TEST(FormatFixed, IsTheReferenceForEveryValueDecimalCountAndSeparator) {
   }
 }
 
+// What a Write function puts at the start of a room of `room` bytes (the
+// bytes after the text are set, so that a write past it shows), or nothing
+// when it says the text does not fit.
+template <typename Write>
+std::optional<std::string> WrittenInRoom(std::size_t room, const Write& write) {
+  std::vector<char> buffer(room + 8, '#');
+  char* const end = write(buffer.data(), buffer.data() + room);
+  if (end == nullptr) return std::nullopt;
+  EXPECT_EQ(std::string(buffer.begin() + (end - buffer.data()), buffer.end()),
+            std::string(room - static_cast<std::size_t>(end - buffer.data()) + 8, '#'));
+  return std::string(buffer.data(), end);
+}
+
+// The written forms give the string forms' texts where there is room for
+// them, exactly so much or more, and say so where there is one byte less.
+TEST(WrittenNumberTexts, AreTheStringTextsWhereTheyFitAndNothingWhereTheyDoNot) {
+  const std::vector<double>& values = Values();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const double value = values[i];
+    const std::size_t separators = i % 8 == 0 ? kSeparators.size() : 1;
+    for (std::size_t s = 0; s < separators; ++s) {
+      const std::string& separator = kSeparators[s];
+      for (const int decimals : {0, 4, 5, 10, 17}) {
+        const std::string text = geodesy::FormatFixed(value, decimals, separator);
+        for (const std::size_t room : {text.size(), text.size() + 30}) {
+          ASSERT_EQ(WrittenInRoom(room, [&](char* to, char* end) {
+                      return geodesy::WriteFormatFixed(to, end, value, decimals, separator);
+                    }),
+                    text)
+              << std::hexfloat << value << " to " << decimals << " decimals, separator "" << separator << """;
+        }
+        ASSERT_EQ(WrittenInRoom(text.size() - 1, [&](char* to, char* end) {
+                    return geodesy::WriteFormatFixed(to, end, value, decimals, separator);
+                  }),
+                  std::nullopt);
+      }
+      const std::string text = geodesy::NumberText(value, separator);
+      ASSERT_EQ(WrittenInRoom(text.size(),
+                              [&](char* to, char* end) { return geodesy::WriteNumberText(to, end, value, separator); }),
+                text)
+          << std::hexfloat << value << " separator \"" << separator << "\"";
+      ASSERT_EQ(WrittenInRoom(text.size() - 1,
+                              [&](char* to, char* end) { return geodesy::WriteNumberText(to, end, value, separator); }),
+                std::nullopt);
+    }
+  }
+}
+
 TEST(FastNumberText, WritesTheReferenceTextForEveryValueItTakes) {
   int taken = 0;
   for (const double value : Values()) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "case_names.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
 #include "kcoord/numtext/number_text.hpp"
@@ -65,6 +70,36 @@ TEST(SplitDms, CarryIntoTheMinutesOnly) {
   EXPECT_EQ(split.degrees, 37);
   EXPECT_EQ(split.minutes, 11);
   EXPECT_EQ(split.seconds_text, "0,00000");
+}
+
+// The carry decided without the seconds' text is the one decided on it:
+// near every carry (seconds that show as 59.99999 or as 60.00000, at each
+// minute and at the whole degree), on the cases above, and with
+// separators that would read as more digits of the whole seconds or as
+// none.
+TEST(SplitDmsWithoutText, SplitsAsSplitDmsWithEverySeparator) {
+  std::vector<double> angles{127.50416666666666, -126.5, -0.0000001, 126.9999999999, -1e-20, -5e-324, 0, 1e-9};
+  for (const double minutes : {0.0, 10.0, 59.0}) {
+    for (const double seconds : {59.999994, 59.999995, 59.9999949999, 59.999999, 60.0}) {
+      const double angle = 37 + minutes / 60 + seconds / 3600;
+      for (const double near : {angle, std::nextafter(angle, 0.0), std::nextafter(angle, 90.0)}) {
+        angles.push_back(near);
+        angles.push_back(-near);
+      }
+    }
+  }
+  for (const char* separator : {".", ",", "", "5", "0.", "-", "\xd9\xab"}) {
+    for (const double degrees : angles) {
+      SCOPED_TRACE(testing::Message() << std::hexfloat << degrees << " separator \"" << separator << "\"");
+      const SplitAngle with_text = SplitDms(degrees, separator);
+      const SplitAngle without = SplitDmsWithoutText(degrees, separator);
+      EXPECT_EQ(without.degrees, with_text.degrees);
+      EXPECT_EQ(without.minutes, with_text.minutes);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(without.seconds), std::bit_cast<std::uint64_t>(with_text.seconds));
+      EXPECT_EQ(without.seconds_text, "");
+      EXPECT_EQ(FormatFixed(without.seconds, kSecondsDecimals, separator), with_text.seconds_text);
+    }
+  }
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ class TextBuffer {
   }
   /// The end of the room Reserve() made.
   const char* room_end() const { return data_.get() + capacity_; }
+  char* room_end() { return data_.get() + capacity_; }
   /// Takes the bytes written up to `end`, a position within the room.
   void SetEnd(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
 

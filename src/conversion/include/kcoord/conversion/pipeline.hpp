@@ -247,6 +247,14 @@ OutputTexts ResultTexts(const Selections& selections, const InputPoint& point, c
 /// for an infinity or a NaN.
 OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator);
 
+/// The texts of OutputPointTexts(point, decimal_separator), each followed by
+/// `field_end`, written at `to`, for a caller that builds a row of a file:
+/// returns their end, or nullptr when they do not fit before `room_end`
+/// (the bytes from `to` on are then unspecified). Throws
+/// geodesy::ArithmeticFault for an infinity or a NaN.
+char* WriteOutputPointTexts(char* to, char* room_end, const OutputPoint& point, std::string_view decimal_separator,
+                            char field_end);
+
 /// The failure of a conversion that ended at `fault` (what cmdtrans_Click
 /// returns for it).
 ConversionFailure FaultFailure(const geodesy::ArithmeticFault& fault);

@@ -19,6 +19,13 @@ namespace geodesy {
 /// infinity or a NaN.
 std::string FormatFixed(double value, int decimals, std::string_view decimal_separator);
 
+/// FormatFixed(value, decimals, decimal_separator) written at `to`, for a
+/// caller that builds a longer text, as a row of a file: returns the end of
+/// the text, or nullptr when it does not fit before `room_end` (the bytes
+/// from `to` on are then unspecified). Throws ArithmeticFault for an
+/// infinity or a NaN.
+char* WriteFormatFixed(char* to, char* room_end, double value, int decimals, std::string_view decimal_separator);
+
 /// The general text of a double: rounded to 15 significant digits (halves
 /// away from zero), trailing zeros and a bare separator dropped, so
 /// 127.50416666666666 gives "127.504166666667" and 127 gives "127".
@@ -27,6 +34,9 @@ std::string FormatFixed(double value, int decimals, std::string_view decimal_sep
 /// least two exponent digits: "1E+15", "1.5E-06". Zero (of either sign) is
 /// "0". Throws ArithmeticFault for an infinity or a NaN.
 std::string NumberText(double value, std::string_view decimal_separator);
+
+/// NumberText(value, decimal_separator) written at `to`, as WriteFormatFixed.
+char* WriteNumberText(char* to, char* room_end, double value, std::string_view decimal_separator);
 
 /// The outcome of reading a text as a number.
 struct NumberParse {

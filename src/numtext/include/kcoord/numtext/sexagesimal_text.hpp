@@ -10,6 +10,9 @@
 
 namespace geodesy {
 
+/// The decimals of the seconds shown.
+inline constexpr int kSecondsDecimals = 5;
+
 /// One angle split for display.
 struct SplitAngle {
   double degrees;        ///< a whole number, the floor of the angle (after the carry)
@@ -27,5 +30,11 @@ struct SplitAngle {
 /// whole degree (0 degrees 0 minutes 0.00000 seconds): the minutes are never
 /// 60. Throws ArithmeticFault for an infinity or a NaN.
 SplitAngle SplitDms(double degrees, std::string_view decimal_separator);
+
+/// SplitDms without the seconds' text (seconds_text is empty), for a caller
+/// that writes it elsewhere: it is FormatFixed(seconds, kSecondsDecimals,
+/// decimal_separator). The carry is the same; where the fast path of the
+/// number texts takes the seconds it is decided without making their text.
+SplitAngle SplitDmsWithoutText(double degrees, std::string_view decimal_separator);
 
 }  // namespace geodesy
