@@ -153,7 +153,11 @@ KCOORD_ALWAYS_INLINE std::string TextOf(const DecimalParts& parts, std::string_v
 /// without a copy; returns its end, or nullptr when it does not fit before
 /// `room_end`. A text built elsewhere and copied would be read back, a word
 /// at a time, right after its digits were stored two at a time, and that
-/// load waits until the stores have left the store buffer.
+/// load waits until the stores have left the store buffer (perf: a third of
+/// FormatFixed's time on it). Measured, the command line writing its rows
+/// so (with SplitDmsWithoutText for the seconds), 1M rows, one job: the
+/// grid run 0.645 rather than 0.703 s, the geographic run 0.390 rather than
+/// 0.469 s (medians of interleaved runs).
 KCOORD_ALWAYS_INLINE char* WriteText(char* to, char* room_end, const DecimalParts& parts,
                                      std::string_view separator) {
   const int whole_digits = parts.whole != 0 ? DigitCount(parts.whole)
