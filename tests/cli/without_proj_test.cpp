@@ -26,6 +26,9 @@ const std::string kCannotLoad = "PROJ's library " KCOORD_PROJ_LIBRARY " cannot b
 class WithoutProj : public KcoordTest {
  protected:
   void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "an auditor's own libc leaves too little static TLS for TSan's runtime to start";
+#endif
     KcoordTest::SetUp();
     WriteFile("points.csv", "id,x,y,z\nP1,198056.4417,451935.2860,38.21\nP2,abc,1,2\n");
   }
@@ -34,6 +37,7 @@ class WithoutProj : public KcoordTest {
     return Run(arguments, "", [] {
       setenv("LD_AUDIT", KCOORD_HIDE_LIBRARY, 1);
       setenv("KCOORD_HIDDEN_LIBRARY", KCOORD_PROJ_LIBRARY, 1);
+      testing_support::LetSanitizerRuntimeComeLater();
     });
   }
 };
