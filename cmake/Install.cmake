@@ -159,6 +159,49 @@ install(FILES "${PROJECT_BINARY_DIR}/kcoordConfig.cmake" "${PROJECT_BINARY_DIR}/
         DESTINATION ${config_dir} COMPONENT Development)
 
 # --- Debian packages ----------------------------------------------------
+# kcoord_debian_dependency(TARGET OUTPUT_VARIABLE): the dependency on the
+# shared library of the imported TARGET that its Debian package declares
+# for it (its shlibs entry, e.g. "libproj25 (>= 9.1.1)"), as dpkg-shlibdeps
+# takes it for a program linking the library. For a library kcoord loads
+# at run time, which dpkg-shlibdeps does not see. Empty, with a warning,
+# when no installed package holds the library; empty off Debian.
+function(kcoord_debian_dependency target output_variable)
+  set(${output_variable} "" PARENT_SCOPE)
+  find_program(DPKG_QUERY_PROGRAM dpkg-query)
+  if(NOT DPKG_QUERY_PROGRAM)
+    return()
+  endif()
+  get_target_property(configurations ${target} IMPORTED_CONFIGURATIONS)
+  set(suffix "")
+  if(configurations)
+    list(GET configurations 0 configuration)
+    set(suffix "_${configuration}")
+  endif()
+  get_target_property(location ${target} IMPORTED_LOCATION${suffix})
+  get_target_property(soname ${target} IMPORTED_SONAME${suffix})
+  if(NOT location OR NOT soname MATCHES "^(.+)\\.so\\.([^/]+)$")
+    message(WARNING "The package kcoord does not depend on ${target}: it has no library file with a soname")
+    return()
+  endif()
+  # shlibs names libproj.so.25 "libproj 25".
+  string(REGEX REPLACE "([][+.*?^$()|\\\\])" "\\\\\\1" shlibs_key "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+  file(REAL_PATH "${location}" library)
+  execute_process(COMMAND ${DPKG_QUERY_PROGRAM} --search "${library}"
+                  OUTPUT_VARIABLE owner ERROR_VARIABLE owner RESULT_VARIABLE result)
+  if(result EQUAL 0 AND owner MATCHES "^([^ ,:]+(:[^ ,:]+)?): ")
+    set(package "${CMAKE_MATCH_1}")
+    execute_process(COMMAND ${DPKG_QUERY_PROGRAM} --control-show "${package}" shlibs
+                    OUTPUT_VARIABLE shlibs ERROR_QUIET RESULT_VARIABLE result)
+    if(result EQUAL 0 AND shlibs MATCHES "(^|\n)${shlibs_key} ([^\n]+)")
+      set(${output_variable} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+      return()
+    endif()
+    set(owner "${package} declares no dependency for ${soname}")
+  endif()
+  string(STRIP "${owner}" owner)
+  message(WARNING "The package kcoord does not depend on ${target} (${library}): ${owner}")
+endfunction()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kcoord)
 set(CPACK_PACKAGE_VENDOR "the kcoord developers")
@@ -176,6 +219,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME kcoord)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+kcoord_debian_dependency(PROJ::proj proj_dependency)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${proj_dependency}")
 # The window asks for 굴림 and draws it with NanumGothic.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS fonts-nanum)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION

@@ -1,12 +1,9 @@
 #include "kcoord/crs/database.hpp"
 
-#include <proj/common.hpp>
-#include <proj/coordinateoperation.hpp>
-#include <proj/io.hpp>
-#include <proj/metadata.hpp>
-
 #include <cstdlib>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "database_impl.hpp"
 #include "kcoord/crs/crs_error.hpp"
@@ -15,45 +12,76 @@
 namespace crs {
 namespace {
 
-namespace io = osgeo::proj::io;
-namespace metadata = osgeo::proj::metadata;
-namespace operation = osgeo::proj::operation;
+using detail::PjPtr;
+using detail::Proj;
 
 constexpr const char* kEpsg = "EPSG";
 
-// A C++ view of the same database, for what PROJ's C interface cannot look
-// up: areas, and the tables of a code that is no CRS.
-io::AuthorityFactoryNNPtr EpsgFactory(PJ_CONTEXT* context) {
-  return io::AuthorityFactory::create(io::DatabaseContext::create(std::string(), {}, context), kEpsg);
-}
+// The Republic of Korea, EPSG area kKoreaAreaCode, is the area of use of
+// Korea 2000, its datum: PROJ's C interface gives an object's area of use
+// but looks up no area by its code.
+constexpr int kKoreaAreaCrsCode = 4737;
+
+struct DatabaseCloser {
+  void operator()(sqlite3* database) const { Proj().sqlite3_close(database); }
+};
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { Proj().sqlite3_finalize(statement); }
+};
+
+// EPSG's rows in the tables of PROJ's database (the file PROJ opened), for
+// what PROJ's C interface cannot look up by code: areas and coordinate
+// systems. A connection of its own, which reads the database's schema
+// again (33 million instructions, 4 ms): for the wording of an error only.
+class EpsgTables {
+ public:
+  explicit EpsgTables(PJ_CONTEXT* context) {
+    sqlite3* opened = nullptr;
+    const int status =
+        Proj().sqlite3_open_v2(Proj().proj_context_get_database_path(context), &opened, SQLITE_OPEN_READONLY, nullptr);
+    database_.reset(opened);  // SQLite makes one even when it fails, to be closed
+    if (status != SQLITE_OK) database_.reset();
+  }
+
+  /// Whether `table` has a row of EPSG:`code`; a database that cannot be
+  /// read has none.
+  bool Has(const char* table, int code) const {
+    if (!database_) return false;
+    const std::string sql = std::string("SELECT 1 FROM ") + table + " WHERE auth_name = 'EPSG' AND code = ?1";
+    sqlite3_stmt* prepared = nullptr;
+    if (Proj().sqlite3_prepare_v2(database_.get(), sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) return false;
+    const std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(prepared);
+    const std::string text = std::to_string(code);
+    return Proj().sqlite3_bind_text(prepared, 1, text.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+           Proj().sqlite3_step(prepared) == SQLITE_ROW;
+  }
+
+ private:
+  std::unique_ptr<sqlite3, DatabaseCloser> database_;
+};
 
 // What else than a CRS EPSG:`code` is ("an area", "a datum" ...), joined
 // as a list; empty when it is nothing at all. EPSG's dataset shares a code
 // between entries of different tables (1135 is an area, a datum and a
 // transformation), so every table is asked.
 std::string OtherKinds(PJ_CONTEXT* context, int code) {
-  const io::AuthorityFactoryNNPtr factory = EpsgFactory(context);
   const std::string text = std::to_string(code);
-  const auto found = [](auto&& create) {
-    try {
-      create();
-      return true;
-    } catch (const std::exception&) {
-      return false;
-    }
+  const auto create = [&](PJ_CATEGORY category) {
+    return PjPtr(Proj().proj_create_from_database(context, kEpsg, text.c_str(), category, 0, nullptr));
   };
+  const EpsgTables tables(context);
   std::vector<std::string> kinds;
-  if (found([&] { factory->createExtent(text); })) kinds.emplace_back("an area");
-  if (found([&] { factory->createUnitOfMeasure(text); })) kinds.emplace_back("a unit");
-  if (found([&] { factory->createEllipsoid(text); })) kinds.emplace_back("an ellipsoid");
-  if (found([&] { factory->createPrimeMeridian(text); })) kinds.emplace_back("a prime meridian");
-  if (found([&] { factory->createDatum(text); })) kinds.emplace_back("a datum");
-  if (found([&] { factory->createCoordinateSystem(text); })) kinds.emplace_back("a coordinate system");
-  try {
-    const auto coordinate_operation = factory->createCoordinateOperation(text, false);
-    const bool conversion = dynamic_cast<const operation::Conversion*>(coordinate_operation.get()) != nullptr;
+  if (tables.Has("extent", code)) kinds.emplace_back("an area");
+  if (Proj().proj_uom_get_info_from_database(context, kEpsg, text.c_str(), nullptr, nullptr, nullptr)) {
+    kinds.emplace_back("a unit");
+  }
+  if (create(PJ_CATEGORY_ELLIPSOID)) kinds.emplace_back("an ellipsoid");
+  if (create(PJ_CATEGORY_PRIME_MERIDIAN)) kinds.emplace_back("a prime meridian");
+  if (create(PJ_CATEGORY_DATUM)) kinds.emplace_back("a datum");
+  if (tables.Has("coordinate_system", code)) kinds.emplace_back("a coordinate system");
+  if (const PjPtr operation = create(PJ_CATEGORY_COORDINATE_OPERATION)) {
+    const bool conversion = Proj().proj_get_type(operation.get()) == PJ_TYPE_CONVERSION;
     kinds.emplace_back(conversion ? "a conversion" : "a transformation");
-  } catch (const std::exception&) {
   }
   std::string joined;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -103,25 +131,25 @@ bool AreaOfUse::Contains(double lon, double lat) const {
 }
 
 void Database::Impl::RequireDatabase(int code) {
-  if (proj_context_get_database_path(context.get()) != nullptr) return;
+  if (Proj().proj_context_get_database_path(context.get()) != nullptr) return;
   const char* proj_data = std::getenv("PROJ_DATA");
   throw CrsError(EpsgName(code) + " needs PROJ's database proj.db, which was not found" +
                  (proj_data != nullptr ? " in PROJ_DATA (\"" + std::string(proj_data) + "\")" : std::string()) +
                  "; set PROJ_DATA to the folder that holds it");
 }
 
-detail::PjPtr Database::Impl::CreateCrs(int code) {
+PjPtr Database::Impl::CreateCrs(int code) {
   RequireDatabase(code);
   const std::string text = std::to_string(code);
-  detail::PjPtr crs(proj_create_from_database(context.get(), kEpsg, text.c_str(), PJ_CATEGORY_CRS, 0, nullptr));
+  PjPtr crs(Proj().proj_create_from_database(context.get(), kEpsg, text.c_str(), PJ_CATEGORY_CRS, 0, nullptr));
   if (!crs) {
     const std::string kinds = OtherKinds(context.get(), code);
     if (kinds.empty()) throw CrsError("no CRS " + EpsgName(code) + " in PROJ's database");
     throw CrsError(EpsgName(code) + " is " + kinds + ", not a coordinate reference system");
   }
-  const PJ_TYPE type = proj_get_type(crs.get());
+  const PJ_TYPE type = Proj().proj_get_type(crs.get());
   if (!KindOf(type)) {
-    throw CrsError(EpsgName(code) + " (" + proj_get_name(crs.get()) + ") is " + CrsTypeName(type) +
+    throw CrsError(EpsgName(code) + " (" + Proj().proj_get_name(crs.get()) + ") is " + CrsTypeName(type) +
                    ", not a geographic or projected one");
   }
   return crs;
@@ -132,8 +160,8 @@ Database::Database() : impl_(std::make_unique<Impl>()) {}
 Database::~Database() = default;
 
 CrsInfo Database::Find(int code) {
-  const detail::PjPtr crs = impl_->CreateCrs(code);
-  return {code, proj_get_name(crs.get()), *KindOf(proj_get_type(crs.get()))};
+  const PjPtr crs = impl_->CreateCrs(code);
+  return {code, Proj().proj_get_name(crs.get()), *KindOf(Proj().proj_get_type(crs.get()))};
 }
 
 std::vector<CrsInfo> Database::OfficialKoreanCrs() {
@@ -145,19 +173,23 @@ std::vector<CrsInfo> Database::OfficialKoreanCrs() {
 const AreaOfUse& Database::KoreaArea() {
   if (impl_->korea_area) return *impl_->korea_area;
   impl_->RequireDatabase(kKoreaAreaCode);
-  try {
-    const auto extent = EpsgFactory(impl_->context.get())->createExtent(std::to_string(kKoreaAreaCode));
-    const auto& elements = extent->geographicElements();
-    const auto* box = elements.size() == 1
-                          ? dynamic_cast<const metadata::GeographicBoundingBox*>(elements.front().get())
-                          : nullptr;
-    if (box == nullptr) throw CrsError("EPSG area " + std::to_string(kKoreaAreaCode) + " has no bounding box");
-    impl_->korea_area = AreaOfUse{extent->description().has_value() ? *extent->description() : std::string(),
-                                  box->westBoundLongitude(), box->southBoundLatitude(), box->eastBoundLongitude(),
-                                  box->northBoundLatitude()};
-  } catch (const io::FactoryException& error) {
-    throw CrsError("EPSG area " + std::to_string(kKoreaAreaCode) + " is not in PROJ's database: " + error.what());
+  const std::string area = "EPSG area " + std::to_string(kKoreaAreaCode);
+  const std::string code = std::to_string(kKoreaAreaCrsCode);
+  PJ_CONTEXT* context = impl_->context.get();
+  const PjPtr crs(Proj().proj_create_from_database(context, kEpsg, code.c_str(), PJ_CATEGORY_CRS, 0, nullptr));
+  if (!crs) {
+    throw CrsError(area + " is not in PROJ's database: it is the area of use of " + EpsgName(kKoreaAreaCrsCode) +
+                   ", which is missing");
   }
+  AreaOfUse korea;
+  const char* name = nullptr;
+  // Bounds of -1000: an area without a bounding box.
+  if (!Proj().proj_get_area_of_use(context, crs.get(), &korea.west, &korea.south, &korea.east, &korea.north, &name) ||
+      korea.west == -1000) {
+    throw CrsError(area + " has no bounding box");
+  }
+  korea.name = name != nullptr ? name : "";
+  impl_->korea_area = std::move(korea);
   return *impl_->korea_area;
 }
 

@@ -2,9 +2,11 @@
 
 namespace crs::detail {
 
-ProjContext::ProjContext() : context_(proj_context_create()) { proj_log_func(context_, this, &ProjContext::Log); }
+ProjContext::ProjContext() : context_(Proj().proj_context_create()) {
+  Proj().proj_log_func(context_, this, &ProjContext::Log);
+}
 
-ProjContext::~ProjContext() { proj_context_destroy(context_); }
+ProjContext::~ProjContext() { Proj().proj_context_destroy(context_); }
 
 void ProjContext::Log(void* self, int level, const char* message) {
   if (level <= PJ_LOG_ERROR && message != nullptr) static_cast<ProjContext*>(self)->last_message_ = message;

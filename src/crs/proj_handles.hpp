@@ -2,22 +2,23 @@
 // includes PROJ, so nothing above this layer sees or links it.
 #pragma once
 
-#include <proj.h>
-
 #include <memory>
 #include <string>
+
+#include "proj_library.hpp"
 
 namespace crs::detail {
 
 struct PjDeleter {
-  void operator()(PJ* pj) const { proj_destroy(pj); }
+  void operator()(PJ* pj) const { Proj().proj_destroy(pj); }
 };
 /// One PROJ object; empty when PROJ could not make it.
 using PjPtr = std::unique_ptr<PJ, PjDeleter>;
 
 /// A PROJ context of one thread. PROJ's messages are kept (the last one, for
 /// an error text) instead of being printed, so a bad row never writes to
-/// standard error on its own.
+/// standard error on its own. Loads PROJ (Proj()) and throws CrsError as it
+/// does.
 class ProjContext {
  public:
   ProjContext();

@@ -10,6 +10,7 @@ namespace crs {
 namespace {
 
 using detail::PjPtr;
+using detail::Proj;
 
 bool Finite(const PJ_COORD& coordinate) {
   return std::isfinite(coordinate.xyz.x) && std::isfinite(coordinate.xyz.y) && std::isfinite(coordinate.xyz.z);
@@ -18,8 +19,8 @@ bool Finite(const PJ_COORD& coordinate) {
 // Runs `pipeline` on the first `count` entries of x, y and (when not null) z.
 void TransformArrays(PJ* pipeline, std::size_t count, double* x, double* y, double* z) {
   constexpr std::size_t kStride = sizeof(double);
-  proj_trans_generic(pipeline, PJ_FWD, x, kStride, count, y, kStride, count, z, z != nullptr ? kStride : 0,
-                     z != nullptr ? count : 0, nullptr, 0, 0);
+  Proj().proj_trans_generic(pipeline, PJ_FWD, x, kStride, count, y, kStride, count, z, z != nullptr ? kStride : 0,
+                            z != nullptr ? count : 0, nullptr, 0, 0);
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ struct ProjStep::Impl {
   StepPoints input;  // a copy of the last batch's input, for the reason of a failure
 
   PjPtr Create(const std::string& pipeline) {
-    PjPtr created(proj_create(context.get(), pipeline.c_str()));
+    PjPtr created(Proj().proj_create(context.get(), pipeline.c_str()));
     if (!created) throw CrsError("PROJ cannot build its operation " + what + ": " + context.last_message());
     return created;
   }
@@ -51,18 +52,19 @@ struct ProjStep::Impl {
   // Why PROJ gives no result for one point, run again alone.
   std::string FailureReason(double x, double y, double z) {
     PJ* failed = step.get();
-    proj_errno_reset(failed);
+    Proj().proj_errno_reset(failed);
     // HUGE_VAL: the "no time" proj_trans_generic gives a point without one.
-    PJ_COORD coordinate = proj_trans(failed, PJ_FWD, proj_coord(x, y, z, HUGE_VAL));
-    if (proj_errno(failed) == 0 && Finite(coordinate) && to_geographic) {
+    PJ_COORD coordinate = Proj().proj_trans(failed, PJ_FWD, Proj().proj_coord(x, y, z, HUGE_VAL));
+    if (Proj().proj_errno(failed) == 0 && Finite(coordinate) && to_geographic) {
       failed = to_geographic.get();
-      proj_errno_reset(failed);
-      coordinate = proj_trans(failed, PJ_FWD, coordinate);
+      Proj().proj_errno_reset(failed);
+      coordinate = Proj().proj_trans(failed, PJ_FWD, coordinate);
     }
-    const int error = proj_errno(failed);
-    proj_errno_reset(failed);
+    const int error = Proj().proj_errno(failed);
+    Proj().proj_errno_reset(failed);
     if (error == 0) return "PROJ gives no finite result for this point";
-    return std::string("PROJ cannot transform this point (") + proj_context_errno_string(context.get(), error) + ")";
+    return std::string("PROJ cannot transform this point (") + Proj().proj_context_errno_string(context.get(), error) +
+           ")";
   }
 };
 
@@ -82,12 +84,12 @@ void ProjStep::Transform(StepPoints& points) {
   input.y = points.y;
   input.z = points.z;
 
-  proj_errno_reset(impl_->step.get());
+  Proj().proj_errno_reset(impl_->step.get());
   TransformArrays(impl_->step.get(), count, points.x.data(), points.y.data(), points.z.data());
   points.lon = points.x;
   points.lat = points.y;
   if (impl_->to_geographic) {
-    proj_errno_reset(impl_->to_geographic.get());
+    Proj().proj_errno_reset(impl_->to_geographic.get());
     TransformArrays(impl_->to_geographic.get(), count, points.lon.data(), points.lat.data(), nullptr);
   }
 

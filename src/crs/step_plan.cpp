@@ -1,7 +1,5 @@
 #include "kcoord/crs/step_plan.hpp"
 
-#include <proj_experimental.h>
-
 #include <cstdlib>
 
 #include "database_impl.hpp"
@@ -12,18 +10,21 @@ namespace crs {
 namespace {
 
 using detail::PjPtr;
+using detail::Proj;
 
 PjPtr PromoteTo3D(PJ_CONTEXT* context, const PJ* crs) {
   // A CRS that is 3D already is kept as it is, as cs2cs --3d keeps it.
-  PjPtr promoted(proj_crs_promote_to_3D(context, nullptr, crs));
-  return promoted ? std::move(promoted) : PjPtr(proj_clone(context, crs));
+  PjPtr promoted(Proj().proj_crs_promote_to_3D(context, nullptr, crs));
+  return promoted ? std::move(promoted) : PjPtr(Proj().proj_clone(context, crs));
 }
 
 struct OperationListDeleter {
-  void operator()(PJ_OBJ_LIST* list) const { proj_list_destroy(list); }
+  void operator()(PJ_OBJ_LIST* list) const { Proj().proj_list_destroy(list); }
 };
 struct FactoryContextDeleter {
-  void operator()(PJ_OPERATION_FACTORY_CONTEXT* factory) const { proj_operation_factory_context_destroy(factory); }
+  void operator()(PJ_OPERATION_FACTORY_CONTEXT* factory) const {
+    Proj().proj_operation_factory_context_destroy(factory);
+  }
 };
 
 // The first of the candidates proj_create_crs_to_crs_from_pj gathers for
@@ -32,30 +33,30 @@ struct FactoryContextDeleter {
 // unless PROJ may fetch them); null when there is none.
 PjPtr BestOperation(PJ_CONTEXT* context, const PJ* source, const PJ* target, const AreaOfUse& area) {
   const std::unique_ptr<PJ_OPERATION_FACTORY_CONTEXT, FactoryContextDeleter> factory(
-      proj_create_operation_factory_context(context, nullptr));
+      Proj().proj_create_operation_factory_context(context, nullptr));
   if (!factory) return nullptr;
-  proj_operation_factory_context_set_allow_ballpark_transformations(context, factory.get(), 1);
-  proj_operation_factory_context_set_area_of_interest(context, factory.get(), area.west, area.south, area.east,
-                                                      area.north);
-  proj_operation_factory_context_set_area_of_interest_name(context, factory.get(), area.name.c_str());
-  proj_operation_factory_context_set_spatial_criterion(context, factory.get(),
-                                                       PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
-  proj_operation_factory_context_set_grid_availability_use(
+  Proj().proj_operation_factory_context_set_allow_ballpark_transformations(context, factory.get(), 1);
+  Proj().proj_operation_factory_context_set_area_of_interest(context, factory.get(), area.west, area.south, area.east,
+                                                             area.north);
+  Proj().proj_operation_factory_context_set_area_of_interest_name(context, factory.get(), area.name.c_str());
+  Proj().proj_operation_factory_context_set_spatial_criterion(context, factory.get(),
+                                                              PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
+  Proj().proj_operation_factory_context_set_grid_availability_use(
       context, factory.get(),
-      proj_context_is_network_enabled(context) ? PROJ_GRID_AVAILABILITY_KNOWN_AVAILABLE
-                                               : PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
+      Proj().proj_context_is_network_enabled(context) ? PROJ_GRID_AVAILABILITY_KNOWN_AVAILABLE
+                                                      : PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
   const std::unique_ptr<PJ_OBJ_LIST, OperationListDeleter> candidates(
-      proj_create_operations(context, source, target, factory.get()));
-  if (!candidates || proj_list_get_count(candidates.get()) == 0) return nullptr;
-  return PjPtr(proj_list_get(context, candidates.get(), 0));
+      Proj().proj_create_operations(context, source, target, factory.get()));
+  if (!candidates || Proj().proj_list_get_count(candidates.get()) == 0) return nullptr;
+  return PjPtr(Proj().proj_list_get(context, candidates.get(), 0));
 }
 
 // "EPSG:5191"; PROJ marks an operation it derived from one of EPSG's as
 // DERIVED_FROM(EPSG) (a 3D form of a 2D one) or INVERSE(EPSG), which reads
 // "EPSG:5162 (inverse)". Empty when the object has no identifier.
 std::string IdText(const PJ* object) {
-  const char* authority = proj_get_id_auth_name(object, 0);
-  const char* code = proj_get_id_code(object, 0);
+  const char* authority = Proj().proj_get_id_auth_name(object, 0);
+  const char* code = Proj().proj_get_id_code(object, 0);
   if (authority == nullptr || code == nullptr) return {};
   std::string name = authority;
   bool inverse = false;
@@ -69,7 +70,7 @@ std::string IdText(const PJ* object) {
 AreaOfUse AreaOf(PJ_CONTEXT* context, const PJ* object) {
   AreaOfUse area{"World", -180, -90, 180, 90};
   const char* name = nullptr;
-  if (proj_get_area_of_use(context, object, &area.west, &area.south, &area.east, &area.north, &name) &&
+  if (Proj().proj_get_area_of_use(context, object, &area.west, &area.south, &area.east, &area.north, &name) &&
       name != nullptr) {
     area.name = name;
     // EPSG's names end in a full stop; the world's lists every country.
@@ -80,7 +81,7 @@ AreaOfUse AreaOf(PJ_CONTEXT* context, const PJ* object) {
 }
 
 std::string PipelineText(PJ_CONTEXT* context, const PJ* operation, const std::string& what) {
-  const char* text = proj_as_proj_string(context, operation, PJ_PROJ_5, nullptr);
+  const char* text = Proj().proj_as_proj_string(context, operation, PJ_PROJ_5, nullptr);
   if (text == nullptr) throw CrsError("PROJ cannot write the operation " + what + " as a pipeline");
   return text;
 }
@@ -91,36 +92,36 @@ OperationInfo ChooseOperation(Database& database, const PJ* source, const PJ* ta
   PJ_CONTEXT* context = database.impl().context.get();
   const PjPtr operation = BestOperation(context, source, target, database.KoreaArea());
   if (!operation) throw CrsError("PROJ knows no operation " + what);
-  const PjPtr normalised(proj_normalize_for_visualization(context, operation.get()));
+  const PjPtr normalised(Proj().proj_normalize_for_visualization(context, operation.get()));
   if (!normalised) throw CrsError("PROJ cannot put the axes of the operation " + what + " in easting, northing order");
 
   OperationInfo info;
-  info.name = proj_get_name(operation.get());
+  info.name = Proj().proj_get_name(operation.get());
   info.code = IdText(operation.get());
-  const PJ_TYPE type = proj_get_type(operation.get());
+  const PJ_TYPE type = Proj().proj_get_type(operation.get());
   info.conversions_only = type == PJ_TYPE_CONVERSION;
   if (type == PJ_TYPE_CONCATENATED_OPERATION) {
     info.conversions_only = true;
-    const int steps = proj_concatoperation_get_step_count(context, operation.get());
+    const int steps = Proj().proj_concatoperation_get_step_count(context, operation.get());
     for (int i = 0; i < steps; ++i) {
-      const PjPtr step(proj_concatoperation_get_step(context, operation.get(), i));
-      info.conversions_only = info.conversions_only && step && proj_get_type(step.get()) == PJ_TYPE_CONVERSION;
+      const PjPtr step(Proj().proj_concatoperation_get_step(context, operation.get(), i));
+      info.conversions_only = info.conversions_only && step && Proj().proj_get_type(step.get()) == PJ_TYPE_CONVERSION;
       if (std::string code = step ? IdText(step.get()) : std::string(); !code.empty()) {
         info.part_codes.push_back(std::move(code));
       }
     }
   }
-  info.accuracy = proj_coordoperation_get_accuracy(context, operation.get());
-  info.ballpark = proj_coordoperation_has_ballpark_transformation(context, operation.get()) != 0;
+  info.accuracy = Proj().proj_coordoperation_get_accuracy(context, operation.get());
+  info.ballpark = Proj().proj_coordoperation_has_ballpark_transformation(context, operation.get()) != 0;
   info.area = AreaOf(context, operation.get());
   info.pipeline = PipelineText(context, normalised.get(), what);
   return info;
 }
 
 CrsInfo InfoOf(const PJ* crs) {
-  const char* code = proj_get_id_code(crs, 0);
-  const PJ_TYPE type = proj_get_type(crs);
-  return {code != nullptr ? std::atoi(code) : 0, proj_get_name(crs),
+  const char* code = Proj().proj_get_id_code(crs, 0);
+  const PJ_TYPE type = Proj().proj_get_type(crs);
+  return {code != nullptr ? std::atoi(code) : 0, Proj().proj_get_name(crs),
           type == PJ_TYPE_GEOGRAPHIC_3D_CRS ? CrsKind::kGeographic3D : CrsKind::kGeographic2D};
 }
 
@@ -141,7 +142,7 @@ StepPlan PlanStep(Database& database, int source_code, int target_code) {
 
   plan.target_geographic = plan.target;
   if (!plan.target.geographic()) {
-    const PjPtr base(proj_crs_get_geodetic_crs(context, target.get()));
+    const PjPtr base(Proj().proj_crs_get_geodetic_crs(context, target.get()));
     if (!base) throw CrsError(EpsgName(target_code) + " has no geographic base in PROJ's database");
     plan.target_geographic = InfoOf(base.get());
     const PjPtr base_3d = PromoteTo3D(context, base.get());

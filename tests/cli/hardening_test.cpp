@@ -637,10 +637,7 @@ TEST_P(Flushes, TheFileThenTheRenameThenTheFolder) {
   const ProcessResult result = Run(With(kGridToGeographic, {"in.csv", "-o", c.output}), "", [&] {
     ::setenv("LD_PRELOAD", KCOORD_TRACE_LIBRARY, 1);
     ::setenv("KCOORD_TRACE", trace.c_str(), 1);
-    // A sanitizer's runtime would otherwise insist on coming first.
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    asan.append(":verify_asan_link_order=0");
-    ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    testing_support::LetSanitizerRuntimeComeLater();
   });
   EXPECT_EQ(result.status, 0) << result.err;
   const std::string folder = fs::canonical(directory()).string();

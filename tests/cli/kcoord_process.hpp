@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,6 +29,15 @@ struct ProcessResult {
 /// Changes to the child's descriptors, signals or limits, made in the
 /// child after its standard streams are set up and before kcoord starts.
 using ChildSetup = std::function<void()>;
+
+/// For a ChildSetup that loads a library into kcoord before its own
+/// (LD_PRELOAD, LD_AUDIT): a sanitizer's runtime would otherwise insist on
+/// coming first.
+inline void LetSanitizerRuntimeComeLater() {
+  std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+  asan.append(":verify_asan_link_order=0");
+  ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+}
 
 /// A kcoord started by KcoordTest::Start(); Finish() waits for it.
 struct Started {

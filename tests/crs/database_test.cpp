@@ -82,6 +82,19 @@ TEST(Database, KoreasAreaHoldsItsIslandsAndNotItsNeighbours) {
   EXPECT_FALSE(korea.Contains(127, 41));                       // north of it
 }
 
+// The area is read another way than PROJ's own lookup of an area by its
+// code, the oracle here: the two must give the same name and bounds.
+TEST(Database, KoreasAreaIsEpsgArea1135AsPROJsFactoryReadsIt) {
+  const crs_test::ProjOracle oracle;
+  Database database;
+  const AreaOfUse& korea = database.KoreaArea();
+  EXPECT_EQ(korea.name, oracle.korea().name);
+  EXPECT_EQ(korea.west, oracle.korea().west);
+  EXPECT_EQ(korea.south, oracle.korea().south);
+  EXPECT_EQ(korea.east, oracle.korea().east);
+  EXPECT_EQ(korea.north, oracle.korea().north);
+}
+
 TEST(AreaOfUse, ABoxAcrossTheAntimeridianHoldsBothEnds) {
   const AreaOfUse pacific{"", 170, -50, -170, -30};
   EXPECT_TRUE(pacific.Contains(175, -40));

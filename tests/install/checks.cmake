@@ -57,6 +57,18 @@ function(kcoord_expect_conversion kcoord)
   endforeach()
 endfunction()
 
+# The command KCOORD (a path) converts a point between two EPSG CRSs, with
+# the PROJ it loads on the way, to what the built kcoord (BUILT_KCOORD)
+# prints.
+function(kcoord_expect_epsg_conversion kcoord)
+  set(point --from epsg:5174 --to epsg:5186 198056.4417 451935.2860 38.21)
+  kcoord_run(expected "${BUILT_KCOORD}" ${point})
+  kcoord_run(output "${kcoord}" ${point})
+  if(NOT output STREQUAL expected)
+    kcoord_fail("${kcoord} converted the point between EPSG CRSs to [${output}], not [${expected}]")
+  endif()
+endfunction()
+
 # The consumer project in SOURCE, configured in BINARY against the kcoord
 # that find_package() finds with PREFIX_PATH (empty: the system's), built
 # and run: the library converts the point as the command does.

@@ -50,6 +50,9 @@ endforeach()
 
 expect_field("${runtime}" Package "^kcoord$")
 expect_field("${runtime}" Section "^science$")
+# Named by the build: kcoord loads PROJ only when a run needs it, so
+# dpkg-shlibdeps does not see it.
+expect_field("${runtime}" Depends "(^|, )libproj[0-9]+ \\(>= [^)]+\\)(,|$)")
 set(runtime_files usr/bin/kcoord usr/share/doc/kcoord/copyright usr/share/doc/kcoord/changelog.gz
     usr/share/doc/kcoord/README.md usr/share/doc/kcoord/LICENSE)
 if(MAN_PAGES)
@@ -94,6 +97,7 @@ foreach(program IN LISTS programs)
   kcoord_expect_version("${program}" ${name})
 endforeach()
 kcoord_expect_conversion("${root}/usr/bin/kcoord")
+kcoord_expect_epsg_conversion("${root}/usr/bin/kcoord")
 
 kcoord_run(output lintian --fail-on error,warning "${runtime}" "${development}")
 message(STATUS "lintian:\n${output}")

@@ -32,6 +32,7 @@ set(KCOORD_COLLECT_FAILURES TRUE)
 kcoord_run(output dpkg --install ${debs})
 kcoord_expect_version(/usr/bin/kcoord kcoord)
 kcoord_expect_conversion(/usr/bin/kcoord)
+kcoord_expect_epsg_conversion(/usr/bin/kcoord)
 if(GUI)
   kcoord_expect_version(/usr/bin/kcoord-gui kcoord-gui)
   # The window starts on the system's Qt and its plugins and stays open

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "kcoord/crs/database.hpp"
+
 namespace crs_test {
 
 struct PjDeleter {
@@ -29,10 +31,11 @@ class ProjOracle {
                             ->createExtent("1135");
     const auto* box = dynamic_cast<const osgeo::proj::metadata::GeographicBoundingBox*>(
         extent->geographicElements().front().get());
+    korea_ = {*extent->description(), box->westBoundLongitude(), box->southBoundLatitude(),
+              box->eastBoundLongitude(), box->northBoundLatitude()};
     area_ = proj_area_create();
-    proj_area_set_bbox(area_, box->westBoundLongitude(), box->southBoundLatitude(), box->eastBoundLongitude(),
-                       box->northBoundLatitude());
-    proj_area_set_name(area_, extent->description()->c_str());
+    proj_area_set_bbox(area_, korea_.west, korea_.south, korea_.east, korea_.north);
+    proj_area_set_name(area_, korea_.name.c_str());
   }
   ~ProjOracle() {
     proj_area_destroy(area_);
@@ -57,6 +60,8 @@ class ProjOracle {
   }
 
   PJ_CONTEXT* context() const { return context_; }
+  /// EPSG area 1135, the Republic of Korea, as PROJ's factory reads it.
+  const crs::AreaOfUse& korea() const { return korea_; }
 
  private:
   Pj Promoted(int code) const {
@@ -66,6 +71,7 @@ class ProjOracle {
   }
 
   PJ_CONTEXT* context_;
+  crs::AreaOfUse korea_;
   PJ_AREA* area_;
 };
 
