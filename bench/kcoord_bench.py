@@ -369,7 +369,7 @@ def main():
             for label, name, extra in (("--jobs 1", scaled.get(1), ["--jobs", "1"]), ("default jobs", default, [])):
                 if name is None:
                     continue
-                _, big_peak = run(grid_to_grid[:-1] + [big] + extra)
+                _, big_peak, _ = run(grid_to_grid[:-1] + [big] + extra)
                 print("  kcoord %-14s %10d %10d" % (label, big_peak, max(r[1] for r in runs[name])))
 
         print()

@@ -4,9 +4,20 @@ namespace batch {
 
 bool FillBatch(CsvReader& reader, Batch& batch) {
   batch.records.clear();
-  reader.ReadRecords(batch.records, Batch::kMaxRows, Batch::kMaxTextBytes);
+  reader.ReadRecords(batch.records, Batch::kMaxRows, Batch::kMaxInputBytes);
   batch.input_bytes = reader.bytes_read();
   return !batch.records.empty();
+}
+
+bool TakeBatchRows(CsvReader& reader, RawRecords& rows, Batch& batch) {
+  reader.TakeRecords(rows, Batch::kMaxRows, Batch::kMaxInputBytes);
+  batch.input_bytes = reader.bytes_read();
+  return rows.records > 0;
+}
+
+void ParseBatchRows(const RawRecords& rows, Batch& batch) {
+  batch.records.clear();
+  CsvReader::ParseRecords(rows, batch.records);
 }
 
 void ConvertBatch(RowConverter& converter, Batch& batch) {

@@ -15,8 +15,9 @@ namespace batch {
 namespace {
 
 // How long a converter waits awake for the reader's lock before it sleeps:
-// a few times the 20 microseconds a batch takes to read, and short enough
-// that on a machine with more threads than CPUs little time is spun away.
+// several times the 6 microseconds the lock is held for a batch, and short
+// enough that on a machine with more threads than CPUs little time is spun
+// away.
 constexpr std::chrono::microseconds kReaderSpin{50};
 
 // Tells the processor that this thread waits in a loop.
@@ -46,8 +47,9 @@ void ConvertOnThisThread(CsvReader& reader, const ConverterMaker& make_converter
   }
 }
 
-// Converters that each take the reader in turn, fill a batch of their own
-// with the next rows, let the reader go and convert the batch; the writer,
+// Converters that each take the reader in turn, take the next rows as the
+// input holds them, let the reader go, parse them into a batch of their own
+// and convert it; the writer,
 // the calling thread, takes the batches in input order and gives each back
 // to its converter. A batch so crosses threads once, from its converter to
 // the writer, its rows are read and converted where they stay in the cache,
@@ -81,9 +83,10 @@ class ConverterPool {
   static constexpr std::uint64_t kNone = UINT64_MAX;
 
   // One converting thread: its batches, those the writer has given back,
-  // and where it waits for one.
+  // where it waits for one, and the rows it takes before it parses them.
   struct Job {
     std::vector<Batch> batches{kBatchesPerJob};
+    RawRecords rows;
     std::vector<Batch*> free;
     std::condition_variable returned;
     bool waiting = false;
@@ -126,11 +129,12 @@ class ConverterPool {
     return batch;
   }
 
-  // The reader's lock. Another converter holds it for the 20 microseconds
-  // or so a batch takes to read: waiting for it awake, up to kReaderSpin,
-  // spares the sleep and the wake-up, which take as long (8 jobs: 6.3 to 6.4
-  // times one job's rows per second rather than 6.0, interleaved runs at a
-  // load of 9 on 15 cores).
+  // The reader's lock. Another converter holds it for the 6 microseconds or
+  // so a batch's rows take to pass (and a read now and then): waiting for it
+  // awake, up to kReaderSpin, spares the sleep and the wake-up. Measured
+  // with the lock held that briefly: the same on a quiet machine as waiting
+  // asleep, and at 15 jobs on 15 busy cores 6 % less time (interleaved runs,
+  // 5M grid rows, 8 busy loops beside).
   std::unique_lock<std::mutex> LockReader() {
     const auto give_up = std::chrono::steady_clock::now() + kReaderSpin;
     for (unsigned spin = 0;; ++spin) {
@@ -142,7 +146,7 @@ class ConverterPool {
     return std::unique_lock(reader_mutex_);
   }
 
-  // Fills `batch` with the next rows and puts it in flight; returns its
+  // Takes the next rows for `batch` and puts it in flight; returns its
   // sequence, or kNone when the input has ended or the run stops.
   std::uint64_t Read(Job& job, Batch& batch) {
     const std::unique_lock reading = LockReader();
@@ -155,7 +159,7 @@ class ConverterPool {
     bool filled = false;
     std::exception_ptr error;
     try {
-      filled = FillBatch(reader_, batch);
+      filled = TakeBatchRows(reader_, job.rows, batch);
     } catch (...) {
       error = std::current_exception();
     }
@@ -197,6 +201,7 @@ class ConverterPool {
         return;
       }
       try {
+        ParseBatchRows(job.rows, *batch);
         ConvertBatch(*converter, *batch);
       } catch (...) {
         StopForConverterError(std::current_exception());

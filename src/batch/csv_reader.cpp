@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "kcoord/batch/batch_error.hpp"
 #include "kcoord/batch/byte_words.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace batch {
 namespace {
@@ -38,15 +45,104 @@ std::string SizeText(std::uint64_t bytes) {
   return std::to_string(bytes) + (unit ? std::string(" ") + unit : std::string(bytes == 1 ? " byte" : " bytes"));
 }
 
+#if defined(__SSE2__)
+// The LF and the CR bytes of the 64 bytes at `at`, a bit each, the first
+// byte the lowest.
+struct LineEndBits {
+  std::uint64_t line_feeds = 0;
+  std::uint64_t carriage_returns = 0;
+};
+
+LineEndBits LineEndsOf64(const char* at) {
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  LineEndBits bits;
+  __m128i any_carriage_return = _mm_setzero_si128();
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+    const auto feeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed)));
+    bits.line_feeds |= std::uint64_t{feeds} << (16 * part);
+    any_carriage_return = _mm_or_si128(any_carriage_return, _mm_cmpeq_epi8(bytes, carriage_return));
+  }
+  if (_mm_movemask_epi8(any_carriage_return) == 0) return bits;  // a file of LF line ends
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+    const auto returns = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriage_return)));
+    bits.carriage_returns |= std::uint64_t{returns} << (16 * part);
+  }
+  return bits;
+}
+
+// Lines of `data` from `begin` on, a line's start, that end in LF or CR LF
+// before `limit` and hold neither quote nor line end, passed 64 bytes at a
+// time: up to `wanted` of them, stopping at the first 64 bytes with an
+// empty line or a CR that is not followed by LF in them. Where the lines
+// passed end, and how many.
+struct PlainLines {
+  std::size_t end;
+  std::size_t count;
+};
+
+PlainLines PassPlainLines(const char* data, std::size_t begin, std::size_t limit, std::size_t wanted) {
+  PlainLines passed{begin, 0};
+  std::uint64_t line_starts_after = 1;  // bit 0: `begin` starts a line
+  for (std::size_t at = begin; limit - at >= 64; at += 64) {
+    const LineEndBits bits = LineEndsOf64(data + at);
+    const std::uint64_t feeds = bits.line_feeds;
+    const std::uint64_t returns = bits.carriage_returns;
+    const std::uint64_t line_starts = (feeds << 1) | line_starts_after;
+    // A CR in the last byte may be a lone one: its LF is not in these bits.
+    if ((((feeds | returns) & line_starts) | ((returns << 1) & ~feeds) | (returns >> 63)) != 0) break;
+    // A line at a time rather than std::popcount(), which is a call where
+    // the processor's instruction is not sure to be there.
+    for (std::uint64_t feed = feeds; feed != 0; feed &= feed - 1) {
+      passed.end = at + static_cast<std::size_t>(std::countr_zero(feed)) + 1;
+      ++passed.count;
+      if (--wanted == 0) return passed;
+    }
+    line_starts_after = feeds >> 63;
+  }
+  return passed;
+}
+#endif
+
 }  // namespace
+
+struct CsvReader::RecordCount {
+  std::size_t count = 0;
+
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  void OpenRecord(std::uint64_t /*line*/) { ++count; }
+  void Append(char /*c*/) {}
+  void Append(std::string_view /*text*/) {}
+  void EndField() {}
+};
 
 CsvReader::CsvReader(ReadFunction read, std::size_t buffer_size, char separator, std::uint64_t max_record_bytes)
     : read_(std::move(read)),
       buffer_size_(std::max(buffer_size, kByteOrderMark.size())),
       buffer_(buffer_size_ + kWordSize),
+      data_(buffer_.data()),
       max_record_bytes_(std::max<std::uint64_t>(max_record_bytes, 1)),
       separator_above_dash_(static_cast<unsigned char>(separator) > byte_words::kDash) {
   dialect_.separator = separator;
+}
+
+// Its bytes end in kWordSize spare ones (TakeRecords() clears them), as the
+// buffer does, and whatever they hold TakeRecords() has checked: no limit.
+CsvReader::CsvReader(const RawRecords& raw)
+    : buffer_size_(0),
+      data_(raw.bytes.data()),
+      end_(raw.bytes.size()),
+      started_(true),
+      at_end_(true),
+      bytes_read_(raw.bytes.size()),
+      max_record_bytes_(std::numeric_limits<std::uint64_t>::max()),
+      separator_above_dash_(static_cast<unsigned char>(raw.separator) > byte_words::kDash),
+      state_(raw.after_carriage_return ? State::kCarriageReturn : State::kFieldStart),
+      line_(raw.first_line) {
+  dialect_.separator = raw.separator;
 }
 
 std::string CsvReader::TooLongProblem(std::uint64_t max_record_bytes) {
@@ -64,6 +160,12 @@ void CsvReader::CheckRecordLength(std::uint64_t end) const {
 bool CsvReader::Refill() {
   // Before waiting for more of a row that is already too long.
   CheckRecordLength(bytes_read_);
+  if (raw_ != nullptr) {
+    raw_->Append(std::string_view(data_ + copy_from_, end_ - copy_from_));
+    copy_from_ = end_;  // also when the input has ended
+  }
+  next_quote_ = kNotLookedFor;
+  next_carriage_return_ = kNotLookedFor;
   // Loops only when the first fill held nothing but a byte order mark.
   while (!at_end_) {
     buffer_start_ = bytes_read_;
@@ -87,12 +189,14 @@ bool CsvReader::Refill() {
         dialect_.byte_order_mark = true;
       }
     }
+    copy_from_ = position_;  // after a byte order mark
     if (position_ < end_) return true;
   }
   return false;
 }
 
-void CsvReader::OpenRecordIfNeeded(CsvRecords& records) {
+template <typename Records>
+void CsvReader::OpenRecordIfNeeded(Records& records) {
   if (!record_open_) {
     records.OpenRecord(line_);
     record_open_ = true;
@@ -102,7 +206,7 @@ void CsvReader::OpenRecordIfNeeded(CsvRecords& records) {
 }
 
 void CsvReader::PassLineEnd(State after_last_carriage_return) {
-  const char c = buffer_[position_++];
+  const char c = data_[position_++];
   ++line_;
   if (c == '\r') {
     PassLineFeedAfterCarriageReturn(after_last_carriage_return);
@@ -116,12 +220,13 @@ void CsvReader::PassLineFeedAfterCarriageReturn(State after_last_carriage_return
     state_ = after_last_carriage_return;
     return;
   }
-  const bool crlf = buffer_[position_] == '\n';
+  const bool crlf = data_[position_] == '\n';
   if (crlf) ++position_;
   if (after_last_carriage_return == State::kCarriageReturn) NoteLineEnd(crlf);
 }
 
-bool CsvReader::TakeLineEnd(CsvRecords& records) {
+template <typename Records>
+bool CsvReader::TakeLineEnd(Records& records) {
   CheckRecordLength(InputOffset(position_));
   state_ = State::kFieldStart;
   PassLineEnd(State::kCarriageReturn);
@@ -130,12 +235,14 @@ bool CsvReader::TakeLineEnd(CsvRecords& records) {
   return true;
 }
 
-void CsvReader::EndRecord(CsvRecords& records) {
+template <typename Records>
+void CsvReader::EndRecord(Records& records) {
   records.EndField();
   record_open_ = false;
 }
 
-bool CsvReader::FinishAtEnd(CsvRecords& records) {
+template <typename Records>
+bool CsvReader::FinishAtEnd(Records& records) {
   // A row too long is found first, at a byte before the end.
   CheckRecordLength(InputOffset(end_));
   if (state_ == State::kQuoted || state_ == State::kQuotedCarriageReturn) {
@@ -150,7 +257,7 @@ bool CsvReader::FinishAtEnd(CsvRecords& records) {
 bool CsvReader::HoldsWholeRecord() const {
   bool quoted = false;
   for (std::size_t at = position_; at < end_; ++at) {
-    const char c = buffer_[at];
+    const char c = data_[at];
     if (c == '"') quoted = !quoted;
     if ((c == '\n' || c == '\r') && !quoted) return true;
   }
@@ -194,7 +301,7 @@ CsvReader::WholeLine CsvReader::TakeWholeLineFinding(CsvRecords& records) {
   // The scan takes the first byte of a word as its lowest; elsewhere every
   // line goes through the scan byte by byte, which reads the same.
   if constexpr (std::endian::native != std::endian::little) return WholeLine::kLeftForByteScan;
-  const char* const data = buffer_.data();
+  const char* const data = data_;
   const char* const begin = data + position_;
   const char* const end = data + end_;
   records.OpenRecord(line_);
@@ -236,27 +343,146 @@ CsvReader::WholeLine CsvReader::TakeWholeLineFinding(CsvRecords& records) {
   return WholeLine::kLeftForByteScan;
 }
 
-bool CsvReader::ReadRecords(CsvRecords& records, std::size_t max_records, std::size_t max_text_bytes) {
-  while (records.size() < max_records && records.text_size() < max_text_bytes) {
-    // Between records here: what is read so far goes on before a wait.
-    if (input_ready_ && !records.empty() && !HoldsWholeRecord() && !input_ready_()) return true;
-    if (state_ == State::kFieldStart && !record_open_ && position_ < end_) {
-      if (TakeWholeLine(records) != WholeLine::kLeftForByteScan) continue;
+std::size_t CsvReader::NextInBuffer(char byte, std::size_t& found) {
+  if (found < position_ || found > end_) {
+    const void* const at = std::memchr(data_ + position_, byte, end_ - position_);
+    found = at == nullptr ? end_ : static_cast<std::size_t>(static_cast<const char*>(at) - data_);
+  }
+  return found;
+}
+
+// Each line's end is found by memchr, and so are the next quote and CR,
+// each looked for again only once passed: a file of neither looks once a
+// buffer. Between the records it passes, the next line is whole in the
+// buffer, so that ReadRecordsInto() would not return before a wait.
+CsvReader::WholeLine CsvReader::PassWholeLines(RecordCount& records, std::size_t max_records, std::uint64_t start,
+                                               std::size_t max_input_bytes) {
+  WholeLine passed = WholeLine::kLeftForByteScan;
+  for (;;) {
+#if defined(__SSE2__)
+    // The lines of the quote-free stretch that end short of the byte limit,
+    // all at once. They are shorter than the stretch, so that the row limit
+    // needs no look when the stretch is shorter. Past the byte limit (after
+    // empty lines) one record more is taken, by the look below.
+    const std::uint64_t used = InputOffset(position_) - start;
+    if (used < max_input_bytes && line_end_seen_) {
+      const std::uint64_t room = max_input_bytes - used;
+      std::size_t stretch_end = NextInBuffer('"', next_quote_);
+      if (room - 1 < stretch_end - position_) stretch_end = position_ + static_cast<std::size_t>(room - 1);
+      if (stretch_end - position_ <= max_record_bytes_) {
+        const PlainLines plain = PassPlainLines(data_, position_, stretch_end, max_records - records.size());
+        if (plain.count > 0) {
+          position_ = plain.end;
+          line_ += plain.count;
+          records.count += plain.count;
+          passed = WholeLine::kTakenRecord;
+          if (records.size() >= max_records) return passed;
+        }
+      }
     }
-    if (!ReadRecord(records)) return false;
+#endif
+    const void* const line_feed = std::memchr(data_ + position_, '\n', end_ - position_);
+    const std::size_t line_end =
+        std::min(line_feed == nullptr ? end_ : static_cast<std::size_t>(static_cast<const char*>(line_feed) - data_),
+                 NextInBuffer('\r', next_carriage_return_));
+    if (line_end == end_ || NextInBuffer('"', next_quote_) < line_end) return passed;
+    const std::size_t size = line_end - position_;
+    // The limits are looked at after a record, before the empty lines that
+    // follow it.
+    if (size == 0 && passed == WholeLine::kTakenRecord) return passed;
+    if (size > max_record_bytes_) RowTooLong(line_);
+    position_ = line_end + 1;
+    ++line_;
+    if (data_[line_end] == '\r') {
+      PassLineFeedAfterCarriageReturn(State::kCarriageReturn);
+    } else {
+      NoteLineEnd(false);
+    }
+    if (size == 0) {
+      if (passed == WholeLine::kLeftForByteScan) passed = WholeLine::kSkippedEmpty;
+      continue;
+    }
+    records.OpenRecord(line_ - 1);
+    passed = WholeLine::kTakenRecord;
+    if (records.size() >= max_records || InputOffset(position_) - start >= max_input_bytes) return passed;
+  }
+}
+
+bool CsvReader::ReadRecords(CsvRecords& records, std::size_t max_records, std::size_t max_input_bytes) {
+  return ReadRecordsInto(records, max_records, max_input_bytes);
+}
+
+bool CsvReader::TakeRecords(RawRecords& raw, std::size_t max_records, std::size_t max_input_bytes) {
+  // Between records, outside quotes: after a record's line end, or in the
+  // CR LF of one.
+  raw.bytes.clear();
+  raw.first_line = line_;
+  raw.separator = dialect_.separator;
+  raw.after_carriage_return = state_ == State::kCarriageReturn;
+  RecordCount count;
+  copy_from_ = position_;
+  raw_ = &raw.bytes;
+  bool more = false;
+  try {
+    more = ReadRecordsInto(count, max_records, max_input_bytes);
+  } catch (...) {
+    raw_ = nullptr;
+    throw;
+  }
+  raw_ = nullptr;
+  raw.bytes.Append(std::string_view(data_ + copy_from_, position_ - copy_from_));
+  std::memset(raw.bytes.Reserve(kWordSize), 0, kWordSize);  // the spare bytes of the words loaded
+  raw.records = count.count;
+  return more;
+}
+
+void CsvReader::ParseRecords(const RawRecords& raw, CsvRecords& records) {
+  CsvReader parser(raw);
+  parser.ReadRecordsInto(records, std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max());
+}
+
+template <typename Records>
+bool CsvReader::ReadRecordsInto(Records& records, std::size_t max_records, std::size_t max_input_bytes) {
+  const std::uint64_t start = InputOffset(position_);
+  // The limits are looked at after records only, not after empty lines, so
+  // that where a batch ends does not depend on which scan passed a line.
+  while (records.size() < max_records && InputOffset(position_) - start < max_input_bytes) {
+    for (;;) {
+      // Between records here: what is read so far goes on before a wait.
+      if (input_ready_ && !records.empty() && !HoldsWholeRecord() && !input_ready_()) return true;
+      if (state_ == State::kFieldStart && !record_open_ && position_ < end_) {
+        WholeLine taken;
+        if constexpr (std::is_same_v<Records, RecordCount>) {
+          taken = PassWholeLines(records, max_records, start, max_input_bytes);
+        } else {
+          taken = TakeWholeLine(records);
+        }
+        if (taken == WholeLine::kSkippedEmpty) continue;
+        if (taken == WholeLine::kTakenRecord) break;
+      }
+      if (!ReadRecordInto(records)) return false;
+      break;
+    }
   }
   return true;
 }
 
-bool CsvReader::ReadRecord(CsvRecords& records) {
+bool CsvReader::ReadRecord(CsvRecords& records) { return ReadRecordInto(records); }
+
+template <typename Records>
+bool CsvReader::ReadRecordInto(Records& records) {
   for (;;) {
     if (position_ == end_ && !Refill()) return FinishAtEnd(records);
-    if (state_ == State::kFieldStart && !record_open_) {
-      const WholeLine taken = TakeWholeLine(records);
-      if (taken == WholeLine::kTakenRecord) return true;
-      if (taken == WholeLine::kSkippedEmpty) continue;
+    // The scan passes its rare lines here (one a buffer, the first after a
+    // refill, for a file without quotes) byte by byte.
+    if constexpr (std::is_same_v<Records, CsvRecords>) {
+      if (state_ == State::kFieldStart && !record_open_) {
+        const WholeLine taken = TakeWholeLine(records);
+        if (taken == WholeLine::kTakenRecord) return true;
+        if (taken == WholeLine::kSkippedEmpty) continue;
+      }
     }
-    const char* const data = buffer_.data();
+    const char* const data = data_;
     while (position_ < end_) {
       const char c = data[position_];
       switch (state_) {

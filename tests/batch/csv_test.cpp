@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -127,19 +128,23 @@ TEST(CsvReader, TellsTheByteOrderMarkAndTheFirstLineEnd) {
   }
 }
 
+// A source that hands out what a writer has written, counting its reads,
+// and would wait when it has handed out everything.
+CsvReader::ReadFunction ReadWritten(std::string& written, std::size_t& reads) {
+  return [&written, &reads](std::span<char> buffer) {
+    ++reads;
+    const std::size_t count = std::min(buffer.size(), written.size());
+    std::memcpy(buffer.data(), written.data(), count);
+    written.erase(0, count);
+    return count;
+  };
+}
+
 TEST(CsvReader, ReturnsTheRecordsItHoldsRatherThanWaitForInput) {
   // A source that has handed out what a writer wrote and would wait now.
   std::string written = "1\n\"a\nb\"\n3";
   std::size_t reads = 0;
-  CsvReader reader(
-      [&](std::span<char> buffer) {
-        ++reads;
-        const std::size_t count = std::min(buffer.size(), written.size());
-        std::memcpy(buffer.data(), written.data(), count);
-        written.erase(0, count);
-        return count;
-      },
-      64);
+  CsvReader reader(ReadWritten(written, reads), 64);
   reader.ReturnBeforeWaiting([&] { return !written.empty(); });
   CsvRecords records;
   ASSERT_TRUE(reader.ReadRecords(records, 100, 1 << 20));
@@ -297,6 +302,174 @@ TEST(CsvReader, CountsTheBytesTaken) {
   while (reader.ReadRecord(records)) {
   }
   EXPECT_EQ(reader.bytes_read(), text.size());
+}
+
+// Input as a converter pool reads it: rows taken under the lock by
+// TakeRecords(), parsed elsewhere by ParseRecords(); or, as one job reads
+// it, by ReadRecords(). The batches of `text`, read `bytes_per_read` at a
+// time, each batch's limits (records, input bytes) given by `limits`: "line
+// 1: [a]" for each record, "--" after each batch, then the dialect and the
+// bytes read, or the message of the error that ends the input (the batch
+// it ends is never converted: its records are not shown).
+using BatchLimits = std::function<std::pair<std::size_t, std::size_t>()>;
+
+std::string Batches(std::string_view text, std::size_t buffer_size, std::size_t bytes_per_read,
+                    std::uint64_t max_record_bytes, bool taken, const BatchLimits& limits) {
+  CsvReader reader(ReadFrom(text, bytes_per_read), buffer_size, ',', max_record_bytes);
+  std::string shown;
+  try {
+    for (bool more = true; more;) {
+      const auto [max_records, max_bytes] = limits();
+      CsvRecords records;
+      if (taken) {
+        RawRecords raw;
+        more = reader.TakeRecords(raw, max_records, max_bytes);
+        CsvReader::ParseRecords(raw, records);
+        if (records.size() != raw.records) return "the rows taken do not parse into as many records";
+      } else {
+        more = reader.ReadRecords(records, max_records, max_bytes);
+      }
+      shown += RecordsText(records) + "--\n";
+    }
+    const CsvDialect dialect = reader.dialect();
+    shown += std::string(dialect.byte_order_mark ? "mark" : "no mark") + (dialect.crlf ? ", CR LF" : ", LF") + ", " +
+             std::to_string(reader.bytes_read()) + " bytes";
+  } catch (const InputError& error) {
+    shown += error.what();
+  }
+  return shown;
+}
+
+// The same batches taken and read, limits drawn alike for both from `seed`.
+void ExpectTakenAsRead(std::string_view text, std::size_t buffer_size, std::uint64_t max_record_bytes,
+                       unsigned seed) {
+  const auto limits_from = [](unsigned from) {
+    return [random = std::mt19937(from)]() mutable {
+      static const std::vector<std::size_t> kRecords{1, 2, 5, 60, 512}, kBytes{1, 30, 200, 1 << 20};
+      const std::size_t records = kRecords[random() % kRecords.size()];
+      return std::pair<std::size_t, std::size_t>{records, kBytes[random() % kBytes.size()]};
+    };
+  };
+  const std::size_t bytes_per_read = 1 + seed % 300;
+  EXPECT_EQ(Batches(text, buffer_size, bytes_per_read, max_record_bytes, true, limits_from(seed)),
+            Batches(text, buffer_size, bytes_per_read, max_record_bytes, false, limits_from(seed)));
+}
+
+// Rows of up to `max_length` bytes: mostly plain lines of numbers, in
+// stretches long enough for the scan of 64 bytes at a time, now and then
+// every form a line may take, Hangul, and the bytes of a byte order mark.
+std::string RandomRows(std::mt19937& random, std::size_t max_length) {
+  static const std::vector<std::pair<int, std::string_view>> kPieces{
+      {40, "198056.4417"}, {30, ","},  {12, "\n"},           {4, "\r\n"},       {1, "\r"},  {2, "\""},
+      {1, "\"a\r\nb,\"\"c\""},         {1, "\n\n"},          {1, "\r\n\r\n"},   {3, "서울"}, {1, "\xEF\xBB\xBF"},
+      {1, "x\"y"},                     {1, "\"q\"z"},
+  };
+  std::uniform_int_distribution<std::size_t> length(0, max_length);
+  std::uniform_int_distribution<int> pick(0, 99);
+  const std::size_t wanted = length(random);
+  std::string text;
+  while (text.size() < wanted) {
+    int drawn = pick(random);
+    for (const auto& [weight, piece] : kPieces) {
+      if ((drawn -= weight) < 0) {
+        text += piece;
+        break;
+      }
+    }
+  }
+  return text;
+}
+
+TEST(CsvReader, RowsTakenAndParsedElsewhereAreTheRowsReadInTheSameBatches) {
+  // The same records, lines and batches, so that any number of jobs gives
+  // the output of one; the same first error, raised in the same batch.
+  std::mt19937 random(4182);
+  for (int i = 0; i < 1500; ++i) {
+    const std::string text = RandomRows(random, i % 10 == 0 ? 20000 : 1500);
+    const std::size_t buffer_size = std::vector<std::size_t>{3, 17, 64, 100, 1000, 4096}[i % 6];
+    const std::uint64_t max_record_bytes = i % 7 == 0 ? 60 : CsvReader::kDefaultMaxRecordBytes;
+    const auto seed = static_cast<unsigned>(i);
+    SCOPED_TRACE(testing::PrintToString(text) + ", buffer " + std::to_string(buffer_size) + ", rows up to " +
+                 std::to_string(max_record_bytes) + " bytes, seed " + std::to_string(seed));
+    ExpectTakenAsRead(text, buffer_size, max_record_bytes, static_cast<unsigned>(i));
+  }
+}
+
+TEST(CsvReader, RowsAreTakenAsReadWhereverALineEndOrALimitFalls) {
+  // Plain lines are passed 64 bytes at a time: every form of line end at
+  // every offset of those bytes, and batches that end at every record and
+  // every byte there.
+  for (const std::string_view line_end : {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n", "\r\r\n"}) {
+    for (std::size_t offset = 0; offset < 140; ++offset) {
+      const std::string text = "h\n" + std::string(offset, '1') + std::string(line_end) + "3,4\n5,6,7\n8\n" +
+                               std::string(90, '2') + "\n3,4\n" + std::string(70, '9') + "\n";
+      SCOPED_TRACE(testing::PrintToString(text));
+      for (std::size_t records = 1; records <= 8; ++records) {
+        for (const std::size_t bytes : {offset + 1, offset + 2, offset + 3, offset + 96, offset + 97, offset + 98}) {
+          const BatchLimits limits = [records, bytes] { return std::pair{records, bytes}; };
+          EXPECT_EQ(Batches(text, 4096, std::string_view::npos, CsvReader::kDefaultMaxRecordBytes, true, limits),
+                    Batches(text, 4096, std::string_view::npos, CsvReader::kDefaultMaxRecordBytes, false, limits))
+              << records << " records, " << bytes << " bytes a batch";
+        }
+      }
+    }
+  }
+}
+
+TEST(CsvReader, EachRunOfRowsTakenParsesOnItsOwn) {
+  // A record at a time: each run starts where the last ended, and is read
+  // with nothing of the reader's state but its first line.
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t buffer_size;
+    std::string batches;
+  };
+  const std::vector<Case> cases{
+      {"the LF of a CR LF that ended the buffer begins the next run", "ab\r\nc\n", 3,
+       "line 1: [ab]\n--\nline 2: [c]\n--\n--\n"},
+      {"the bytes of a byte order mark later on are text", "a\n\xEF\xBB\xBF" "b\n", 64,
+       "line 1: [a]\n--\nline 2: [\xEF\xBB\xBF" "b]\n--\n--\n"},
+      {"a quoted field over lines and buffers", "\"a\r\nb\nc\",1\nx\n", 5,
+       "line 1: [a\r\nb\nc] [1]\n--\nline 4: [x]\n--\n--\n"},
+      {"empty lines before and after", "\n\na\n\r\n\nb\n\n", 4, "line 3: [a]\n--\nline 6: [b]\n--\n--\n"},
+      {"a last record without a line end", "a\nb", 64, "line 1: [a]\n--\nline 2: [b]\n--\n--\n"},
+      {"an input shorter than a byte order mark, without a line end", "ab", 64, "line 1: [ab]\n--\n--\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CsvReader reader(ReadFrom(c.text), c.buffer_size);
+    std::string batches;
+    for (bool more = true; more;) {
+      RawRecords raw;
+      more = reader.TakeRecords(raw, 1, 1 << 20);
+      CsvRecords records;
+      CsvReader::ParseRecords(raw, records);
+      batches += RecordsText(records) + "--\n";
+    }
+    EXPECT_EQ(batches, c.batches);
+  }
+}
+
+TEST(CsvReader, TakesTheRowsItHoldsRatherThanWaitForInput) {
+  // A quoted record that goes on after the input paused: the rows before
+  // it go on at once, it waits for the rest.
+  std::string written = "1\n\"a\n";
+  std::size_t reads = 0;
+  CsvReader reader(ReadWritten(written, reads), 64);
+  reader.ReturnBeforeWaiting([&] { return !written.empty(); });
+  const auto take = [&reader] {
+    RawRecords raw;
+    const bool more = reader.TakeRecords(raw, 100, 1 << 20);
+    CsvRecords records;
+    CsvReader::ParseRecords(raw, records);
+    return RecordsText(records) + (more ? "" : "end\n");
+  };
+  EXPECT_EQ(take(), "line 1: [1]\n");
+  EXPECT_EQ(reads, 1u);
+  written = "b\"\n2\n";
+  EXPECT_EQ(take(), "line 2: [a\nb]\nline 4: [2]\n");
+  EXPECT_EQ(take(), "end\n");
 }
 
 TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {

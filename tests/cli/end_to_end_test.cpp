@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "kcoord/batch/available_cpus.hpp"
+#include "kcoord/batch/text_encoding.hpp"
 #include "kcoord/conversion/pipeline.hpp"
 #include "csv_text.hpp"
 #include "first_cpu_only.hpp"
@@ -231,6 +233,67 @@ TEST_F(EndToEnd, JobsGiveTheOutputOfOneJobByteForByte) {
   }
   const ProcessResult default_jobs = Run(conversion);
   EXPECT_TRUE(default_jobs.out == one.out);
+}
+
+// `count` grid rows of every form a file may hold, over many batches and
+// reader buffers, each ended by CR LF: quoted cells over lines, so that
+// lines and rows part; empty lines; Hangul; rows that fail, and rows that
+// make the engine speak, naming their lines.
+std::string RowsOfEveryForm(int count) {
+  std::string rows = "id,x,y,note\r\n";
+  for (int i = 0; i < count; ++i) {
+    if (i % 11 == 4) rows += "\r\n";
+    rows += 'P';
+    rows += std::to_string(i);
+    rows += ',';
+    rows += i % 97 == 5 ? "12x" : std::to_string(150000 + 23 * i);
+    rows += ",";
+    rows += i % 1013 == 9 ? "-12036942424457.387" : std::to_string(300000 + 41 * i);
+    rows += i % 7 == 3 ? ",\"서울\r\n중구, \"\"시청\"\"\"\r\n" : ",과천\r\n";
+  }
+  return rows;
+}
+
+TEST_F(EndToEnd, JobsGiveWhatOneJobGivesForRowsOfEveryFormAndForAFaultLate) {
+  // A fault after many batches: the output stops after the same row and the
+  // message names the same line, whatever the jobs.
+  const std::string rows = RowsOfEveryForm(4000);
+  std::string cp949;
+  batch::Cp949Encoder().Append(rows, cp949);
+  const std::size_t lines = static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n'));
+  struct Input {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> options;
+    int status;
+    std::string error;  // the message's end, for a fault
+  };
+  const std::vector<Input> inputs{
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + rows, {}, 1, ""},
+      {"CP949", cp949, {"--encoding", "cp949"}, 1, ""},
+      {"a quoted field not closed", rows + "P,1,\"2\r\n", {}, 2,
+       "line " + std::to_string(lines + 1) + ": a quoted field is not closed\n"},
+      {"bytes that are not CP949", cp949 + "P,1,2,\xC9\xA1\r\n", {"--encoding", "cp949"}, 2,
+       "0xC9 0xA1 is not a CP949 character\n"},
+      {"a row longer than --max-line", rows + "P,1,2," + std::string(300, 'n') + "\r\n", {"--max-line", "200"}, 2,
+       "line " + std::to_string(lines + 1) + ": the row is longer than 200 bytes (--max-line raises the limit)\n"},
+  };
+  for (const Input& input : inputs) {
+    SCOPED_TRACE(input.name);
+    WriteFile("in.csv", input.bytes);
+    const std::vector<std::string> conversion =
+        With(With({"--from", "bessel:tm-central", "--to", "wgs84:utm52", "in.csv"}, input.options), {"--jobs"});
+    const ProcessResult one = Run(With(conversion, {"1"}));
+    EXPECT_EQ(one.status, input.status) << one.err;
+    EXPECT_TRUE(one.err.ends_with(input.error)) << one.err;
+    EXPECT_GT(one.out.size(), rows.size()) << "the rows before the fault are written";
+    for (const std::string jobs : {"2", "8"}) {
+      const ProcessResult many = Run(With(conversion, {jobs}));
+      EXPECT_EQ(many.status, one.status) << jobs;
+      EXPECT_TRUE(many.out == one.out) << "--jobs " << jobs << " differs from --jobs 1";
+      EXPECT_EQ(many.err, one.err) << jobs;
+    }
+  }
 }
 
 TEST_F(EndToEnd, TheDefaultJobsAreTheCpusItMayRunOn) {

@@ -50,19 +50,24 @@ void AppendShown(const batch::CsvRecords& records, std::size_t count, std::strin
   }
 }
 
+// A read function that hands out `text`, which it takes from the front, in
+// reads of at most `read_size()` bytes.
+template <typename ReadSize>
+batch::CsvReader::ReadFunction ReadingOf(std::string_view& text, ReadSize& read_size) {
+  return [&text, &read_size](std::span<char> buffer) {
+    const std::size_t count = std::min({buffer.size(), read_size(), text.size()});
+    std::memcpy(buffer.data(), text.data(), count);
+    text.remove_prefix(count);
+    return count;
+  };
+}
+
 // Reads `text` in reads of at most `read_size()` bytes through a buffer of
 // `buffer_size`, `batch_size()` records at a time.
 template <typename ReadSize, typename BatchSize>
 std::string ReadWithReader(std::string_view text, char separator, std::uint64_t max_record_bytes,
                            std::size_t buffer_size, ReadSize read_size, BatchSize batch_size) {
-  batch::CsvReader reader(
-      [&text, &read_size](std::span<char> buffer) {
-        const std::size_t count = std::min({buffer.size(), read_size(), text.size()});
-        std::memcpy(buffer.data(), text.data(), count);
-        text.remove_prefix(count);
-        return count;
-      },
-      buffer_size, separator, max_record_bytes);
+  batch::CsvReader reader(ReadingOf(text, read_size), buffer_size, separator, max_record_bytes);
   std::string shown;
   batch::CsvRecords records;
   try {
@@ -77,6 +82,35 @@ std::string ReadWithReader(std::string_view text, char separator, std::uint64_t 
     // Every fault lies in a record, which the reader has opened: the last.
     if (records.empty()) return "a fault outside a record: " + std::string(error.what());
     AppendShown(records, records.size() - 1, shown);
+    shown += error.what();
+  }
+  return shown;
+}
+
+// The batches of `text` read by ReadRecords(), or taken by TakeRecords()
+// and parsed by ParseRecords(), as ReadWithReader() reads them: each batch's
+// records and "--", but those of the batch a fault ends, which is never
+// converted; then the fault's message.
+template <typename ReadSize, typename BatchSize>
+std::string Batches(std::string_view text, char separator, std::uint64_t max_record_bytes, std::size_t buffer_size,
+                    ReadSize read_size, BatchSize batch_size, bool taken) {
+  batch::CsvReader reader(ReadingOf(text, read_size), buffer_size, separator, max_record_bytes);
+  std::string shown;
+  try {
+    for (bool more = true; more;) {
+      batch::CsvRecords records;
+      const auto [max_records, max_bytes] = batch_size();
+      if (taken) {
+        batch::RawRecords raw;
+        more = reader.TakeRecords(raw, max_records, max_bytes);
+        batch::CsvReader::ParseRecords(raw, records);
+      } else {
+        more = reader.ReadRecords(records, max_records, max_bytes);
+      }
+      AppendShown(records, records.size(), shown);
+      shown += "--\n";
+    }
+  } catch (const batch::InputError& error) {
     shown += error.what();
   }
   return shown;
@@ -120,5 +154,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   Check("chunked", ReadWithReader(text, separator, max_record_bytes, buffer_size, chunk, small_batches), expected,
         text);
+
+  // Taken under a lock and parsed apart: the same batches, chunks and
+  // batch sizes drawn alike.
+  const auto batches = [&](bool taken) {
+    std::minstd_rand drawn(data[1]);
+    return Batches(
+        text, separator, max_record_bytes, buffer_size, [&drawn] { return static_cast<std::size_t>(1 + drawn() % 17); },
+        [&drawn] { return std::pair<std::size_t, std::size_t>{1 + drawn() % 4, 1 + drawn() % 200}; }, taken);
+  };
+  Check("taken", batches(true), batches(false), text);
   return 0;
 }

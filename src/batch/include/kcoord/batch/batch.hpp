@@ -22,7 +22,8 @@ struct Batch {
   /// little memory, and that they cover a converter preempted for a few
   /// milliseconds.
   static constexpr std::size_t kMaxRows = 512;
-  static constexpr std::size_t kMaxTextBytes = 1 << 20;
+  /// Fewer rows when they are long: about this much of the input.
+  static constexpr std::size_t kMaxInputBytes = 1 << 20;
 
   CsvRecords records;
   std::uint64_t input_bytes = 0;  ///< input bytes read when the batch was filled
@@ -37,6 +38,14 @@ struct Batch {
 
 /// Refills `batch` with the next rows of `reader`; false when none are left.
 bool FillBatch(CsvReader& reader, Batch& batch);
+
+/// FillBatch() in two halves, for a reader that threads take in turn. The
+/// first, while holding the reader: takes the rows FillBatch() would take
+/// into `rows` unparsed, which is quicker, and notes the input read in
+/// `batch`; false when none are left.
+bool TakeBatchRows(CsvReader& reader, RawRecords& rows, Batch& batch);
+/// The second, on any thread: refills `batch` with `rows`.
+void ParseBatchRows(const RawRecords& rows, Batch& batch);
 
 /// Converts every row of `batch` into its output text.
 void ConvertBatch(RowConverter& converter, Batch& batch);

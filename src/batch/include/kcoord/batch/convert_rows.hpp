@@ -21,11 +21,12 @@ std::size_t MaxBatchesHeld(unsigned jobs);
 
 /// Converts every remaining row of `reader` and hands the batches to
 /// `write` in input order. With `jobs` = 1 everything runs on the calling
-/// thread; otherwise `jobs` threads each read a batch in turn, convert it
-/// and hand it to the calling thread, which writes. The output does not
-/// depend on `jobs`: every row converts as on a fresh panel. An error of the
-/// reader (after the batches before it are written), a converter or `write`
-/// is rethrown here once every thread has stopped. Each thread's
+/// thread; otherwise `jobs` threads each take a batch's rows in turn, parse
+/// and convert them and hand the batch to the calling thread, which writes.
+/// The output does not depend on `jobs`: every row converts as on a fresh
+/// panel, and batches end at the same rows. An error of the reader (after
+/// the batches before it are written), a converter or `write` is rethrown
+/// here once every thread has stopped. Each thread's
 /// RowConverter takes `options`.
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
                  unsigned jobs, const BatchWriter& write, const RowOptions& options = {});

@@ -11,6 +11,7 @@
 #include "kcoord/batch/batch_error.hpp"
 #include "kcoord/batch/csv_dialect.hpp"
 #include "kcoord/batch/csv_records.hpp"
+#include "kcoord/batch/text_buffer.hpp"
 
 namespace batch {
 
@@ -19,6 +20,20 @@ namespace batch {
 class RowTooLongError : public InputError {
  public:
   using InputError::InputError;
+};
+
+/// Whole records as the input holds them, cut out of it by
+/// CsvReader::TakeRecords() and read by CsvReader::ParseRecords(): so that
+/// the reader of a shared input passes rows under a lock and each thread
+/// parses its own.
+struct RawRecords {
+  TextBuffer bytes;              ///< from a line's start to a record's end (and its line end)
+  std::uint64_t first_line = 1;  ///< the line of the first byte, counted from 1
+  std::size_t records = 0;       ///< how many records the bytes hold
+  char separator = ',';
+  /// The bytes follow a CR that ended a line: an LF first is part of that
+  /// line end.
+  bool after_carriage_return = false;
 };
 
 /// Reads CSV records one at a time from a byte stream, holding only one
@@ -50,24 +65,40 @@ class CsvReader {
   /// to 1.
   explicit CsvReader(ReadFunction read, std::size_t buffer_size = kDefaultBufferSize, char separator = ',',
                      std::uint64_t max_record_bytes = kDefaultMaxRecordBytes);
+  // Not copied: it reads through a pointer into its own buffer.
+  CsvReader(const CsvReader&) = delete;
+  CsvReader& operator=(const CsvReader&) = delete;
 
   /// What RowTooLongError says after "line N: ", e.g. "the row is longer
   /// than 64 MiB".
   static std::string TooLongProblem(std::uint64_t max_record_bytes);
 
-  /// Makes ReadRecords() return the records it holds rather than wait for
-  /// input: when `input_ready` says a read would wait and the buffer holds
-  /// no whole record more. For a pipe or a terminal, whose rows are
-  /// answered as they come.
+  /// Makes ReadRecords() and TakeRecords() return the records they hold
+  /// rather than wait for input: when `input_ready` says a read would wait
+  /// and the buffer holds no whole record more. For a pipe or a terminal,
+  /// whose rows are answered as they come.
   void ReturnBeforeWaiting(ReadyFunction input_ready) { input_ready_ = std::move(input_ready); }
 
   /// Appends the next record to `records`; false at the end of the input.
   bool ReadRecord(CsvRecords& records);
 
-  /// Appends records to `records` until it holds `max_records` or at least
-  /// `max_text_bytes` bytes of text, or the input ends; false when it ended.
-  /// The same records as ReadRecord() one at a time, taken faster.
-  bool ReadRecords(CsvRecords& records, std::size_t max_records, std::size_t max_text_bytes);
+  /// Appends records to `records` until it holds `max_records`, or the
+  /// records appended span at least `max_input_bytes` bytes of input, or
+  /// the input ends; false when it ended. The same records as ReadRecord()
+  /// one at a time, taken faster.
+  bool ReadRecords(CsvRecords& records, std::size_t max_records, std::size_t max_input_bytes);
+
+  /// Passes the records that ReadRecords() would append, with the same
+  /// limits, throwing what it would throw, and keeps them in `raw` as the
+  /// input holds them, for ParseRecords(); false when the input ended.
+  /// Faster than ReadRecords(): it finds where records end and copies their
+  /// bytes, no more (76 instructions a grid row against 243, callgrind).
+  bool TakeRecords(RawRecords& raw, std::size_t max_records, std::size_t max_input_bytes);
+
+  /// Appends the records of `raw` to `records`: the records, fields and
+  /// lines ReadRecords() would have appended instead of TakeRecords().
+  /// Reads nothing shared: for any thread.
+  static void ParseRecords(const RawRecords& raw, CsvRecords& records);
 
   /// Input bytes taken so far.
   std::uint64_t bytes_read() const { return bytes_read_; }
@@ -97,6 +128,21 @@ class CsvReader {
                        // the buffer, for the scan byte by byte of ReadRecord()
   };
 
+  // What the scan of TakeRecords() keeps of the records it passes.
+  struct RecordCount;
+
+  // The reader of RawRecords for ParseRecords(): its whole input is in
+  // memory, already checked.
+  explicit CsvReader(const RawRecords& raw);
+
+  // ReadRecords() and ReadRecord() into CsvRecords, or into a RecordCount
+  // for the scan of TakeRecords(): one state machine for both, so that the
+  // scan ends records, counts lines and finds faults exactly where the
+  // parse does.
+  template <typename Records>
+  bool ReadRecordsInto(Records& records, std::size_t max_records, std::size_t max_input_bytes);
+  template <typename Records>
+  bool ReadRecordInto(Records& records);
   bool Refill();
   // The absolute position in the input of position `at` of the buffer.
   std::uint64_t InputOffset(std::size_t at) const { return buffer_start_ + at; }
@@ -105,6 +151,14 @@ class CsvReader {
   void CheckRecordLength(std::uint64_t end) const;
   [[noreturn]] void RowTooLong(std::uint64_t line) const;
   WholeLine TakeWholeLine(CsvRecords& records);
+  // The scan's TakeWholeLine(): passes the lines that it would take or
+  // skip, one after the other while the limits of ReadRecordsInto() let
+  // it, counted from the input offset `start`; what it did with the last.
+  WholeLine PassWholeLines(RecordCount& records, std::size_t max_records, std::uint64_t start,
+                           std::size_t max_input_bytes);
+  // The position in the buffer of the first `byte` from the position on, or
+  // end_ when none: the scan's, looked for again only once passed.
+  std::size_t NextInBuffer(char byte, std::size_t& found);
   // TakeWholeLine() for a separator the scan for bytes below '-' finds or
   // one it must look for besides.
   template <bool kSeparatorAboveDash>
@@ -113,12 +167,16 @@ class CsvReader {
   // `begin` to the CR or LF at `line_end`, its fields ended before the
   // separators already.
   [[gnu::always_inline]] inline WholeLine TakeLine(CsvRecords& records, const char* begin, const char* line_end);
-  bool FinishAtEnd(CsvRecords& records);
-  void OpenRecordIfNeeded(CsvRecords& records);
-  void EndRecord(CsvRecords& records);
+  template <typename Records>
+  bool FinishAtEnd(Records& records);
+  template <typename Records>
+  void OpenRecordIfNeeded(Records& records);
+  template <typename Records>
+  void EndRecord(Records& records);
   // Takes the line end (CR, LF or CRLF) at the position, outside quotes:
   // true when it ended a record, false for an empty line.
-  bool TakeLineEnd(CsvRecords& records);
+  template <typename Records>
+  bool TakeLineEnd(Records& records);
   // Passes the line end at the position and counts the line. A CR that ends
   // the buffer leaves the reader in `after_last_carriage_return`, for the
   // LF that may come first in the next.
@@ -142,6 +200,8 @@ class CsvReader {
   // that a word may be loaded at any position before end_.
   std::size_t buffer_size_;
   std::vector<char> buffer_;
+  // The input read: buffer_, or the bytes of RawRecords.
+  const char* data_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool started_ = false;
@@ -160,6 +220,15 @@ class CsvReader {
   std::uint64_t quote_line_ = 0;
   std::uint64_t record_start_ = 0;  ///< the input offset of the open record
   std::uint64_t record_line_ = 0;
+
+  // While TakeRecords() runs: where its bytes go, and the first byte of the
+  // buffer not yet copied there.
+  TextBuffer* raw_ = nullptr;
+  std::size_t copy_from_ = 0;
+  // NextInBuffer()'s finds; kNotLookedFor after a refill.
+  static constexpr std::size_t kNotLookedFor = SIZE_MAX;
+  std::size_t next_quote_ = kNotLookedFor;
+  std::size_t next_carriage_return_ = kNotLookedFor;
 };
 
 }  // namespace batch
