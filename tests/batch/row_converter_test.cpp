@@ -467,8 +467,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "126 59 30,37 30 15\n"
                   "x,37\n"
                   "128,38\n"}),
-    [](const testing::TestParamInfo<LanesCase>& info) {
-      std::string name = info.param.name;
+    [](const testing::TestParamInfo<LanesCase>& param_info) {
+      std::string name = param_info.param.name;
       std::replace(name.begin(), name.end(), ' ', '_');
       return name;
     });
