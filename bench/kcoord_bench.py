@@ -69,15 +69,21 @@ def build_floor(directory):
 
 
 def build_geodesy_alone(directory, kcoord):
-    """bench/geodesy_alone.cpp against the geodesy library of kcoord's build tree; None without one."""
+    """bench/geodesy_alone.cpp against the geodesy library of kcoord's build tree; None, said why, without one
+    that links plainly (a sanitizer build's does not)."""
     build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(kcoord))))
     library = os.path.join(build, "src", "geodesy", "libkcoord_geodesy.a")
     if not os.path.exists(library):
+        print("geodesy alone: not measured, no %s" % library)
         return None
     compiler = os.environ.get("CXX", "g++")
     binary = os.path.join(directory, "geodesy_alone")
-    subprocess.run([compiler, "-O2", "-std=c++20", "-ffp-contract=off", "-I", os.path.join(TOP, "src", "geodesy", "include"),
-                    "-o", binary, os.path.join(HERE, "geodesy_alone.cpp"), library], check=True)
+    built = subprocess.run([compiler, "-O2", "-std=c++20", "-ffp-contract=off", "-I",
+                            os.path.join(TOP, "src", "geodesy", "include"), "-o", binary,
+                            os.path.join(HERE, "geodesy_alone.cpp"), library], capture_output=True, text=True)
+    if built.returncode != 0:
+        print("geodesy alone: not measured, %s does not link plainly" % library)
+        return None
     return binary
 
 
