@@ -42,11 +42,11 @@ double ConvertAll(const std::vector<geodesy::GridCoordinate>& points) {
     const std::size_t lanes = std::min(kLanes, points.size() - first);
     std::array<GridCoordinate, kLanes> grid{};
     std::copy_n(points.begin() + static_cast<std::ptrdiff_t>(first), lanes, grid.begin());
-    const LaneMask todo = (1u << lanes) - 1;
+    const LaneMask todo = LaneBit(lanes) - 1;
     std::array<GeographicCoordinate, kLanes> geographic{};
     const LaneMask done = TmInverseLanes(input, todo, grid, geographic);
     for (std::size_t lane = 0; lane < lanes; ++lane) {
-      if (((done >> lane) & 1u) == 0) geographic[lane] = TmInverse(input, grid[lane].x, grid[lane].y, quiet);
+      if (!InLanes(done, lane)) geographic[lane] = TmInverse(input, grid[lane].x, grid[lane].y, quiet);
       const GeodeticPosition shifted = MolodenskyShift(shift, geographic[lane].lat, geographic[lane].lon, 0);
       const GridCoordinate result = TmForward(output, shifted.lon, shifted.lat, quiet);
       checksum += result.x + result.y + shifted.height;

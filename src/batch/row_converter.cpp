@@ -393,9 +393,10 @@ bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, 
 std::uint64_t RowConverter::ConvertRecords(const CsvRecords& records, TextBuffer& out,
                                            std::vector<EngineMessage>& messages,
                                            std::vector<std::uint64_t>& outside_area_lines) {
+  using geodesy::InLanes;
   using geodesy::kLanes;
+  using geodesy::LaneBit;
   using geodesy::LaneMask;
-  const auto in = [](LaneMask lanes, std::size_t lane) { return ((lanes >> lane) & 1u) != 0; };
   const std::size_t first_message = messages.size();
   sink_.messages = &messages;
   std::uint64_t failed = 0;
@@ -408,24 +409,24 @@ std::uint64_t RowConverter::ConvertRecords(const CsvRecords& records, TextBuffer
       const std::size_t record = first + lane;
       sink_.line = records.Line(record);
       errors[lane] = ReadRow(records, record, records.FieldCount(record), typed[lane]);
-      if (errors[lane].empty()) read |= 1u << lane;
+      if (errors[lane].empty()) read |= LaneBit(lane);
     }
     // The lanes' points that would show a message or fail go through the
     // one-point projection, in row order; then each row's output stage.
     std::array<conversion::InputPoint, kLanes> points;
     LaneMask projected = conversion::ProjectLanes(selections_, read, typed, points);
     for (std::size_t lane = 0; lane < lanes; ++lane) {
-      if (!in(read & ~projected, lane)) continue;
+      if (!InLanes(read & ~projected, lane)) continue;
       const std::size_t record = first + lane;
       sink_.line = records.Line(record);
       errors[lane] = ErrorOf(conversion::ProjectPoint(selections_, typed[lane], platform_, points[lane]), records,
                              record);
-      if (errors[lane].empty()) projected |= 1u << lane;
+      if (errors[lane].empty()) projected |= LaneBit(lane);
     }
     for (std::size_t lane = 0; lane < lanes; ++lane) {
       const std::size_t record = first + lane;
       const std::size_t fields = records.FieldCount(record);
-      if (in(projected, lane)) {
+      if (InLanes(projected, lane)) {
         sink_.line = records.Line(record);
         converted_outside_area_ = false;
         try {

@@ -178,7 +178,7 @@ std::optional<ConversionFailure> ReadPanelPoint(ConversionPanel& panel, const Se
 // (the minutes), Seconds(the split angle) and Empty(), after the angles
 // split by put.Split(degrees).
 template <typename Put>
-[[gnu::always_inline]] inline void PutTexts(const OutputPoint& point, std::string_view separator, Put& put) {
+[[gnu::always_inline]] inline void PutTexts(const OutputPoint& point, Put& put) {
   geodesy::SplitAngle lon = put.Split(point.lon_degrees);
   geodesy::SplitAngle lat = put.Split(point.lat_degrees);
   if (point.grid) {
@@ -245,7 +245,7 @@ struct WrittenPut {
 [[gnu::always_inline]] inline OutputTexts TextsOf(const OutputPoint& point, std::string_view separator) {
   OutputTexts texts;
   TextsPut put{texts, separator};
-  PutTexts(point, separator, put);
+  PutTexts(point, put);
   return texts;
 }
 
@@ -258,23 +258,6 @@ void WriteTexts(ConversionPanel& panel, OutputTexts&& texts, bool grid_output) {
     };
     (put(kOutputBoxes[kSlots], texts[kSlots]), ...);
   }(std::make_index_sequence<kOutputBoxes.size()>{});
-}
-
-// Runs `step` on each lane of `lanes`; returns those it ran on without an
-// arithmetic fault. A lane form leaves a point that faults to the one-point
-// function, which names the fault.
-template <typename Step>
-geodesy::LaneMask EachLaneWithoutFault(geodesy::LaneMask lanes, const Step& step) {
-  geodesy::LaneMask done = 0;
-  for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) {
-    if (((lanes >> lane) & 1u) == 0) continue;
-    try {
-      step(lane);
-      done |= 1u << lane;
-    } catch (const geodesy::ArithmeticFault&) {
-    }
-  }
-  return done;
 }
 
 }  // namespace
@@ -367,10 +350,19 @@ geodesy::LaneMask ProjectLanes(const Selections& selections, geodesy::LaneMask t
                                std::array<InputPoint, geodesy::kLanes>& points) {
   for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) points[lane].height = typed[lane].height;
   if (selections.input_projection == nullptr) {
-    return EachLaneWithoutFault(todo, [&](std::size_t lane) {
-      points[lane].longitude = geodesy::DegreesToRadians(typed[lane].x);
-      points[lane].latitude = geodesy::DegreesToRadians(typed[lane].y);
-    });
+    // A point whose degrees overflow is left to ProjectPoint, which names
+    // the fault.
+    geodesy::LaneMask done = 0;
+    for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) {
+      if (!geodesy::InLanes(todo, lane)) continue;
+      try {
+        points[lane].longitude = geodesy::DegreesToRadians(typed[lane].x);
+        points[lane].latitude = geodesy::DegreesToRadians(typed[lane].y);
+        done |= geodesy::LaneBit(lane);
+      } catch (const geodesy::ArithmeticFault&) {
+      }
+    }
+    return done;
   }
   std::array<geodesy::GridCoordinate, geodesy::kLanes> grid;
   for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) grid[lane] = {typed[lane].x, typed[lane].y};
@@ -387,7 +379,6 @@ OutputPoint OutputPointOf(const Selections& selections, const InputPoint& point,
   return OutputOf(selections, point, platform);
 }
 
-
 OutputTexts ResultTexts(const Selections& selections, const InputPoint& point, const Platform& platform,
                         ShownAngles* shown) {
   const OutputPoint output = OutputOf(selections, point, platform);
@@ -402,7 +393,7 @@ OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_
 char* WriteOutputPointTexts(char* to, char* room_end, const OutputPoint& point, std::string_view decimal_separator,
                             char field_end) {
   WrittenPut put{to, room_end, decimal_separator, field_end};
-  PutTexts(point, decimal_separator, put);
+  PutTexts(point, put);
   return put.to;
 }
 

@@ -7,15 +7,11 @@
 namespace geodesy {
 namespace {
 
-bool InLanes(LaneMask lanes, std::size_t lane) { return ((lanes >> lane) & 1u) != 0; }
-
-LaneMask Lane(std::size_t lane) { return 1u << lane; }
-
 // The lanes of `todo` whose every step was finite.
 LaneMask FiniteLanes(LaneMask todo, const std::array<series::FiniteCheck, kLanes>& checks) {
   LaneMask finite = 0;
   for (std::size_t lane = 0; lane < kLanes; ++lane) {
-    if (checks[lane].all_finite) finite |= Lane(lane);
+    if (checks[lane].all_finite) finite |= LaneBit(lane);
   }
   return todo & finite;
 }
@@ -45,7 +41,7 @@ LaneMask TmInverseLanes(const TmParams& p, LaneMask todo, const std::array<GridC
       if (!InLanes(settling, lane)) continue;
       const double delta = series::FootpointCorrection(p, start[lane].m, phi1[lane], sines[lane], checks[lane]);
       phi1[lane] = phi1[lane] + delta;
-      if (std::fabs(delta) <= series::kFootpointTolerance) settled |= Lane(lane);
+      if (std::fabs(delta) <= series::kFootpointTolerance) settled |= LaneBit(lane);
     }
     settling = FiniteLanes(settling & ~settled, checks);
   }
@@ -58,7 +54,7 @@ LaneMask TmInverseLanes(const TmParams& p, LaneMask todo, const std::array<GridC
     if (!InLanes(settled, lane) || !checks[lane].all_finite || std::fabs(phi1[lane]) >= series::kQuarterTurn) {
       continue;
     }
-    below_pole |= Lane(lane);
+    below_pole |= LaneBit(lane);
     sin_phi[lane] = std::sin(phi1[lane]);
     cos_phi[lane] = std::cos(phi1[lane]);
     tan_phi[lane] = std::tan(phi1[lane]);

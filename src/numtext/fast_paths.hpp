@@ -39,6 +39,15 @@ inline constexpr bool kHasUint128 = false;
 #define KCOORD_ALWAYS_INLINE inline
 #endif
 
+// The same for a lambda, after its parameters: without it the dispatch
+// calls the lambdas that take a fast path's parts, and FormatFixed's string
+// form took 15.2 rather than 12.1 ns a text of metres.
+#if defined(__GNUC__)
+#define KCOORD_INLINED_LAMBDA __attribute__((always_inline))
+#else
+#define KCOORD_INLINED_LAMBDA
+#endif
+
 /// A double's bits: a sign, 11 bits of biased exponent and the 52 bits of
 /// the mantissa after its leading 1. A normal double is
 /// Mantissa(bits) * 2^(BiasedExponent(bits) - kLastBitBias).

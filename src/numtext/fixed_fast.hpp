@@ -29,9 +29,9 @@ inline bool TakesFixed(double value, std::string_view decimal_separator) {
 #if defined(__SIZEOF_INT128__)
 
 /// The parts of geodesy::FormatFixed(value, kDecimals, decimal_separator),
-/// for a decimal count fixed at compile time (so that the unit, the scaling and the layout
-/// are constants) where TakesFixed(value, decimal_separator). Inlined into
-/// the dispatch: 1.1 % fewer instructions per row on the grid run and 1.5 %
+/// for a decimal count fixed at compile time (so that the unit, the scaling
+/// and the layout are constants) where TakesFixed(value, decimal_separator).
+/// Inlined into the dispatch: 1.1 % fewer instructions per row on the grid run and 1.5 %
 /// on the geographic one than a call (with GeneralText's).
 ///
 /// The magnitude is mantissa / 2^fraction_bits: the whole part and the

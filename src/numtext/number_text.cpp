@@ -15,13 +15,6 @@
 namespace geodesy {
 namespace {
 
-// A lambda inlined into the dispatch, as the fast paths are.
-#if defined(__GNUC__)
-#define KCOORD_INLINED_LAMBDA __attribute__((always_inline))
-#else
-#define KCOORD_INLINED_LAMBDA
-#endif
-
 // `text` copied to `to` when it fits before `room_end`: its end, else nullptr.
 char* CopyIfItFits(char* to, char* room_end, const std::string& text) {
   if (static_cast<std::size_t>(room_end - to) < text.size()) return nullptr;

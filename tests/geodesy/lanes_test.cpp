@@ -95,7 +95,7 @@ TEST(TmInverseLanes, LeaveToTmInverseWhatWouldShowAMessageFaultOrReachAPoleAndTo
   for (std::size_t first = 0; first < kCount; ++first) {
     std::array<GridCoordinate, kLanes> grid;
     for (std::size_t lane = 0; lane < kLanes; ++lane) grid[lane] = kMixed[(first + lane) % kCount].point;
-    for (LaneMask todo = 0; todo < (1u << kLanes); ++todo) {
+    for (LaneMask todo = 0; todo < LaneBit(kLanes); ++todo) {
       const GeographicCoordinate untouched{-7.5, -7.25};
       std::array<GeographicCoordinate, kLanes> geographic;
       geographic.fill(untouched);
@@ -106,14 +106,14 @@ TEST(TmInverseLanes, LeaveToTmInverseWhatWouldShowAMessageFaultOrReachAPoleAndTo
         SCOPED_TRACE(testing::Message() << name << " in lane " << lane << ", lanes to do " << todo);
         const Alone alone = TmInverseAlone(p, grid[lane]);
         const bool ordinary = alone.result && !alone.showed_a_message && std::fabs(alone.result->lat) < kPi / 2;
-        if (((todo >> lane) & 1u) == 0) {
+        if (!InLanes(todo, lane)) {
           EXPECT_TRUE(SameBits(geographic[lane].lon, untouched.lon) && SameBits(geographic[lane].lat, untouched.lat));
         } else if (ordinary) {
-          ASSERT_TRUE((done >> lane) & 1u);
+          ASSERT_TRUE(InLanes(done, lane));
           EXPECT_TRUE(SameBits(geographic[lane].lon, alone.result->lon) &&
                       SameBits(geographic[lane].lat, alone.result->lat));
         } else {
-          EXPECT_FALSE((done >> lane) & 1u);
+          EXPECT_FALSE(InLanes(done, lane));
         }
       }
     }

@@ -31,6 +31,12 @@ inline constexpr std::size_t kLanes = 4;
 /// A set of lanes, bit i for lane i.
 using LaneMask = unsigned;
 
+/// The set of lane `lane` alone.
+constexpr LaneMask LaneBit(std::size_t lane) { return LaneMask{1} << lane; }
+
+/// Whether lane `lane` is in `lanes`.
+constexpr bool InLanes(LaneMask lanes, std::size_t lane) { return (lanes & LaneBit(lane)) != 0; }
+
 /// TmInverse of the points `grid` holds in the lanes of `todo`, into
 /// `geographic`. Returns the lanes done, whose results are TmInverse's bit
 /// for bit; the lanes of `todo` not done are for TmInverse. The others are
