@@ -27,11 +27,11 @@
 
 namespace {
 
-struct Quiet : geodesy::MessageSink {
+struct Quiet : kcoord::geodesy::MessageSink {
   void Show(std::string_view) override {}
 };
 
-double ConvertAll(const std::vector<geodesy::GridCoordinate>& points) {
+double ConvertAll(const std::vector<kcoord::geodesy::GridCoordinate>& points) {
   using namespace geodesy;
   Quiet quiet;
   const TmParams& input = GridTm(kBessel, kTmCentral);
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1]);
   std::string line;
   std::getline(in, line);  // the header
-  std::vector<geodesy::GridCoordinate> points;
+  std::vector<kcoord::geodesy::GridCoordinate> points;
   while (std::getline(in, line)) {
     const std::size_t x_at = line.find(',') + 1;
     const std::size_t y_at = line.find(',', x_at) + 1;

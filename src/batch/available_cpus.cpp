@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 // The whole text of a small file; empty when it cannot be read.
@@ -120,4 +120,4 @@ unsigned AvailableCpus() {
   return std::max(1u, quota ? std::min(affinity, *quota) : affinity);
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

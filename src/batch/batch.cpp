@@ -1,6 +1,6 @@
 #include "kcoord/batch/batch.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 bool FillBatch(CsvReader& reader, Batch& batch) {
   batch.records.clear();
@@ -34,4 +34,4 @@ void ConvertBatch(RowConverter& converter, Batch& batch) {
       converter.ConvertRecords(batch.records, batch.output, batch.messages, batch.outside_area_lines);
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

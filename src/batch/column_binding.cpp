@@ -6,7 +6,7 @@
 #include "kcoord/batch/batch_error.hpp"
 #include "kcoord/batch/csv_writer.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 // The prefix of a bound column copied through with keep_input.
@@ -239,4 +239,4 @@ void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const Cs
   out += dialect.record_end();
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 // How long a converter waits awake for the reader's lock before it sleeps:
@@ -274,4 +274,4 @@ void ConvertRows(CsvReader& reader, const ColumnBinding& binding, const crs::Con
   RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, plan, options); }, jobs, write);
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

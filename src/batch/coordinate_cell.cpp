@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -178,4 +178,4 @@ std::optional<DmsBoxTexts> coordinate_cell_detail::ReadAngleText(std::string_vie
   return boxes;
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

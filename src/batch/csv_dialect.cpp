@@ -1,6 +1,6 @@
 #include "kcoord/batch/csv_dialect.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 std::optional<char> SeparatorNamed(std::string_view name) {
   if (name == "," || name == ";" || name == "\t") return name.front();
@@ -10,4 +10,4 @@ std::optional<char> SeparatorNamed(std::string_view name) {
 
 std::string SeparatorName(char separator) { return separator == '\t' ? "tab" : std::string(1, separator); }
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 // Whether `c` is text of the field it is in, quoted or not, rather than a
@@ -572,4 +572,4 @@ bool CsvReader::ReadRecordInto(Records& records) {
   }
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 bool NeedsQuotes(std::string_view field, char separator) {
@@ -53,4 +53,4 @@ void AppendCsvField(std::string& out, std::string_view field, char separator) {
   out += text.view();
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -10,7 +10,7 @@
 
 #include "kcoord/batch/batch_error.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 InputFile::InputFile(const std::string& path)
     : name_(path == "-" ? "standard input" : path), fd_(STDIN_FILENO), owned_(path != "-") {
@@ -46,4 +46,4 @@ std::size_t InputFile::Read(std::span<char> buffer) {
   }
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -11,7 +11,7 @@
 #include "kcoord/batch/batch_error.hpp"
 #include "kcoord/batch/output_target.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 // `what` and the reason of the last failed call.
@@ -197,4 +197,4 @@ void OutputFile::Commit() {
   replacement_->Commit();
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

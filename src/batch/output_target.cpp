@@ -13,7 +13,7 @@
 
 #include "kcoord/batch/batch_error.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 // As the kernel allows when it follows a path (MAXSYMLINKS).
@@ -102,4 +102,4 @@ OutputTarget ResolveOutputTarget(const std::string& name) {
   return {OutputTarget::Kind::kReplaced, -1, path, FileOwnership{info.st_mode & 07777, info.st_uid, info.st_gid}};
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -13,7 +13,7 @@
 
 #include "kcoord/batch/batch_error.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 constexpr int kAttempts = 100;
@@ -115,4 +115,4 @@ void ReplacementFile::Commit() {
   }
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -10,7 +10,7 @@
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 // Types `text` into `box`. A short text into a box that holds at least as
@@ -121,7 +121,7 @@ std::string RowConverter::NoPositionError(std::string_view lon_text, std::string
     return "no position on the earth: latitude " + std::string(lat_text) + "\u00b0 is beyond \u00b190\u00b0";
   }
   return "no position on the earth: longitude " + std::string(lon_text) + "\u00b0 is beyond \u00b1" +
-         geodesy::NumberText(kMaxLongitudeDegrees, ".") + "\u00b0";
+         numtext::NumberText(kMaxLongitudeDegrees, ".") + "\u00b0";
 }
 
 std::string RowConverter::RowError(const CsvRecords& records, std::size_t record, std::size_t fields) const {
@@ -448,4 +448,4 @@ std::uint64_t RowConverter::ConvertRecords(const CsvRecords& records, TextBuffer
   return failed;
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

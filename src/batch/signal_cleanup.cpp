@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 constexpr std::array<int, 3> kTerminationSignals{SIGINT, SIGTERM, SIGHUP};
@@ -68,4 +68,4 @@ void RemovedOnSignal::Release() {
   slot_ = kNoSlot;
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

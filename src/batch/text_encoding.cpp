@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 constexpr std::size_t kInputBufferSize = 1 << 16;
@@ -143,4 +143,4 @@ void Cp949Encoder::Append(std::string_view utf8, std::string& out) {
                       HexBytes(character.data(), character.size()) + ") cannot be written as CP949");
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

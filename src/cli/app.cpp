@@ -34,7 +34,7 @@
 #include "kcoord/crs/grid_notes.hpp"
 #include "kcoord/version.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 // A run stopped by an error of the command line, the input or the output.
@@ -416,4 +416,4 @@ int Run(int argc, const char* const* argv) {
   }
 }
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -18,7 +18,7 @@
 #include "kcoord/crs/explain.hpp"
 #include "printing.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 // The file lines a warning names before "...".
@@ -151,4 +151,4 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
   }
 }
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -1,3 +1,3 @@
 #include "kcoord/cli/app.hpp"
 
-int main(int argc, char** argv) { return cli::Run(argc, argv); }
+int main(int argc, char** argv) { return kcoord::cli::Run(argc, argv); }

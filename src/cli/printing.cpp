@@ -5,9 +5,9 @@
 #include "kcoord/geodesy/sexagesimal.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 
-std::string PlainNumber(double value) { return geodesy::NumberText(value, "."); }
+std::string PlainNumber(double value) { return numtext::NumberText(value, "."); }
 
 std::string DegreesWithSystemPi(double radians) { return PlainNumber(geodesy::RadiansToDegrees(radians)); }
 
@@ -19,4 +19,4 @@ void PrintNamedLine(std::FILE* out, std::string_view indent, int name_width, std
                static_cast<int>(name.size()), name.data(), static_cast<int>(text.size()), text.data());
 }
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace kcoord::cli {
 
 /// The general text of `value` with "." as the separator (15 significant
-/// digits, as geodesy::NumberText writes it).
+/// digits, as numtext::NumberText writes it).
 std::string PlainNumber(double value);
 
 /// The degrees of an angle of the tables, turned with the pi of every
@@ -25,4 +25,4 @@ std::string DegreesWithFullPi(double radians);
 void PrintNamedLine(std::FILE* out, std::string_view indent, int name_width, std::string_view name,
                     std::string_view text);
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 constexpr int kBarWidth = 30;
@@ -58,4 +58,4 @@ void ProgressBar::Clear() {
   shown_ = false;
 }
 
-}  // namespace cli
+}  // namespace kcoord::cli

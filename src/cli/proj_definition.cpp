@@ -6,7 +6,7 @@
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "printing.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 std::string Axes(const geodesy::Ellipsoid& ellipsoid) {
@@ -67,4 +67,4 @@ std::string NearestEpsg(batch::CoordinateSystem system) {
   return {};
 }
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -12,7 +12,7 @@
 #include "kcoord/crs/explain.hpp"
 #include "printing.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 using batch::BoxColumn;
@@ -109,4 +109,4 @@ int ConvertSinglePoint(const ConversionSides& sides, const std::vector<std::stri
   return 0;
 }
 
-}  // namespace cli
+}  // namespace kcoord::cli

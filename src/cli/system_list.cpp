@@ -13,7 +13,7 @@
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "printing.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 constexpr std::array<std::string_view, kEllipsoidNames.size()> kEllipsoidTitles{"Bessel 1841", "WGS84"};
@@ -114,4 +114,4 @@ void PrintSystemList(std::FILE* out) {
   PrintOfficialCrs(out);
 }
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace cli {
+namespace kcoord::cli {
 
 using batch::CoordinateSystem;
 
@@ -34,4 +34,4 @@ std::string CoordinateSystemName(CoordinateSystem system) {
   return name;
 }
 
-}  // namespace cli
+}  // namespace kcoord::cli

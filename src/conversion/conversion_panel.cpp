@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace conversion {
+namespace kcoord::conversion {
 namespace {
 
 template <typename Panel>
@@ -29,4 +29,4 @@ const std::string& FieldText(const ConversionPanel& panel, PanelField field) { r
 
 std::string& FieldText(ConversionPanel& panel, PanelField field) { return TextOf(panel, field); }
 
-}  // namespace conversion
+}  // namespace kcoord::conversion

@@ -22,7 +22,7 @@
 #include "kcoord/numtext/number_text.hpp"
 #include "kcoord/numtext/sexagesimal_text.hpp"
 
-namespace conversion {
+namespace kcoord::conversion {
 namespace {
 
 using geodesy::EllipsoidTable;
@@ -46,9 +46,9 @@ struct UnreadableField {
 };
 
 // Out of line, so that what reads a number stays small: texts rarely fail.
-[[noreturn, gnu::cold]] void ThrowUnreadable(geodesy::NumberParse::Status status, PanelField field,
+[[noreturn, gnu::cold]] void ThrowUnreadable(numtext::NumberParse::Status status, PanelField field,
                                              std::string_view text) {
-  const auto kind = status == geodesy::NumberParse::Status::kOutOfRange ? ConversionFailure::Kind::kOutOfRange
+  const auto kind = status == numtext::NumberParse::Status::kOutOfRange ? ConversionFailure::Kind::kOutOfRange
                                                                         : ConversionFailure::Kind::kNotANumber;
   throw UnreadableField{{kind, field, std::string(text), {}}};
 }
@@ -56,7 +56,7 @@ struct UnreadableField {
 inline double ReadNumber(std::string_view text, PanelField field, const Platform& platform) {
   // What the "0" an empty box is given reads as.
   if (text.empty()) return 0.0;
-  const geodesy::NumberParse parsed = geodesy::ParseNumber(text, platform.decimal_separator);
+  const numtext::NumberParse parsed = numtext::ParseNumber(text, platform.decimal_separator);
   if (!parsed.ok()) ThrowUnreadable(parsed.status, field, text);
   return parsed.value;
 }
@@ -87,8 +87,8 @@ double Read(const InputTexts& texts, const Platform& platform) {
       typed.x = geodesy::DmsToDegrees(lon_d, lon_m, lon_s);
       typed.y = geodesy::DmsToDegrees(lat_d, lat_m, lat_s);
       if (echo != nullptr) {
-        BoxText(*echo, box::kInputLon) = geodesy::NumberText(typed.x, platform.decimal_separator);
-        BoxText(*echo, box::kInputLat) = geodesy::NumberText(typed.y, platform.decimal_separator);
+        BoxText(*echo, box::kInputLon) = numtext::NumberText(typed.x, platform.decimal_separator);
+        BoxText(*echo, box::kInputLat) = numtext::NumberText(typed.y, platform.decimal_separator);
       }
     } else {
       typed.y = Read<box::kInputY>(texts, platform);
@@ -179,8 +179,8 @@ std::optional<ConversionFailure> ReadPanelPoint(ConversionPanel& panel, const Se
 // split by put.Split(degrees).
 template <typename Put>
 [[gnu::always_inline]] inline void PutTexts(const OutputPoint& point, Put& put) {
-  geodesy::SplitAngle lon = put.Split(point.lon_degrees);
-  geodesy::SplitAngle lat = put.Split(point.lat_degrees);
+  numtext::SplitAngle lon = put.Split(point.lon_degrees);
+  numtext::SplitAngle lat = put.Split(point.lat_degrees);
   if (point.grid) {
     put.Fixed(point.grid->x, kMetresDecimals);
     put.Fixed(point.grid->y, kMetresDecimals);
@@ -204,11 +204,11 @@ struct TextsPut {
   OutputTexts& texts;
   std::string_view separator;
   std::size_t next = 0;
-  void Fixed(double value, int decimals) { texts[next++] = geodesy::FormatFixed(value, decimals, separator); }
-  void General(double value) { texts[next++] = geodesy::NumberText(value, separator); }
+  void Fixed(double value, int decimals) { texts[next++] = numtext::FormatFixed(value, decimals, separator); }
+  void General(double value) { texts[next++] = numtext::NumberText(value, separator); }
   void Whole(std::int16_t value) { texts[next++] = std::to_string(value); }
-  geodesy::SplitAngle Split(double degrees) const { return geodesy::SplitDms(degrees, separator); }
-  void Seconds(geodesy::SplitAngle& split) { texts[next++] = std::move(split.seconds_text); }
+  numtext::SplitAngle Split(double degrees) const { return numtext::SplitDms(degrees, separator); }
+  void Seconds(numtext::SplitAngle& split) { texts[next++] = std::move(split.seconds_text); }
   void Empty() { ++next; }
 };
 
@@ -225,18 +225,18 @@ struct WrittenPut {
     if (to != nullptr) *to++ = field_end;
   }
   void Fixed(double value, int decimals) {
-    if (to != nullptr) End(geodesy::WriteFormatFixed(to, room_end, value, decimals, separator));
+    if (to != nullptr) End(numtext::WriteFormatFixed(to, room_end, value, decimals, separator));
   }
   void General(double value) {
-    if (to != nullptr) End(geodesy::WriteNumberText(to, room_end, value, separator));
+    if (to != nullptr) End(numtext::WriteNumberText(to, room_end, value, separator));
   }
   void Whole(std::int16_t value) {
     if (to == nullptr) return;
     const std::to_chars_result written = std::to_chars(to, room_end, value);
     End(written.ec == std::errc() ? written.ptr : nullptr);
   }
-  geodesy::SplitAngle Split(double degrees) const { return geodesy::SplitDmsWithoutText(degrees, separator); }
-  void Seconds(const geodesy::SplitAngle& split) { Fixed(split.seconds, geodesy::kSecondsDecimals); }
+  numtext::SplitAngle Split(double degrees) const { return numtext::SplitDmsWithoutText(degrees, separator); }
+  void Seconds(const numtext::SplitAngle& split) { Fixed(split.seconds, numtext::kSecondsDecimals); }
   void Empty() {
     if (to != nullptr) End(to);
   }
@@ -433,4 +433,4 @@ ShownAngles ShowResult(ConversionPanel& panel, double longitude, double latitude
   return shown;
 }
 
-}  // namespace conversion
+}  // namespace kcoord::conversion

@@ -3,7 +3,7 @@
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 using conversion::ConversionFailure;
@@ -62,4 +62,4 @@ std::string BatchConverter::Write(std::size_t point, conversion::ConversionPanel
   return {};
 }
 
-}  // namespace crs
+}  // namespace kcoord::crs

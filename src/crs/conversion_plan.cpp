@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 // The EPSG code PROJ's step starts or ends at on this side.
@@ -32,4 +32,4 @@ bool ConversionPlan::input_geographic() const { return Geographic(from_, step_.s
 
 bool ConversionPlan::output_geographic() const { return Geographic(to_, step_.target); }
 
-}  // namespace crs
+}  // namespace kcoord::crs

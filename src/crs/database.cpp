@@ -9,7 +9,7 @@
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/system.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 using detail::PjPtr;
@@ -193,4 +193,4 @@ const AreaOfUse& Database::KoreaArea() {
   return *impl_->korea_area;
 }
 
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -6,7 +6,7 @@
 #include "kcoord/crs/database.hpp"
 #include "proj_handles.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 
 struct Database::Impl {
   detail::ProjContext context;
@@ -19,4 +19,4 @@ struct Database::Impl {
   detail::PjPtr CreateCrs(int code);
 };
 
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -4,10 +4,10 @@
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
-std::string Number(double value) { return geodesy::NumberText(value, "."); }
+std::string Number(double value) { return numtext::NumberText(value, "."); }
 
 std::string Named(const CrsInfo& crs) { return EpsgName(crs.code) + " (" + crs.name + ")"; }
 
@@ -126,4 +126,4 @@ std::optional<std::string> BallparkWarning(const ConversionPlan& plan) {
          "\" may be off by metres or more";
 }
 
-}  // namespace crs
+}  // namespace kcoord::crs

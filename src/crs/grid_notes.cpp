@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace crs {
+namespace kcoord::crs {
 
 std::optional<GridNote> FindGridNote(CalculatorSystem system) {
   const auto found = std::find_if(kGridNotes.begin(), kGridNotes.end(),
@@ -19,4 +19,4 @@ std::string GridNoteText(const GridNote& note) {
          " m apart in the two across South Korea";
 }
 
-}  // namespace crs
+}  // namespace kcoord::crs

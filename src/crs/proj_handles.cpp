@@ -1,6 +1,6 @@
 #include "proj_handles.hpp"
 
-namespace crs::detail {
+namespace kcoord::crs::detail {
 
 ProjContext::ProjContext() : context_(Proj().proj_context_create()) {
   Proj().proj_log_func(context_, this, &ProjContext::Log);
@@ -12,4 +12,4 @@ void ProjContext::Log(void* self, int level, const char* message) {
   if (level <= PJ_LOG_ERROR && message != nullptr) static_cast<ProjContext*>(self)->last_message_ = message;
 }
 
-}  // namespace crs::detail
+}  // namespace kcoord::crs::detail

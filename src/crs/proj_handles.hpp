@@ -7,7 +7,7 @@
 
 #include "proj_library.hpp"
 
-namespace crs::detail {
+namespace kcoord::crs::detail {
 
 struct PjDeleter {
   void operator()(PJ* pj) const { Proj().proj_destroy(pj); }
@@ -37,4 +37,4 @@ class ProjContext {
   std::string last_message_;
 };
 
-}  // namespace crs::detail
+}  // namespace kcoord::crs::detail

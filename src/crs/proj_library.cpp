@@ -6,7 +6,7 @@
 
 #include "kcoord/crs/crs_error.hpp"
 
-namespace crs::detail {
+namespace kcoord::crs::detail {
 namespace {
 
 std::string DlError() {
@@ -50,4 +50,4 @@ const ProjLibrary& Proj() {
   return functions;
 }
 
-}  // namespace crs::detail
+}  // namespace kcoord::crs::detail

@@ -8,7 +8,7 @@
 #include <proj_experimental.h>
 #include <sqlite3.h>
 
-namespace crs::detail {
+namespace kcoord::crs::detail {
 
 // Every PROJ function this layer calls.
 #define KCOORD_PROJ_FUNCTIONS(X)                                     \
@@ -84,4 +84,4 @@ ProjLibrary LoadProjLibrary(const char* file);
 /// the next call.
 const ProjLibrary& Proj();
 
-}  // namespace crs::detail
+}  // namespace kcoord::crs::detail

@@ -6,7 +6,7 @@
 #include "kcoord/crs/system.hpp"
 #include "proj_handles.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 using detail::PjPtr;
@@ -106,4 +106,4 @@ void ProjStep::Transform(StepPoints& points) {
   }
 }
 
-}  // namespace crs
+}  // namespace kcoord::crs

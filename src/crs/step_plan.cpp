@@ -6,7 +6,7 @@
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/system.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 using detail::PjPtr;
@@ -154,4 +154,4 @@ StepPlan PlanStep(Database& database, int source_code, int target_code) {
   return plan;
 }
 
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -5,7 +5,7 @@
 
 #include "kcoord/crs/crs_error.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 constexpr std::string_view kEpsgPrefix = "epsg:";
@@ -36,4 +36,4 @@ std::optional<EpsgCode> ParseEpsgName(std::string_view text) {
 
 std::string EpsgName(int code) { return "EPSG:" + std::to_string(code); }
 
-}  // namespace crs
+}  // namespace kcoord::crs

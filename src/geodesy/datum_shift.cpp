@@ -8,7 +8,7 @@
 
 #include "kcoord/geodesy/reference_tables.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 using ShiftTable = std::array<std::array<std::optional<MolodenskyParams>, EllipsoidTable::kRows>, EllipsoidTable::kRows>;
@@ -49,4 +49,4 @@ const MolodenskyParams* DatumShift(int input_index, int output_index) {
   return shift ? &*shift : nullptr;
 }
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

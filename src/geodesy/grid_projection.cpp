@@ -6,7 +6,7 @@
 
 #include "kcoord/geodesy/reference_tables.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 constexpr int kGridRows = GridSystemTable::kLastRow - GridSystemTable::kFirstRow + 1;
@@ -55,4 +55,4 @@ const TmParams& GridTm(int ellipsoid_index, int system_index) {
                 [static_cast<std::size_t>(system_index - GridSystemTable::kFirstRow)];
 }
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

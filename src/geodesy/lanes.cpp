@@ -4,7 +4,7 @@
 
 #include "series.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 // The lanes of `todo` whose every step was finite.
@@ -67,4 +67,4 @@ LaneMask TmInverseLanes(const TmParams& p, LaneMask todo, const std::array<GridC
   return FiniteLanes(below_pole, checks);
 }
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

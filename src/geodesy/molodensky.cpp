@@ -4,7 +4,7 @@
 
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 std::optional<ShiftVector> ShiftVectorFor(std::int16_t input_index, std::int16_t output_index) {
   const auto d = static_cast<std::int16_t>(input_index - output_index);
@@ -63,4 +63,4 @@ GeodeticPosition MolodenskyShift(double a, double b, double lat, double lon, dou
   return MolodenskyShift(SetupMolodensky(a, b, a_out, b_out, shift), lat, lon, height);
 }
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 constexpr std::array<Ellipsoid, EllipsoidTable::kRows> kEllipsoids{{
@@ -38,4 +38,4 @@ const GridSystem& GridSystemTable::Row(int row) {
   return kGridSystems[static_cast<std::size_t>(row - kFirstRow)];
 }
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

@@ -15,7 +15,7 @@
 #include "kcoord/geodesy/constants.hpp"
 #include "kcoord/geodesy/transverse_mercator.hpp"
 
-namespace geodesy::series {
+namespace kcoord::geodesy::series {
 
 // The footpoint latitude has settled when a pass corrects it by no more
 // than this (rad); the seventh pass (number 6) is the last.
@@ -108,4 +108,4 @@ inline GeographicCoordinate InverseSeries(const TmParams& p, double x_reduced, d
   return {check(lon, "TmInverse: longitude"), check(lat, "TmInverse: latitude")};
 }
 
-}  // namespace geodesy::series
+}  // namespace kcoord::geodesy::series

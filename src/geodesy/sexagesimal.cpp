@@ -5,7 +5,7 @@
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/geodesy/constants.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 double DmsToDegrees(double degrees, double minutes, double seconds) {
   return Checked((degrees + minutes / 60.0) + seconds / 3600.0, "DmsToDegrees");
@@ -15,4 +15,4 @@ double DegreesToRadians(double degrees) { return Checked((degrees * kPi) / 180.0
 
 double RadiansToDegrees(double radians) { return Checked((radians * 180.0) / kPi, "RadiansToDegrees"); }
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

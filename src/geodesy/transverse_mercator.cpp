@@ -5,7 +5,7 @@
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "series.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 constexpr double kSphereLimit = 0.00001;
@@ -101,4 +101,4 @@ GeographicCoordinate TmInverse(const TmParams& p, double x, double y, MessageSin
   return series::InverseSeries(p, start.x_reduced, phi1, std::sin(phi1), std::cos(phi1), std::tan(phi1), check);
 }
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

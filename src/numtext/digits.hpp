@@ -19,7 +19,7 @@
 
 #include "fast_paths.hpp"
 
-namespace numtext::fast {
+namespace kcoord::numtext::fast {
 
 /// 10^0 to 10^19: every power of ten below 2^64.
 inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
@@ -171,4 +171,4 @@ KCOORD_ALWAYS_INLINE char* WriteText(char* to, char* room_end, const DecimalPart
   return end;
 }
 
-}  // namespace numtext::fast
+}  // namespace kcoord::numtext::fast

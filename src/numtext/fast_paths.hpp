@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace numtext::fast {
+namespace kcoord::numtext::fast {
 
 #if defined(__SIZEOF_INT128__)
 __extension__ using Uint128 = unsigned __int128;
@@ -62,4 +62,4 @@ inline std::uint64_t Mantissa(std::uint64_t bits) { return (bits & (kLeadingBit 
 /// one takes the reference.
 inline constexpr std::size_t kMaxInlineSeparatorBytes = 16;
 
-}  // namespace numtext::fast
+}  // namespace kcoord::numtext::fast

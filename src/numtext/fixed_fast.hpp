@@ -14,7 +14,7 @@
 #include "digits.hpp"
 #include "fast_paths.hpp"
 
-namespace numtext::fast {
+namespace kcoord::numtext::fast {
 
 /// True when FixedText takes `value` and `decimal_separator`: zero, and
 /// magnitudes from 2^-11 up to (not including) 2^52, whose binary fraction
@@ -28,7 +28,7 @@ inline bool TakesFixed(double value, std::string_view decimal_separator) {
 
 #if defined(__SIZEOF_INT128__)
 
-/// The parts of geodesy::FormatFixed(value, kDecimals, decimal_separator),
+/// The parts of numtext::FormatFixed(value, kDecimals, decimal_separator),
 /// for a decimal count fixed at compile time (so that the unit, the scaling
 /// and the layout are constants) where TakesFixed(value, decimal_separator).
 /// Inlined into the dispatch: 1.1 % fewer instructions per row on the grid run and 1.5 %
@@ -66,4 +66,4 @@ KCOORD_ALWAYS_INLINE std::string FixedText(double value, std::string_view decima
 
 #endif
 
-}  // namespace numtext::fast
+}  // namespace kcoord::numtext::fast

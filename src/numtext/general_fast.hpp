@@ -17,7 +17,7 @@
 #include "digits.hpp"
 #include "fast_paths.hpp"
 
-namespace numtext::fast {
+namespace kcoord::numtext::fast {
 
 /// From here on the 15 significant digits round to 1E+15 or more.
 inline constexpr double kGeneralMagnitudeLimit = 999999999999999.5;
@@ -80,7 +80,7 @@ inline Significand RoundSignificant(double magnitude) {
   return {digits, exponent};
 }
 
-/// The parts of geodesy::NumberText(value, decimal_separator) where
+/// The parts of numtext::NumberText(value, decimal_separator) where
 /// TakesGeneral(value, decimal_separator). Inlined into the dispatch, as
 /// FixedParts.
 KCOORD_ALWAYS_INLINE DecimalParts GeneralParts(double value) {
@@ -119,4 +119,4 @@ KCOORD_ALWAYS_INLINE std::string GeneralText(double value, std::string_view deci
 
 #endif
 
-}  // namespace numtext::fast
+}  // namespace kcoord::numtext::fast

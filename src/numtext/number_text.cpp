@@ -12,7 +12,7 @@
 #include "kcoord/numtext/number_text_reference.hpp"
 #include "parse_fast.hpp"
 
-namespace geodesy {
+namespace kcoord::numtext {
 namespace {
 
 // `text` copied to `to` when it fits before `room_end`: its end, else nullptr.
@@ -94,4 +94,4 @@ NumberParse ParseNumber(std::string_view text, std::string_view decimal_separato
   return numtext::reference::ParseNumber(text, decimal_separator);
 }
 
-}  // namespace geodesy
+}  // namespace kcoord::numtext

@@ -11,10 +11,10 @@
 
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 
-namespace numtext::reference {
+namespace kcoord::numtext::reference {
 namespace {
 
-using geodesy::NumberParse;
+using numtext::NumberParse;
 
 constexpr int kMaxFixedDecimals = 20;
 constexpr std::size_t kSignificantDigits = 15;
@@ -221,4 +221,4 @@ NumberParse ParseNumber(std::string_view text, std::string_view decimal_separato
                  exponent - static_cast<long long>(fraction.size()));
 }
 
-}  // namespace numtext::reference
+}  // namespace kcoord::numtext::reference

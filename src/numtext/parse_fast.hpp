@@ -9,7 +9,7 @@
 
 #include "digits.hpp"
 
-namespace numtext::fast {
+namespace kcoord::numtext::fast {
 
 /// At most this many digits make a whole number below 2^53, exact in a double.
 inline constexpr int kMaxShortDecimalDigits = 15;
@@ -64,4 +64,4 @@ inline std::optional<double> ReadShortDecimal(std::string_view text, char separa
   return negative ? -value : value;
 }
 
-}  // namespace numtext::fast
+}  // namespace kcoord::numtext::fast

@@ -7,7 +7,7 @@
 #include "fixed_fast.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
-namespace geodesy {
+namespace kcoord::numtext {
 namespace {
 
 // A text of FormatFixed reads back as 60 or more exactly when its whole part
@@ -86,4 +86,4 @@ SplitAngle SplitDmsWithoutText(double degrees, std::string_view decimal_separato
   return Split<false>(degrees, decimal_separator);
 }
 
-}  // namespace geodesy
+}  // namespace kcoord::numtext

@@ -5,7 +5,7 @@
 #include "kcoord/ui/captions.hpp"
 #include "kcoord/ui/qt_text.hpp"
 
-namespace ui {
+namespace kcoord::ui {
 
 QString ApplicationTitle() { return ToQString(kWindowCaption) + ToQString(kCredit); }
 
@@ -16,4 +16,4 @@ void ShowErrorBox(QWidget* parent, const QString& text) {
   box.exec();
 }
 
-}  // namespace ui
+}  // namespace kcoord::ui

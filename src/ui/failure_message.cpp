@@ -3,7 +3,7 @@
 #include "kcoord/ui/form_layout.hpp"
 #include "kcoord/ui/qt_text.hpp"
 
-namespace ui {
+namespace kcoord::ui {
 
 QString FailureMessage(const conversion::ConversionFailure& failure) {
   const QString reason = ToQString(failure.Reason());
@@ -12,4 +12,4 @@ QString FailureMessage(const conversion::ConversionFailure& failure) {
   return QStringLiteral("%1: %2.").arg(ToQString(CaptionsOver(box)), reason);
 }
 
-}  // namespace ui
+}  // namespace kcoord::ui

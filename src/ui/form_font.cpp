@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace ui {
+namespace kcoord::ui {
 namespace {
 
 constexpr double kPointSize = 9.75;
@@ -24,4 +24,4 @@ QFont FormFont() {
   return font;
 }
 
-}  // namespace ui
+}  // namespace kcoord::ui

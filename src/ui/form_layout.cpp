@@ -5,7 +5,7 @@
 
 #include "kcoord/ui/captions.hpp"
 
-namespace ui {
+namespace kcoord::ui {
 namespace {
 
 using enum ControlKind;
@@ -145,4 +145,4 @@ std::string AccessibleName(const ControlDesign& control) {
 
 std::span<const std::string_view> FocusOrder() { return kFocusOrder; }
 
-}  // namespace ui
+}  // namespace kcoord::ui

@@ -21,7 +21,7 @@
 #include "kcoord/ui/overflow_line_edit.hpp"
 #include "kcoord/ui/qt_text.hpp"
 
-namespace ui {
+namespace kcoord::ui {
 namespace {
 
 using conversion::PanelField;
@@ -240,4 +240,4 @@ void frmMain::ReportFailure(const conversion::ConversionFailure& failure) {
   if (failure.field) TextBox(*failure.field)->setFocus();
 }
 
-}  // namespace ui
+}  // namespace kcoord::ui

@@ -69,7 +69,7 @@ int main(int argc, char* argv[]) {
   // The desktop entry's name: Wayland compositors find the window's icon by it.
   QGuiApplication::setDesktopFileName(QStringLiteral("kcoord-gui"));
   QApplication app(argc, argv);
-  ui::frmMain window;
+  kcoord::ui::frmMain window;
   window.show();
   return app.exec();
 }

@@ -7,7 +7,7 @@
 #include <QTextDocument>
 #include <cmath>
 
-namespace ui {
+namespace kcoord::ui {
 namespace {
 
 // QLineEdit keeps this many pixels free on either side of its text.
@@ -52,4 +52,4 @@ void OverflowLineEdit::UpdateToolTip() {
   setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text);
 }
 
-}  // namespace ui
+}  // namespace kcoord::ui

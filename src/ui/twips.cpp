@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace ui {
+namespace kcoord::ui {
 namespace {
 
 int EdgeToPixels(int twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch)); }
@@ -24,4 +24,4 @@ QRect TwipsToPixelsIn(TwipsRect rect, QPoint container_origin, LogicalDpi dpi) {
   return absolute.translated(-origin.topLeft());
 }
 
-}  // namespace ui
+}  // namespace kcoord::ui

@@ -13,7 +13,7 @@
 #include "first_cpu_only.hpp"
 #include "scratch_folder.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 struct QuotaCase {
@@ -109,4 +109,4 @@ TEST(AvailableCpus, AreNoMoreThanTheAffinityMaskAndTheQuotaAllow) {
 }
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -8,7 +8,7 @@
 #include "kcoord/batch/batch_error.hpp"
 #include "kcoord/batch/column_binding.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 using Header = std::vector<std::string_view>;
@@ -210,4 +210,4 @@ TEST(AppendOutputHeader, WritesTheDialectOfTheInput) {
 }
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

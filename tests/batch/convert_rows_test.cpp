@@ -14,7 +14,7 @@
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "csv_text.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 using testing_support::ReadFrom;
@@ -143,4 +143,4 @@ std::string JobsName(const testing::TestParamInfo<unsigned>& jobs) {
 INSTANTIATE_TEST_SUITE_P(Jobs, ConvertRowsTest, testing::Values(1u, 2u, 5u, 16u), JobsName);
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

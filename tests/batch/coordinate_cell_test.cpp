@@ -18,7 +18,7 @@
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "no_messages.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 // The output boxes of a geographic input, Bessel to WGS84 UTM 52: the
@@ -221,4 +221,4 @@ TEST(WithDecimalPoint, MakesTheOneDecimalCommaAPointWhereCommasAreMarks) {
 }
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -14,7 +14,7 @@
 #include "kcoord/batch/text_buffer.hpp"
 #include "csv_text.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 using testing_support::Fields;
@@ -669,4 +669,4 @@ TEST(CsvWriter, WhatItWritesReadsBackUnchanged) {
 }
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -15,7 +15,7 @@
 #include "kcoord/batch/csv_reader.hpp"
 #include "kcoord/batch/csv_records.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// "{ellipsoid 0, system 2}", for the messages of failed tests.
 inline void PrintTo(const CoordinateSystem& system, std::ostream* out) {
@@ -73,4 +73,4 @@ inline std::vector<std::vector<std::string>> Fields(const CsvRecords& records) {
 inline std::vector<std::vector<std::string>> ParseCsv(std::string_view text) { return Fields(ReadRecords(text)); }
 
 }  // namespace testing_support
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -9,7 +9,7 @@
 
 #include "case_name.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 struct PlaceCase {
@@ -64,4 +64,4 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseName());
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

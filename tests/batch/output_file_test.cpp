@@ -18,7 +18,7 @@
 #include "kcoord/batch/output_file.hpp"
 #include "scratch_folder.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 class OutputFileTest : public test_support::ScratchFolderTest {
@@ -125,4 +125,4 @@ TEST_F(OutputFileTest, AFailedWriteOfTheWritingThreadFailsTheRun) {
 }
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

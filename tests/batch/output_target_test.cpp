@@ -17,7 +17,7 @@
 #include "kcoord/batch/output_target.hpp"
 #include "scratch_folder.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 using Kind = OutputTarget::Kind;
@@ -201,4 +201,4 @@ TEST(FolderOf, IsTheFolderOfTheName) {
 }
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -13,7 +13,7 @@
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "csv_text.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 using testing_support::ParseCsv;
@@ -117,4 +117,4 @@ TEST_F(ThroughAPlan, ABatchGivesWhatEachRowAloneGives) {
 }
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

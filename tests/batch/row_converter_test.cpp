@@ -15,7 +15,7 @@
 #include "csv_text.hpp"
 #include "no_messages.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 using testing_support::Fields;
@@ -357,9 +357,9 @@ TEST(RowConverter, WritesTheRowsInTheDialectOfTheFile) {
 }
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 // What a converter writes for every record after the header of `csv`.
@@ -474,4 +474,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace batch {
+namespace kcoord::batch {
 namespace {
 
 // "점,이름\r\nBM-01,서울 시청 37°\r\n" in CP949 and in UTF-8.
@@ -175,4 +175,4 @@ TEST(Cp949Encoder, NamesACharacterItCannotWriteAndAppendsNothing) {
 }
 
 }  // namespace
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -18,7 +18,7 @@
 #include "first_cpu_only.hpp"
 #include "kcoord_process.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 using batch::testing_support::ParseCsv;
@@ -395,4 +395,4 @@ TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -17,7 +17,7 @@
 #include "korea_points.hpp"
 #include "proj_oracle.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 using batch::testing_support::ParseCsv;
@@ -30,8 +30,8 @@ using Rows = std::vector<std::vector<std::string>>;
 // The columns of an output row without copied columns: x y z lon lat ... error.
 enum Column { kX, kY, kZ, kLon, kLat, kError = 11 };
 
-std::string Metres(double value) { return geodesy::FormatFixed(value, 4, "."); }
-std::string Degrees(double value) { return geodesy::FormatFixed(value, 10, "."); }
+std::string Metres(double value) { return numtext::FormatFixed(value, 4, "."); }
+std::string Degrees(double value) { return numtext::FormatFixed(value, 10, "."); }
 
 class EpsgEndToEnd : public KcoordTest {
  protected:
@@ -243,4 +243,4 @@ TEST_F(EpsgEndToEnd, ListNamesTheOfficialKoreanCrsAsPROJsDatabaseDoes) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -27,7 +27,7 @@
 #include "csv_text.hpp"
 #include "kcoord_process.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -658,4 +658,4 @@ TEST_P(Flushes, TheFileThenTheRenameThenTheFolder) {
 INSTANTIATE_TEST_SUITE_P(Hardening, Flushes, testing::ValuesIn(kFlushCases), test_support::CaseName());
 
 }  // namespace
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -17,7 +17,7 @@
 
 #include "scratch_folder.hpp"
 
-namespace cli::testing_support {
+namespace kcoord::cli::testing_support {
 
 struct ProcessResult {
   int status = -1;  ///< exit status, or -1 when it did not exit normally
@@ -114,4 +114,4 @@ class KcoordTest : public test_support::ScratchFolderTest {
 
 };
 
-}  // namespace cli::testing_support
+}  // namespace kcoord::cli::testing_support

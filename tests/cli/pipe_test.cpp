@@ -16,7 +16,7 @@
 
 #include "kcoord_process.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 using testing_support::KcoordTest;
@@ -177,4 +177,4 @@ INSTANTIATE_TEST_SUITE_P(Jobs, Filter, testing::Values("1", "4"),
                          });
 
 }  // namespace
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -3,7 +3,7 @@
 
 #include "kcoord/cli/progress_bar.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 TEST(ProgressLine, ShowsTheBarWhenTheSizeIsKnownAndTheRowsAlways) {
@@ -14,4 +14,4 @@ TEST(ProgressLine, ShowsTheBarWhenTheSizeIsKnownAndTheRowsAlways) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace kcoord::cli

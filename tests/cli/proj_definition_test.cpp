@@ -17,7 +17,7 @@
 #include "kcoord/numtext/number_text.hpp"
 #include "no_messages.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 constexpr double kToleranceMetres = 1e-3;
@@ -38,15 +38,15 @@ conversion::ConversionPanel Pipeline(Point point, CoordinateSystem from, Coordin
   conversion::ConversionPanel panel;
   panel.cboEllips = {from.ellipsoid, to.ellipsoid};
   panel.cboSystem = {from.system, to.system};
-  panel.txtdms[0] = geodesy::NumberText(point.lon, ".");
-  panel.txtdms[3] = geodesy::NumberText(point.lat, ".");
-  panel.txtco[2] = geodesy::NumberText(point.height, ".");
+  panel.txtdms[0] = numtext::NumberText(point.lon, ".");
+  panel.txtdms[3] = numtext::NumberText(point.lat, ".");
+  panel.txtco[2] = numtext::NumberText(point.height, ".");
   test_support::NoMessages sink;
   EXPECT_FALSE(conversion::cmdtrans_Click(panel, {".", sink}).has_value());
   return panel;
 }
 
-double Number(const std::string& text) { return geodesy::ParseNumber(text, ".").value; }
+double Number(const std::string& text) { return numtext::ParseNumber(text, ".").value; }
 
 using Operation = std::unique_ptr<PJ, decltype(&proj_destroy)>;
 
@@ -120,4 +120,4 @@ TEST(CoordinateSystemNames, ReadAndWriteTheListOrder) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -21,7 +21,7 @@
 #include "kcoord_process.hpp"
 #include "no_messages.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 using testing_support::KcoordTest;
@@ -386,4 +386,4 @@ TEST_F(KcoordTest, TwoRunsGiveWhatOneRunGivesAndAFailedRowStaysFailed) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace kcoord::cli

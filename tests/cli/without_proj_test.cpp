@@ -13,7 +13,7 @@
 #include "case_name.hpp"
 #include "kcoord_process.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 namespace {
 
 using testing::HasSubstr;
@@ -94,4 +94,4 @@ TEST_F(WithoutProj, TheListShowsTheCalculatorsSystemsAndWhyTheOfficialCrsAreMiss
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -18,7 +18,7 @@
 #include "case_name.hpp"
 #include "recording_sink.hpp"
 
-namespace conversion {
+namespace kcoord::conversion {
 namespace {
 
 using test_support::RecordingSink;
@@ -601,4 +601,4 @@ TEST(BoxSlots, AreThePositionsInTheirListsAndRejectEveryOtherBox) {
   EXPECT_THROW(OutputSlot(box::kInputLat), std::out_of_range);
 }
 
-}  // namespace conversion
+}  // namespace kcoord::conversion

@@ -18,7 +18,7 @@
 #include "proj_oracle.hpp"
 #include "recording_sink.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 namespace box = conversion::box;
@@ -39,8 +39,8 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown) {
              << shown.lat << ", error \"" << shown.error << "\"";
 }
 
-std::string Metres(double value) { return geodesy::FormatFixed(value, 4, "."); }
-std::string Degrees(double value) { return geodesy::FormatFixed(value, 10, "."); }
+std::string Metres(double value) { return numtext::FormatFixed(value, 4, "."); }
+std::string Degrees(double value) { return numtext::FormatFixed(value, 10, "."); }
 
 // Exactly the double, as a cell would hold it.
 std::string Exact(double value) {
@@ -126,8 +126,8 @@ TEST_F(MixedBatch, AGeographicEpsgOutputShowsNoGridAndTheAngleSplit) {
       Convert(EpsgCode{5179}, EpsgCode{4326}, {{"953841.0644", "1952035.6113", "7"}}, false);
   const PJ_COORD out = oracle.Transform(5179, 4326, 953841.0644, 1952035.6113, 7);
   EXPECT_EQ(shown[0], (Shown{"", "", Metres(out.xyz.z), Degrees(out.xyz.x), Degrees(out.xyz.y), ""}));
-  const geodesy::SplitAngle lat = geodesy::SplitDms(out.xyz.y, ".");
-  EXPECT_EQ(last_dms[3], geodesy::NumberText(lat.degrees, "."));
+  const numtext::SplitAngle lat = numtext::SplitDms(out.xyz.y, ".");
+  EXPECT_EQ(last_dms[3], numtext::NumberText(lat.degrees, "."));
   EXPECT_EQ(last_dms[4], std::to_string(lat.minutes));
   EXPECT_EQ(last_dms[5], lat.seconds_text);
 }
@@ -200,4 +200,4 @@ TEST_F(MixedBatch, ACalculatorEllipsoidIsItsDatumWithoutTheCalculatorsShift) {
 }
 
 }  // namespace
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -12,7 +12,7 @@
 #include "case_name.hpp"
 #include "proj_oracle.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 std::string NameInProj(const crs_test::ProjOracle& oracle, int code) {
@@ -128,4 +128,4 @@ TEST(Database, WithoutPROJsDatabaseSaysSoInOneLine) {
 }
 
 }  // namespace
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -10,7 +10,7 @@
 #include "korea_points.hpp"
 #include "proj_oracle.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 using testing::HasSubstr;
@@ -77,4 +77,4 @@ TEST_F(Explanation, FlagsABallparkOperation) {
 }
 
 }  // namespace
-}  // namespace crs
+}  // namespace kcoord::crs

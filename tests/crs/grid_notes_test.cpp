@@ -14,7 +14,7 @@
 #include "proj_oracle.hpp"
 #include "recording_sink.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 
 void PrintTo(const GridNote& note, std::ostream* out) { *out << "near EPSG " << note.nearest_code; }
 
@@ -72,4 +72,4 @@ TEST(GridNotes, LeaveTheOtherSystemsAlone) {
 }
 
 }  // namespace
-}  // namespace crs
+}  // namespace kcoord::crs

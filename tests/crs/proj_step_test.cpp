@@ -15,7 +15,7 @@
 #include "korea_points.hpp"
 #include "proj_oracle.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 using crs_test::kKoreanPlaces;
@@ -164,4 +164,4 @@ TEST(ProjStep, ManyThreadsEachWithItsOwnStepGiveTheSameBits) {
 }
 
 }  // namespace
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -9,7 +9,7 @@
 
 #include "case_name.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 namespace {
 
 struct NameCase {
@@ -57,4 +57,4 @@ TEST(CalculatorDatums, AreKorean1985ForBesselAndWgs84ForWgs84) {
 }
 
 }  // namespace
-}  // namespace crs
+}  // namespace kcoord::crs

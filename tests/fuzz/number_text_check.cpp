@@ -17,7 +17,7 @@
 #include "kcoord/numtext/number_text_reference.hpp"
 #include "kcoord/numtext/sexagesimal_text.hpp"
 
-namespace numtext::fuzz {
+namespace kcoord::numtext::fuzz {
 namespace {
 
 constexpr std::array<std::string_view, 10> kSeparators{
@@ -45,9 +45,9 @@ std::string Hex(double value) {
   return out.str();
 }
 
-std::string Shown(const geodesy::NumberParse& parsed) {
-  const char* status = parsed.status == geodesy::NumberParse::Status::kOk            ? "ok "
-                       : parsed.status == geodesy::NumberParse::Status::kOutOfRange ? "out of range "
+std::string Shown(const numtext::NumberParse& parsed) {
+  const char* status = parsed.status == numtext::NumberParse::Status::kOk            ? "ok "
+                       : parsed.status == numtext::NumberParse::Status::kOutOfRange ? "out of range "
                                                                                      : "not a number ";
   return status + Hex(parsed.value);
 }
@@ -55,12 +55,12 @@ std::string Shown(const geodesy::NumberParse& parsed) {
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void CheckParse(std::string_view text, std::string_view separator) {
-  const geodesy::NumberParse parsed = geodesy::ParseNumber(text, separator);
-  const geodesy::NumberParse expected = reference::ParseNumber(text, separator);
+  const numtext::NumberParse parsed = numtext::ParseNumber(text, separator);
+  const numtext::NumberParse expected = reference::ParseNumber(text, separator);
   if (parsed.status != expected.status || !SameBits(parsed.value, expected.value)) {
     Fail("ParseNumber against the reference", text, Shown(parsed), Shown(expected));
   }
-  if (separator != "." || parsed.status == geodesy::NumberParse::Status::kNotANumber) return;
+  if (separator != "." || parsed.status == numtext::NumberParse::Status::kNotANumber) return;
   // strtod skips other blanks and takes more forms; on a text of the
   // accepted form, without the blanks around it, it must read the same.
   std::string_view trimmed = text;
@@ -71,10 +71,10 @@ void CheckParse(std::string_view text, std::string_view separator) {
   errno = 0;
   const double value = std::strtod(c_text.c_str(), &end);
   const bool out_of_range = errno == ERANGE && std::isinf(value);
-  geodesy::NumberParse oracle{out_of_range ? geodesy::NumberParse::Status::kOutOfRange
-                                           : geodesy::NumberParse::Status::kOk,
+  numtext::NumberParse oracle{out_of_range ? numtext::NumberParse::Status::kOutOfRange
+                                           : numtext::NumberParse::Status::kOk,
                               out_of_range ? 0.0 : value};
-  if (end != c_text.c_str() + c_text.size()) oracle.status = geodesy::NumberParse::Status::kNotANumber;
+  if (end != c_text.c_str() + c_text.size()) oracle.status = numtext::NumberParse::Status::kNotANumber;
   if (parsed.status != oracle.status || !SameBits(parsed.value, oracle.value)) {
     Fail("ParseNumber against strtod", text, Shown(parsed), Shown(oracle));
   }
@@ -98,7 +98,7 @@ std::string TextOrFault(Format format) {
 void CheckFixed(double value, int decimals, std::string_view separator) {
   const std::string input = Hex(value) + " to " + std::to_string(decimals) + " decimals, separator " +
                             std::string(separator);
-  const std::string text = TextOrFault([&] { return geodesy::FormatFixed(value, decimals, separator); });
+  const std::string text = TextOrFault([&] { return numtext::FormatFixed(value, decimals, separator); });
   const std::string expected =
       TextOrFault([&] { return reference::FormatFixed(value, decimals, separator); });
   if (text != expected) Fail("FormatFixed against the reference", input, text, expected);
@@ -113,7 +113,7 @@ void CheckFixed(double value, int decimals, std::string_view separator) {
 
 void CheckGeneral(double value, std::string_view separator) {
   const std::string input = Hex(value) + ", separator " + std::string(separator);
-  const std::string text = TextOrFault([&] { return geodesy::NumberText(value, separator); });
+  const std::string text = TextOrFault([&] { return numtext::NumberText(value, separator); });
   const std::string expected = TextOrFault([&] { return reference::NumberText(value, separator); });
   if (text != expected) Fail("NumberText against the reference", input, text, expected);
   if (separator != "." || !std::isfinite(value) || value == 0) return;
@@ -127,9 +127,9 @@ void CheckGeneral(double value, std::string_view separator) {
 void CheckSplit(double degrees, std::string_view separator) {
   if (!std::isfinite(degrees)) return;  // the conversions fault before any split
   const std::string input = Hex(degrees) + ", separator " + std::string(separator);
-  const geodesy::SplitAngle split = geodesy::SplitDms(degrees, separator);
+  const numtext::SplitAngle split = numtext::SplitDms(degrees, separator);
   if (split.minutes < 0 || split.minutes > 59) Fail("SplitDms minutes", input, std::to_string(split.minutes), "0 to 59");
-  const std::string seconds_text = geodesy::FormatFixed(split.seconds, 5, separator);
+  const std::string seconds_text = numtext::FormatFixed(split.seconds, 5, separator);
   if (split.seconds_text != seconds_text) Fail("SplitDms seconds text", input, split.seconds_text, seconds_text);
   if (split.degrees != std::floor(split.degrees)) Fail("SplitDms degrees", input, Hex(split.degrees), "whole");
   // The seconds as shown stay below a minute: their whole part, up to a
@@ -184,4 +184,4 @@ void CheckNumberTexts(const std::uint8_t* data, std::size_t size) {
   }
 }
 
-}  // namespace numtext::fuzz
+}  // namespace kcoord::numtext::fuzz

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace numtext::fuzz {
+namespace kcoord::numtext::fuzz {
 
 /// Interprets `data` as one case and checks it; throws std::logic_error,
 /// saying what differed for which input, when a property does not hold.
@@ -27,4 +27,4 @@ namespace numtext::fuzz {
 ///    whole number of degrees, and the parts add up to the angle.
 void CheckNumberTexts(const std::uint8_t* data, std::size_t size);
 
-}  // namespace numtext::fuzz
+}  // namespace kcoord::numtext::fuzz

@@ -6,6 +6,6 @@
 #include "number_text_check.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  numtext::fuzz::CheckNumberTexts(data, size);
+  kcoord::numtext::fuzz::CheckNumberTexts(data, size);
   return 0;
 }

@@ -38,8 +38,8 @@
 
 namespace {
 
-using batch::BoxColumn;
-using batch::CoordinateSystem;
+using kcoord::batch::BoxColumn;
+using kcoord::batch::CoordinateSystem;
 
 constexpr std::size_t kSystems = 7;
 
@@ -50,30 +50,30 @@ CoordinateSystem SystemOf(std::uint8_t byte) {
 
 // The input columns: a copied id, the form's coordinate columns, z.
 std::vector<BoxColumn> ColumnsOf(CoordinateSystem from, std::uint8_t byte) {
-  std::span<const BoxColumn> form = batch::kGridColumns;
+  std::span<const BoxColumn> form = kcoord::batch::kGridColumns;
   if (from.geographic()) {
-    form = (byte & 1) != 0 ? std::span<const BoxColumn>(batch::kDmsColumns) : batch::kDecimalDegreeColumns;
+    form = (byte & 1) != 0 ? std::span<const BoxColumn>(kcoord::batch::kDmsColumns) : kcoord::batch::kDecimalDegreeColumns;
   }
   std::vector<BoxColumn> columns(form.begin(), form.end());
-  if ((byte & 2) != 0) columns.push_back(batch::kHeightColumn);
+  if ((byte & 2) != 0) columns.push_back(kcoord::batch::kHeightColumn);
   return columns;
 }
 
 // A converter of a run that goes on from input to input.
 struct Run {
-  batch::ColumnBinding binding;
-  std::unique_ptr<batch::RowConverter> converter;
+  kcoord::batch::ColumnBinding binding;
+  std::unique_ptr<kcoord::batch::RowConverter> converter;
 };
 
 Run& RunFor(CoordinateSystem from, CoordinateSystem to, const std::vector<BoxColumn>& columns) {
   static std::map<std::tuple<int, int, int, int, std::size_t, bool>, Run> runs;
-  const bool dms = columns.size() >= batch::kDmsColumns.size();
+  const bool dms = columns.size() >= kcoord::batch::kDmsColumns.size();
   Run& run = runs[{from.ellipsoid, from.system, to.ellipsoid, to.system, columns.size(), dms}];
   if (!run.converter) {
     std::vector<std::string_view> header{"id"};
     for (const BoxColumn& column : columns) header.push_back(column.name);
-    run.binding = batch::BindColumns(header, from.geographic());
-    run.converter = std::make_unique<batch::RowConverter>(run.binding, from, to);
+    run.binding = kcoord::batch::BindColumns(header, from.geographic());
+    run.converter = std::make_unique<kcoord::batch::RowConverter>(run.binding, from, to);
   }
   return run;
 }
@@ -106,8 +106,8 @@ bool IsNumberText(std::string_view text) {
 // The cell that feeds `box`: its own column, or with `angle_texts` (lon and
 // lat cells in decimal degrees or as text) for the minutes and seconds of
 // an angle, the lon or lat cell.
-const BoxColumn* Feeding(const std::vector<BoxColumn>& columns, conversion::PanelField field, bool angle_texts) {
-  namespace box = batch::box;
+const BoxColumn* Feeding(const std::vector<BoxColumn>& columns, kcoord::conversion::PanelField field, bool angle_texts) {
+  namespace box = kcoord::batch::box;
   if (angle_texts && (field == box::kInputLonMinutes || field == box::kInputLonSeconds)) field = box::kInputLonDegrees;
   if (angle_texts && (field == box::kInputLatMinutes || field == box::kInputLatSeconds)) field = box::kInputLatDegrees;
   for (const BoxColumn& column : columns) {
@@ -122,7 +122,7 @@ std::vector<std::string> FreshPanelRow(CoordinateSystem from, CoordinateSystem t
                                        std::vector<std::string>& messages) {
   std::vector<std::string> row{cells.front()};
   const auto failed = [&row](std::string error) {
-    row.resize(1 + batch::kOutputColumns.size());
+    row.resize(1 + kcoord::batch::kOutputColumns.size());
     row.push_back(std::move(error));
     return row;
   };
@@ -131,52 +131,52 @@ std::vector<std::string> FreshPanelRow(CoordinateSystem from, CoordinateSystem t
     return failed("the row has " + std::to_string(cells.size()) + " fields, the header " +
                   std::to_string(header_fields));
   }
-  namespace box = batch::box;
+  namespace box = kcoord::batch::box;
   // Of the cells that need a value, the first empty one in the order the
   // pipeline reads its boxes: the longitude, the latitude, y, x.
-  for (const conversion::PanelField needs_value :
+  for (const kcoord::conversion::PanelField needs_value :
        {box::kInputLonDegrees, box::kInputLatDegrees, box::kInputY, box::kInputX}) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (columns[i].box == needs_value && cells[i + 1].empty()) return failed(std::string(columns[i].name) + ": empty");
     }
   }
-  conversion::ConversionPanel panel;
+  kcoord::conversion::ConversionPanel panel;
   panel.cboEllips = {from.ellipsoid, to.ellipsoid};
   panel.cboSystem = {from.system, to.system};
   const bool decimal_degrees = columns.front().name == "lon";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string& cell = cells[i + 1];
-    conversion::FieldText(panel, columns[i].box) = cell;
+    kcoord::conversion::FieldText(panel, columns[i].box) = cell;
     if (!decimal_degrees || (columns[i].name != "lon" && columns[i].name != "lat")) continue;
     const bool lon = columns[i].name == "lon";
     const auto parts =
-        batch::ReadDmsText(cell, lon ? batch::Axis::kLongitude : batch::Axis::kLatitude, batch::DecimalMarks::kPoint);
+        kcoord::batch::ReadDmsText(cell, lon ? kcoord::batch::Axis::kLongitude : kcoord::batch::Axis::kLatitude, kcoord::batch::DecimalMarks::kPoint);
     if (!parts) continue;
-    conversion::FieldText(panel, columns[i].box) = parts->degrees;
-    conversion::FieldText(panel, lon ? box::kInputLonMinutes : box::kInputLatMinutes) = parts->minutes;
-    conversion::FieldText(panel, lon ? box::kInputLonSeconds : box::kInputLatSeconds) = parts->seconds;
+    kcoord::conversion::FieldText(panel, columns[i].box) = parts->degrees;
+    kcoord::conversion::FieldText(panel, lon ? box::kInputLonMinutes : box::kInputLatMinutes) = parts->minutes;
+    kcoord::conversion::FieldText(panel, lon ? box::kInputLonSeconds : box::kInputLatSeconds) = parts->seconds;
   }
   test_support::RecordingSink sink;
-  const conversion::Platform platform{".", sink};
-  conversion::ShownAngles shown;
-  const auto failure = conversion::cmdtrans_Click(panel, platform, &shown);
+  const kcoord::conversion::Platform platform{".", sink};
+  kcoord::conversion::ShownAngles shown;
+  const auto failure = kcoord::conversion::cmdtrans_Click(panel, platform, &shown);
   messages = sink.messages;
   if (failure) {
     const BoxColumn* column = failure->field ? Feeding(columns, *failure->field, decimal_degrees) : nullptr;
     if (column == nullptr) return failed(failure->Describe());
-    conversion::ConversionFailure as_written = *failure;
+    kcoord::conversion::ConversionFailure as_written = *failure;
     as_written.text = cells[static_cast<std::size_t>(column - columns.data()) + 1];
     return failed(std::string(column->name) + ": " + as_written.Reason());
   }
-  if (!batch::IsPositionOnEarth(shown.lon_degrees, shown.lat_degrees)) {
+  if (!kcoord::batch::IsPositionOnEarth(shown.lon_degrees, shown.lat_degrees)) {
     if (!(std::fabs(shown.lat_degrees) <= 90)) {
-      return failed("no position on the earth: latitude " + conversion::FieldText(panel, box::kOutputLat) +
+      return failed("no position on the earth: latitude " + kcoord::conversion::FieldText(panel, box::kOutputLat) +
                     "\u00b0 is beyond \u00b190\u00b0");
     }
-    return failed("no position on the earth: longitude " + conversion::FieldText(panel, box::kOutputLon) +
+    return failed("no position on the earth: longitude " + kcoord::conversion::FieldText(panel, box::kOutputLon) +
                   "\u00b0 is beyond \u00b1540\u00b0");
   }
-  for (const BoxColumn& column : batch::kOutputColumns) row.push_back(conversion::FieldText(panel, column.box));
+  for (const BoxColumn& column : kcoord::batch::kOutputColumns) row.push_back(kcoord::conversion::FieldText(panel, column.box));
   row.emplace_back();
   return row;
 }
@@ -198,15 +198,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  batch::CsvRecords records;
+  kcoord::batch::CsvRecords records;
   records.OpenRecord(1);
   for (const std::string& cell : cells) {
     records.Append(cell);
     records.EndField();
   }
   Run& run = RunFor(from, to, columns);
-  batch::TextBuffer out;
-  std::vector<batch::EngineMessage> engine_messages;
+  kcoord::batch::TextBuffer out;
+  std::vector<kcoord::batch::EngineMessage> engine_messages;
   const bool converted = run.converter->ConvertRecord(records, 0, out, engine_messages);
 
   std::vector<std::string> expected_messages;
@@ -228,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!row[i].empty() && !IsNumberText(row[i])) Fail("a cell that is no number: " + row[i], text);
   }
   std::vector<std::string> messages;
-  for (const batch::EngineMessage& message : engine_messages) messages.push_back(message.text);
+  for (const kcoord::batch::EngineMessage& message : engine_messages) messages.push_back(message.text);
   if (messages != expected_messages) Fail("the engine messages differ from a fresh panel's", text);
   return 0;
 }

@@ -14,7 +14,7 @@
 #include "kcoord/geodesy/grid_projection.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 // Every field, as bits: a table entry must be the derivation itself, not a
@@ -87,4 +87,4 @@ TEST(BuiltInTables, ThreadsThatMeetThemFirstShareOneFinishedRecord) {
 }
 
 }  // namespace
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

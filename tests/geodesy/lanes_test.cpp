@@ -15,7 +15,7 @@
 
 #include "recording_sink.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 using test_support::RecordingSink;
@@ -121,4 +121,4 @@ TEST(TmInverseLanes, LeaveToTmInverseWhatWouldShowAMessageFaultOrReachAPoleAndTo
 }
 
 }  // namespace
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

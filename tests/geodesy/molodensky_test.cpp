@@ -10,7 +10,7 @@
 #include "kcoord/geodesy/sexagesimal.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 using geodesy::kBessel;
@@ -57,9 +57,9 @@ class MolodenskyWorkedExamples : public testing::TestWithParam<ShiftCase> {};
 TEST_P(MolodenskyWorkedExamples, GiveTheFiguresAsShown) {
   const ShiftCase& c = GetParam();
   const GeodeticPosition out = ShiftDegrees(c.from, c.to, 37, 127, 0);
-  EXPECT_EQ(FormatFixed(out.lat, 10, "."), c.lat);
-  EXPECT_EQ(FormatFixed(out.lon, 10, "."), c.lon);
-  EXPECT_EQ(FormatFixed(out.height, 4, "."), c.height);
+  EXPECT_EQ(numtext::FormatFixed(out.lat, 10, "."), c.lat);
+  EXPECT_EQ(numtext::FormatFixed(out.lon, 10, "."), c.lon);
+  EXPECT_EQ(numtext::FormatFixed(out.height, 4, "."), c.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,4 +106,4 @@ TEST(MolodenskyShift, DivisionByZeroRaisesAFaultBeforeAnyOutput) {
 }
 
 }  // namespace
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

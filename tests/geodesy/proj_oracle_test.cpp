@@ -23,7 +23,7 @@
 
 #include "recording_sink.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 constexpr double kToleranceMetres = 1e-3;
@@ -290,4 +290,4 @@ INSTANTIATE_TEST_SUITE_P(BothDirections, MolodenskyAgainstProj,
                          MolodenskyCaseName);
 
 }  // namespace
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

@@ -10,7 +10,7 @@
 
 #include "case_name.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 TEST(EllipsoidTable, HoldsThePublishedAxes) {
@@ -65,7 +65,7 @@ TEST(GridSystemTable, RadiansAreNotComputedFromDegrees) {
 }
 
 TEST(GridSystemTable, BeltCentralMeridiansLie10Point405SecondsEastOfTheDegree) {
-  EXPECT_EQ(NumberText(RadiansToDegrees(GridSystemTable::Row(1).lon_center), "."), "125.002890277778");
+  EXPECT_EQ(numtext::NumberText(RadiansToDegrees(GridSystemTable::Row(1).lon_center), "."), "125.002890277778");
   EXPECT_NE(GridSystemTable::Row(3).lon_center, GridSystemTable::Row(5).lon_center);
 }
 
@@ -77,4 +77,4 @@ TEST(ReferenceTables, RejectRowsThatDoNotExist) {
 }
 
 }  // namespace
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

@@ -11,7 +11,7 @@
 
 #include "case_name.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 struct DmsCase {
@@ -53,4 +53,4 @@ TEST(DegreesAndRadians, OverflowIsAnArithmeticFault) {
 }
 
 }  // namespace
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

@@ -15,7 +15,7 @@
 #include "case_name.hpp"
 #include "recording_sink.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 namespace {
 
 using test_support::RecordingSink;
@@ -26,7 +26,7 @@ using geodesy::kTmCentral;
 using geodesy::kKatec;
 using geodesy::kUtm52;
 
-std::string Metres(double value) { return FormatFixed(value, 4, "."); }
+std::string Metres(double value) { return numtext::FormatFixed(value, 4, "."); }
 
 void ExpectRelative(double actual, double expected, double tolerance) {
   EXPECT_NEAR(actual, expected, std::fabs(expected) * tolerance);
@@ -50,7 +50,7 @@ TEST_P(SetupTmDerivation, MatchesThePublishedConstantsToTwelveDigits) {
   ExpectRelative(p.e1, c.e1, 1e-11);
   ExpectRelative(p.e2, c.e2, 1e-11);
   ExpectRelative(p.e3, c.e3, 1e-11);
-  EXPECT_EQ(Metres(p.ml0), FormatFixed(c.ml0, 4, "."));
+  EXPECT_EQ(Metres(p.ml0), numtext::FormatFixed(c.ml0, 4, "."));
   EXPECT_EQ(p.e, std::sqrt(p.es));
   EXPECT_EQ(p.ind, 0.0);
 }
@@ -274,4 +274,4 @@ TEST(SetupTm, InvalidAxesRaiseAFault) {
 }
 
 }  // namespace
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

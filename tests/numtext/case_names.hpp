@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace numtext::test {
+namespace kcoord::numtext::test {
 
 /// `text` in letters, digits and underscores: "-2.5e+01" is
 /// "minus2p5eplus01", a blank "_", any other byte "x" and its hex code.
@@ -54,4 +54,4 @@ inline std::string NameOfSeparator(std::string_view separator) {
   return "sep_" + NameOfText(separator);
 }
 
-}  // namespace numtext::test
+}  // namespace kcoord::numtext::test

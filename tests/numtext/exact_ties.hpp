@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-namespace numtext::test {
+namespace kcoord::numtext::test {
 
 /// `value` (an exact tie at `decimals` decimals, 0 to 20: value *
 /// 2^(decimals+1) is an odd whole number n below 2^64) rounded to `decimals`
@@ -31,4 +31,4 @@ inline std::string TieAwayFromZero(double value, int decimals) {
   return (value < 0 ? "-" : "") + digits;
 }
 
-}  // namespace numtext::test
+}  // namespace kcoord::numtext::test

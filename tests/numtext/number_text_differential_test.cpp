@@ -21,7 +21,7 @@
 #include "kcoord/numtext/number_text_reference.hpp"
 #include "parse_fast.hpp"
 
-namespace numtext {
+namespace kcoord::numtext {
 namespace {
 
 // Separators of every length the fast paths treat apart (none, one byte,
@@ -160,7 +160,7 @@ TEST(FormatFixed, IsTheReferenceForEveryValueDecimalCountAndSeparator) {
       // Every separator on a share of the values, the usual one on all.
       const std::size_t separators = i % 8 == 0 ? kSeparators.size() : 1;
       for (std::size_t s = 0; s < separators; ++s) {
-        ASSERT_EQ(geodesy::FormatFixed(value, decimals, kSeparators[s]),
+        ASSERT_EQ(numtext::FormatFixed(value, decimals, kSeparators[s]),
                   reference::FormatFixed(value, decimals, kSeparators[s]))
             << std::hexfloat << value << " to " << decimals << " decimals, separator \"" << kSeparators[s] << "\"";
       }
@@ -191,26 +191,26 @@ TEST(WrittenNumberTexts, AreTheStringTextsWhereTheyFitAndNothingWhereTheyDoNot) 
     for (std::size_t s = 0; s < separators; ++s) {
       const std::string& separator = kSeparators[s];
       for (const int decimals : {0, 4, 5, 10, 17}) {
-        const std::string text = geodesy::FormatFixed(value, decimals, separator);
+        const std::string text = numtext::FormatFixed(value, decimals, separator);
         for (const std::size_t room : {text.size(), text.size() + 30}) {
           ASSERT_EQ(WrittenInRoom(room, [&](char* to, char* end) {
-                      return geodesy::WriteFormatFixed(to, end, value, decimals, separator);
+                      return numtext::WriteFormatFixed(to, end, value, decimals, separator);
                     }),
                     text)
               << std::hexfloat << value << " to " << decimals << " decimals, separator "" << separator << """;
         }
         ASSERT_EQ(WrittenInRoom(text.size() - 1, [&](char* to, char* end) {
-                    return geodesy::WriteFormatFixed(to, end, value, decimals, separator);
+                    return numtext::WriteFormatFixed(to, end, value, decimals, separator);
                   }),
                   std::nullopt);
       }
-      const std::string text = geodesy::NumberText(value, separator);
+      const std::string text = numtext::NumberText(value, separator);
       ASSERT_EQ(WrittenInRoom(text.size(),
-                              [&](char* to, char* end) { return geodesy::WriteNumberText(to, end, value, separator); }),
+                              [&](char* to, char* end) { return numtext::WriteNumberText(to, end, value, separator); }),
                 text)
           << std::hexfloat << value << " separator \"" << separator << "\"";
       ASSERT_EQ(WrittenInRoom(text.size() - 1,
-                              [&](char* to, char* end) { return geodesy::WriteNumberText(to, end, value, separator); }),
+                              [&](char* to, char* end) { return numtext::WriteNumberText(to, end, value, separator); }),
                 std::nullopt);
     }
   }
@@ -244,7 +244,7 @@ TEST(FastNumberText, TakesOnlyWhatItWritesInPlainForm) {
 TEST(NumberText, IsTheReferenceForEveryValueAndSeparator) {
   for (const double value : Values()) {
     for (const std::string& separator : kSeparators) {
-      ASSERT_EQ(geodesy::NumberText(value, separator), reference::NumberText(value, separator))
+      ASSERT_EQ(numtext::NumberText(value, separator), reference::NumberText(value, separator))
           << std::hexfloat << value << " separator \"" << separator << "\"";
     }
   }
@@ -256,8 +256,8 @@ std::vector<std::string> TestTexts(const std::string& separator) {
   std::vector<std::string> texts;
   const std::vector<double>& values = Values();
   for (std::size_t i = 0; i < values.size(); i += 3) {
-    texts.push_back(geodesy::NumberText(values[i], separator));
-    texts.push_back(geodesy::FormatFixed(values[i], static_cast<int>(i % 21), separator));
+    texts.push_back(numtext::NumberText(values[i], separator));
+    texts.push_back(numtext::FormatFixed(values[i], static_cast<int>(i % 21), separator));
   }
   std::mt19937_64 random(7041);
   std::uniform_int_distribution<int> length(0, 20);
@@ -304,7 +304,7 @@ TEST(FastParseNumber, ReadsTheReferenceValueOfEveryTextItTakes) {
       const std::optional<double> fast_value = fast::ReadShortDecimal(text, separator.front());
       if (!fast_value) continue;
       ++taken;
-      const geodesy::NumberParse expected = reference::ParseNumber(text, separator);
+      const numtext::NumberParse expected = reference::ParseNumber(text, separator);
       ASSERT_TRUE(expected.ok()) << text;
       ASSERT_TRUE(SameBits(*fast_value, expected.value)) << text << " separator \"" << separator << "\"";
     }
@@ -323,8 +323,8 @@ TEST(FastParseNumber, TakesNoSeparatorThatCouldBeReadAsPartOfANumber) {
 TEST(ParseNumber, IsTheReferenceForEveryTextAndSeparator) {
   for (const std::string& separator : kSeparators) {
     for (const std::string& text : TestTexts(separator)) {
-      const geodesy::NumberParse parsed = geodesy::ParseNumber(text, separator);
-      const geodesy::NumberParse expected = reference::ParseNumber(text, separator);
+      const numtext::NumberParse parsed = numtext::ParseNumber(text, separator);
+      const numtext::NumberParse expected = reference::ParseNumber(text, separator);
       ASSERT_EQ(parsed.status, expected.status) << text << " separator \"" << separator << "\"";
       ASSERT_TRUE(SameBits(parsed.value, expected.value)) << text << " separator \"" << separator << "\"";
     }
@@ -332,4 +332,4 @@ TEST(ParseNumber, IsTheReferenceForEveryTextAndSeparator) {
 }
 
 }  // namespace
-}  // namespace numtext
+}  // namespace kcoord::numtext

@@ -19,7 +19,7 @@
 #include "exact_ties.hpp"
 #include "kcoord/numtext/number_text_reference.hpp"
 
-namespace numtext {
+namespace kcoord::numtext {
 namespace {
 
 using double_conversion::DoubleToStringConverter;
@@ -120,11 +120,11 @@ TEST(ReferenceNumberText, RoundsExactTiesAtTheFifteenthDigitAwayFromZero) {
 
 // strtod in the C locale, read as ParseNumber reports it: ERANGE with an
 // infinity is out of range, an underflow is the value strtod gives.
-geodesy::NumberParse Strtod(const std::string& text) {
+numtext::NumberParse Strtod(const std::string& text) {
   errno = 0;
   const double value = std::strtod(text.c_str(), nullptr);
-  if (errno == ERANGE && std::isinf(value)) return {geodesy::NumberParse::Status::kOutOfRange, 0.0};
-  return {geodesy::NumberParse::Status::kOk, value};
+  if (errno == ERANGE && std::isinf(value)) return {numtext::NumberParse::Status::kOutOfRange, 0.0};
+  return {numtext::NumberParse::Status::kOk, value};
 }
 
 TEST(ReferenceParseNumber, AgreesWithStrtod) {
@@ -145,8 +145,8 @@ TEST(ReferenceParseNumber, AgreesWithStrtod) {
     std::string text = std::string(i % 3 == 0 ? "-" : i % 7 == 0 ? "+" : "") + digits;
     if (choice(random) < 7) text.insert(text.size() - point(random), ".");
     if (choice(random) < 6) text += (i % 2 ? "e" : "E") + std::to_string(exponent(random));
-    const geodesy::NumberParse parsed = reference::ParseNumber(text, ".");
-    const geodesy::NumberParse expected = Strtod(text);
+    const numtext::NumberParse parsed = reference::ParseNumber(text, ".");
+    const numtext::NumberParse expected = Strtod(text);
     ASSERT_EQ(parsed.status, expected.status) << text;
     ASSERT_EQ(parsed.value, expected.value) << text;
     ASSERT_EQ(std::signbit(parsed.value), std::signbit(expected.value)) << text;
@@ -173,7 +173,7 @@ TEST(ReferenceParseNumber, ReadsHalfwayDecimalsAsStrtodDoes) {
     below.back() = static_cast<char>(below.back() - 1);
     below += "9999" + exact.substr(exact.find('e'));
     for (const std::string& variant : {exact, above, below}) {
-      const geodesy::NumberParse parsed = reference::ParseNumber(variant, ".");
+      const numtext::NumberParse parsed = reference::ParseNumber(variant, ".");
       ASSERT_TRUE(parsed.ok()) << variant;
       ASSERT_EQ(parsed.value, Strtod(variant).value) << variant;
     }
@@ -181,4 +181,4 @@ TEST(ReferenceParseNumber, ReadsHalfwayDecimalsAsStrtodDoes) {
 }
 
 }  // namespace
-}  // namespace numtext
+}  // namespace kcoord::numtext

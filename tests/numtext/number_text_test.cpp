@@ -14,7 +14,7 @@
 #include "exact_ties.hpp"
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 
-namespace geodesy {
+namespace kcoord::numtext {
 namespace {
 
 struct FixedCase {
@@ -118,8 +118,8 @@ TEST(FormatFixed, AgreesWithPrintfExceptThatTiesRoundAwayFromZero) {
 }
 
 TEST(FormatFixed, NonFiniteValuesAreArithmeticFaults) {
-  EXPECT_THROW(FormatFixed(std::numeric_limits<double>::infinity(), 4, "."), ArithmeticFault);
-  EXPECT_THROW(FormatFixed(std::numeric_limits<double>::quiet_NaN(), 4, "."), ArithmeticFault);
+  EXPECT_THROW(FormatFixed(std::numeric_limits<double>::infinity(), 4, "."), geodesy::ArithmeticFault);
+  EXPECT_THROW(FormatFixed(std::numeric_limits<double>::quiet_NaN(), 4, "."), geodesy::ArithmeticFault);
 }
 
 struct GeneralCase {
@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
     GeneralCaseName);
 
 TEST(NumberText, NonFiniteValuesAreArithmeticFaults) {
-  EXPECT_THROW(NumberText(std::numeric_limits<double>::infinity(), "."), ArithmeticFault);
-  EXPECT_THROW(NumberText(-std::numeric_limits<double>::quiet_NaN(), "."), ArithmeticFault);
+  EXPECT_THROW(NumberText(std::numeric_limits<double>::infinity(), "."), geodesy::ArithmeticFault);
+  EXPECT_THROW(NumberText(-std::numeric_limits<double>::quiet_NaN(), "."), geodesy::ArithmeticFault);
 }
 
 struct ParseCase {
@@ -334,4 +334,4 @@ TEST(ParseNumber, ReadsBackWhatFormatFixedAndNumberTextWrite) {
 }
 
 }  // namespace
-}  // namespace geodesy
+}  // namespace kcoord::numtext

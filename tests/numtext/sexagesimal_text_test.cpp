@@ -11,11 +11,11 @@
 #include "kcoord/geodesy/sexagesimal.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
-namespace geodesy {
+namespace kcoord::numtext {
 namespace {
 
 TEST(DecimalDegrees, ShowTheirFifteenDigitsAfterARoundTripThroughRadians) {
-  EXPECT_EQ(NumberText(RadiansToDegrees(DegreesToRadians(127.50416666666666)), "."), "127.504166666667");
+  EXPECT_EQ(NumberText(geodesy::RadiansToDegrees(geodesy::DegreesToRadians(127.50416666666666)), "."), "127.504166666667");
 }
 
 struct SplitCase {
@@ -103,4 +103,4 @@ TEST(SplitDmsWithoutText, SplitsAsSplitDmsWithEverySeparator) {
 }
 
 }  // namespace
-}  // namespace geodesy
+}  // namespace kcoord::numtext

@@ -10,7 +10,7 @@
 namespace test_support {
 
 /// Fails the running test at every message, with the message.
-class NoMessages : public geodesy::MessageSink {
+class NoMessages : public kcoord::geodesy::MessageSink {
  public:
   void Show(std::string_view message) override { ADD_FAILURE() << "the engine said: " << message; }
 };

@@ -61,7 +61,7 @@ class ProjOracle {
 
   PJ_CONTEXT* context() const { return context_; }
   /// EPSG area 1135, the Republic of Korea, as PROJ's factory reads it.
-  const crs::AreaOfUse& korea() const { return korea_; }
+  const kcoord::crs::AreaOfUse& korea() const { return korea_; }
 
  private:
   Pj Promoted(int code) const {
@@ -71,7 +71,7 @@ class ProjOracle {
   }
 
   PJ_CONTEXT* context_;
-  crs::AreaOfUse korea_;
+  kcoord::crs::AreaOfUse korea_;
   PJ_AREA* area_;
 };
 

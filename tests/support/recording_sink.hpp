@@ -10,7 +10,7 @@
 
 namespace test_support {
 
-class RecordingSink : public geodesy::MessageSink {
+class RecordingSink : public kcoord::geodesy::MessageSink {
  public:
   void Show(std::string_view message) override { messages.emplace_back(message); }
   std::vector<std::string> messages;

@@ -48,11 +48,11 @@ class FrmMainBehaviourTest : public QObject {
 
  private:
   QComboBox* List(const char* name) const { return Find<QComboBox>(*window_, name); }
-  std::unique_ptr<ui::frmMain> window_;
+  std::unique_ptr<kcoord::ui::frmMain> window_;
 };
 
 void FrmMainBehaviourTest::init() {
-  window_ = std::make_unique<ui::frmMain>(QLocale::c());
+  window_ = std::make_unique<kcoord::ui::frmMain>(QLocale::c());
   QVERIFY(ui_test::ShowActive(*window_));
 }
 

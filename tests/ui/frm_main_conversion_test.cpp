@@ -11,8 +11,8 @@
 #include "kcoord/ui/frm_main.hpp"
 #include "ui_test_support.hpp"
 
-using conversion::ConversionPanel;
-using conversion::PanelField;
+using kcoord::conversion::ConversionPanel;
+using kcoord::conversion::PanelField;
 using ui_test::Box;
 using ui_test::Find;
 using ui_test::FocusName;
@@ -44,7 +44,7 @@ std::vector<PanelField> AllTextFields() {
 
 std::string& PanelText(ConversionPanel& panel, const QString& name) {
   for (const PanelField field : AllTextFields()) {
-    if (QString::fromStdString(conversion::FieldName(field)) == name) return conversion::FieldText(panel, field);
+    if (QString::fromStdString(kcoord::conversion::FieldName(field)) == name) return kcoord::conversion::FieldText(panel, field);
   }
   throw std::runtime_error("no panel field " + name.toStdString());
 }
@@ -53,9 +53,9 @@ std::string& PanelText(ConversionPanel& panel, const QString& name) {
 QStringList Mismatches(const QWidget& window, const ConversionPanel& panel) {
   QStringList mismatches;
   for (const PanelField field : AllTextFields()) {
-    const QString name = QString::fromStdString(conversion::FieldName(field));
+    const QString name = QString::fromStdString(kcoord::conversion::FieldName(field));
     const QString shown = Box(window, name)->text();
-    const QString expected = QString::fromStdString(conversion::FieldText(panel, field));
+    const QString expected = QString::fromStdString(kcoord::conversion::FieldText(panel, field));
     if (shown != expected) mismatches.append(QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(name, shown, expected));
   }
   return mismatches;
@@ -104,11 +104,11 @@ class FrmMainConversionTest : public QObject {
   bool Perform(const Step& step);
   void Press() { QTest::mouseClick(Find<QPushButton>(*window_, "cmdTrans"), Qt::LeftButton); }
 
-  std::unique_ptr<ui::frmMain> window_;
+  std::unique_ptr<kcoord::ui::frmMain> window_;
 };
 
 void FrmMainConversionTest::Open(const QLocale& locale) {
-  window_ = std::make_unique<ui::frmMain>(locale);
+  window_ = std::make_unique<kcoord::ui::frmMain>(locale);
   QVERIFY(ui_test::ShowActive(*window_));
 }
 
@@ -159,7 +159,7 @@ void FrmMainConversionTest::boxesMatchTheHeadlessPipeline() {
     QVERIFY2(Perform(step), "a box of the case is disabled");
     Select(panel, step);
     for (const auto& [name, text] : step.typed) PanelText(panel, name) = text.toStdString();
-    QVERIFY(!conversion::cmdtrans_Click(panel, {".", sink}));
+    QVERIFY(!kcoord::conversion::cmdtrans_Click(panel, {".", sink}));
     QCOMPARE(Mismatches(*window_, panel), QStringList());
     // Too wide for its box, a result shows its leading digits.
     QCOMPARE(Box(*window_, "txtLLTM(2)")->cursorPosition(), 0);
@@ -256,7 +256,7 @@ void FrmMainConversionTest::engineMessageHoldsTheConversion() {
   Select(panel, step);
   for (const auto& [name, text] : step.typed) PanelText(panel, name) = text.toStdString();
   ui_test::RecordingSink sink;
-  QVERIFY(!conversion::cmdtrans_Click(panel, {".", sink}));
+  QVERIFY(!kcoord::conversion::cmdtrans_Click(panel, {".", sink}));
   QCOMPARE(sink.messages.size(), std::size_t{1});
   QCOMPARE(Mismatches(*window_, panel), QStringList());
 }
@@ -276,7 +276,7 @@ void FrmMainConversionTest::decimalCommaLocale() {
   Select(panel, step);
   for (const auto& [name, text] : step.typed) PanelText(panel, name) = text.toStdString();
   ui_test::RecordingSink sink;
-  QVERIFY(!conversion::cmdtrans_Click(panel, {",", sink}));
+  QVERIFY(!kcoord::conversion::cmdtrans_Click(panel, {",", sink}));
   QCOMPARE(Mismatches(*window_, panel), QStringList());
 
   // A point is no decimal separator here.

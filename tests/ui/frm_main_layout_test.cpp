@@ -23,7 +23,7 @@ namespace {
 constexpr int kNamedControls = 58;
 const QString kWindow = QStringLiteral("window");
 
-ui::LogicalDpi DpiOf(const QWidget& widget) {
+kcoord::ui::LogicalDpi DpiOf(const QWidget& widget) {
   return {widget.screen()->logicalDotsPerInchX(), widget.screen()->logicalDotsPerInchY()};
 }
 
@@ -44,7 +44,7 @@ class FrmMainLayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { window_ = std::make_unique<ui::frmMain>(QLocale::c()); }
+  void init() { window_ = std::make_unique<kcoord::ui::frmMain>(QLocale::c()); }
   void cleanup() { window_.reset(); }
 
   void twipsEdgesAreRoundedNotSizes_data();
@@ -62,7 +62,7 @@ class FrmMainLayoutTest : public QObject {
   void iconHasTwoSixteenColourImages();
 
  private:
-  std::unique_ptr<ui::frmMain> window_;
+  std::unique_ptr<kcoord::ui::frmMain> window_;
 };
 
 void FrmMainLayoutTest::twipsEdgesAreRoundedNotSizes_data() {
@@ -89,7 +89,7 @@ void FrmMainLayoutTest::twipsEdgesAreRoundedNotSizes() {
   QFETCH(int, height);
   QFETCH(double, dpi);
   QFETCH(QRect, pixels);
-  QCOMPARE(ui::TwipsToPixels({left, top, width, height}, {dpi, dpi}), pixels);
+  QCOMPARE(kcoord::ui::TwipsToPixels({left, top, width, height}, {dpi, dpi}), pixels);
 }
 
 void FrmMainLayoutTest::frameChildLinesUpWithWindowChild() {
@@ -97,11 +97,11 @@ void FrmMainLayoutTest::frameChildLinesUpWithWindowChild() {
   // txtdms(6) inside it and txtdms(7) on the window share the top edge
   // 2040 twips, 141.67 pixels: both must land on 142, so the frame child's
   // top is 134 and not 1920 twips alone rounded (133).
-  const ui::LogicalDpi dpi{100.0, 100.0};
-  const QRect in_frame = ui::TwipsToPixelsIn({120, 1920, 615, 285}, {6360, 120}, dpi);
+  const kcoord::ui::LogicalDpi dpi{100.0, 100.0};
+  const QRect in_frame = kcoord::ui::TwipsToPixelsIn({120, 1920, 615, 285}, {6360, 120}, dpi);
   QCOMPARE(in_frame, QRect(8, 134, 43, 19));
-  const QRect frame = ui::TwipsToPixels({6360, 120, 4815, 3015}, dpi);
-  QCOMPARE(in_frame.top() + frame.top(), ui::TwipsToPixels({7200, 2040, 615, 285}, dpi).top());
+  const QRect frame = kcoord::ui::TwipsToPixels({6360, 120, 4815, 3015}, dpi);
+  QCOMPARE(in_frame.top() + frame.top(), kcoord::ui::TwipsToPixels({7200, 2040, 615, 285}, dpi).top());
 }
 
 void FrmMainLayoutTest::windowIsFixedWithCloseBoxOnly() {
@@ -113,7 +113,7 @@ void FrmMainLayoutTest::windowIsFixedWithCloseBoxOnly() {
   QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
   QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
   QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-  const QSize client = ui::TwipsToPixels({0, 0, 11235, 3180}, DpiOf(*window_)).size();
+  const QSize client = kcoord::ui::TwipsToPixels({0, 0, 11235, 3180}, DpiOf(*window_)).size();
   QCOMPARE(window_->minimumSize(), client);
   QCOMPARE(window_->maximumSize(), client);
 }
@@ -189,9 +189,9 @@ void FrmMainLayoutTest::controls() {
   const QPoint origin = !in_frame ? QPoint(0, 0) : container == "fmeLL(0)" ? QPoint(0, 120) : QPoint(6360, 120);
   // Edges rounded in window coordinates, so frame children and window
   // children line up.
-  const ui::LogicalDpi dpi = DpiOf(*window_);
+  const kcoord::ui::LogicalDpi dpi = DpiOf(*window_);
   const QRect in_window =
-      ui::TwipsToPixels({origin.x() + twips.x(), origin.y() + twips.y(), twips.width(), twips.height()}, dpi);
+      kcoord::ui::TwipsToPixels({origin.x() + twips.x(), origin.y() + twips.y(), twips.width(), twips.height()}, dpi);
   QCOMPARE(QRect(control->mapTo(window_.get(), QPoint(0, 0)), control->size()), in_window);
 
   if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), caption);

@@ -48,11 +48,11 @@ class FrmMainToolTipTest : public QObject {
   void markupIsShownAsTyped();
 
  private:
-  std::unique_ptr<ui::frmMain> window_;
+  std::unique_ptr<kcoord::ui::frmMain> window_;
 };
 
 void FrmMainToolTipTest::init() {
-  window_ = std::make_unique<ui::frmMain>(QLocale::c());
+  window_ = std::make_unique<kcoord::ui::frmMain>(QLocale::c());
   QVERIFY(ui_test::ShowActive(*window_));
 }
 

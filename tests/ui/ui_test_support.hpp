@@ -22,14 +22,14 @@
 namespace ui_test {
 
 // Positions in the ellipsoid and system lists, as the ints of Qt Test data.
-inline constexpr int kBessel = geodesy::kBessel;
-inline constexpr int kWgs84 = geodesy::kWgs84;
-inline constexpr int kGeographic = geodesy::kGeographic;
-inline constexpr int kTmWest = geodesy::kTmWest;
-inline constexpr int kTmCentral = geodesy::kTmCentral;
-inline constexpr int kTmEast = geodesy::kTmEast;
-inline constexpr int kKatec = geodesy::kKatec;
-inline constexpr int kUtm52 = geodesy::kUtm52;
+inline constexpr int kBessel = kcoord::geodesy::kBessel;
+inline constexpr int kWgs84 = kcoord::geodesy::kWgs84;
+inline constexpr int kGeographic = kcoord::geodesy::kGeographic;
+inline constexpr int kTmWest = kcoord::geodesy::kTmWest;
+inline constexpr int kTmCentral = kcoord::geodesy::kTmCentral;
+inline constexpr int kTmEast = kcoord::geodesy::kTmEast;
+inline constexpr int kKatec = kcoord::geodesy::kKatec;
+inline constexpr int kUtm52 = kcoord::geodesy::kUtm52;
 
 /// The control of `window` named `name`; throws (failing the test) when
 /// there is none of that type.

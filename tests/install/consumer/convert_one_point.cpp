@@ -12,7 +12,7 @@ namespace {
 
 // The engine's notes (a latitude that did not converge, ...); the
 // conversion goes on after each.
-class StderrMessages : public geodesy::MessageSink {
+class StderrMessages : public kcoord::geodesy::MessageSink {
  public:
   void Show(std::string_view message) override {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
@@ -22,10 +22,10 @@ class StderrMessages : public geodesy::MessageSink {
 }  // namespace
 
 int main() {
-  using namespace conversion;
+  using namespace kcoord::conversion;
   ConversionPanel panel;
-  panel.cboEllips = {geodesy::kBessel, geodesy::kWgs84};
-  panel.cboSystem = {geodesy::kTmCentral, geodesy::kGeographic};
+  panel.cboEllips = {kcoord::geodesy::kBessel, kcoord::geodesy::kWgs84};
+  panel.cboSystem = {kcoord::geodesy::kTmCentral, kcoord::geodesy::kGeographic};
   FieldText(panel, box::kInputX) = "198056.4417";
   FieldText(panel, box::kInputY) = "451935.2860";
   FieldText(panel, box::kInputZ) = "38.21";

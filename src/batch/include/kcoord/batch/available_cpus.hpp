@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace batch {
+namespace kcoord::batch {
 
 /// The CPUs this process may run on: those of its affinity mask
 /// (sched_getaffinity), and no more than its cgroup v2 CPU quota allows
@@ -43,4 +43,4 @@ std::optional<std::filesystem::path> CgroupMount(std::string_view proc_self_moun
 /// quota.
 std::optional<unsigned> OwnCgroupQuota();
 
-}  // namespace batch
+}  // namespace kcoord::batch

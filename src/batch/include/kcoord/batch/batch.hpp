@@ -11,7 +11,7 @@
 #include "kcoord/batch/row_converter.hpp"
 #include "kcoord/batch/text_buffer.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// Consecutive input rows and, once converted, their output text, failures
 /// and engine messages. Batches are reused, so their buffers stop growing.
@@ -50,4 +50,4 @@ void ParseBatchRows(const RawRecords& rows, Batch& batch);
 /// Converts every row of `batch` into its output text.
 void ConvertBatch(RowConverter& converter, Batch& batch);
 
-}  // namespace batch
+}  // namespace kcoord::batch

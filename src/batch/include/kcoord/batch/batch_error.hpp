@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace batch {
+namespace kcoord::batch {
 
 /// A problem with the input or the output that stops the whole run (a row
 /// that cannot be converted does not: it fails on its own). what() is one
@@ -28,4 +28,4 @@ class OutputError : public BatchError {
   using BatchError::BatchError;
 };
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace batch::byte_words {
+namespace kcoord::batch::byte_words {
 
 template <typename Word>
 Word Load(const char* from) {
@@ -57,4 +57,4 @@ Word BytesOutside(Word word, unsigned char low, unsigned char high) {
   return static_cast<Word>((below | above) & kHighBits);
 }
 
-}  // namespace batch::byte_words
+}  // namespace kcoord::batch::byte_words

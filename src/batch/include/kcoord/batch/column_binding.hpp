@@ -11,7 +11,7 @@
 #include "kcoord/batch/columns.hpp"
 #include "kcoord/batch/csv_dialect.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// A header column that feeds an input box.
 struct BoundColumn {
@@ -87,4 +87,4 @@ ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geog
 /// columns and the error column, output_fields() in all.
 void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const CsvDialect& dialect = {});
 
-}  // namespace batch
+}  // namespace kcoord::batch

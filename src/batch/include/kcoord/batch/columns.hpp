@@ -6,7 +6,7 @@
 
 #include "kcoord/conversion/conversion_panel.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// A CSV column and the panel box its cells go into or come from.
 struct BoxColumn {
@@ -60,4 +60,4 @@ inline constexpr std::array<BoxColumn, 11> kOutputColumns{{
 
 inline constexpr std::string_view kErrorColumn = "error";
 
-}  // namespace batch
+}  // namespace kcoord::batch

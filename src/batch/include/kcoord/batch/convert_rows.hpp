@@ -10,7 +10,7 @@
 #include "kcoord/batch/csv_reader.hpp"
 #include "kcoord/crs/conversion_plan.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// Receives the converted batches, in input order, on the calling thread.
 using BatchWriter = std::function<void(const Batch&)>;
@@ -37,4 +37,4 @@ void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSyst
 void ConvertRows(CsvReader& reader, const ColumnBinding& binding, const crs::ConversionPlan& plan, unsigned jobs,
                  const BatchWriter& write, const RowOptions& options = {});
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -15,7 +15,7 @@
 
 #include "kcoord/batch/byte_words.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// The angle a cell holds, which decides the hemisphere letters it may carry.
 enum class Axis {
@@ -111,4 +111,4 @@ inline std::optional<DmsBoxTexts> ReadDmsText(std::string_view cell, Axis axis, 
   return coordinate_cell_detail::ReadAngleText(cell, axis, marks);
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

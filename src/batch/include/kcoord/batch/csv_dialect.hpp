@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace batch {
+namespace kcoord::batch {
 
 /// The field separators a file may use: the comma of RFC 4180, and the
 /// semicolon and the tab that spreadsheets write where the comma is the
@@ -33,4 +33,4 @@ std::optional<char> SeparatorNamed(std::string_view name);
 /// How a message writes a separator: "," ";" or "tab".
 std::string SeparatorName(char separator);
 
-}  // namespace batch
+}  // namespace kcoord::batch

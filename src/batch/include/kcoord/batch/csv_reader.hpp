@@ -13,7 +13,7 @@
 #include "kcoord/batch/csv_records.hpp"
 #include "kcoord/batch/text_buffer.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// A row longer than the reader's limit: an InputError of its own, so that
 /// the command can say how to raise the limit.
@@ -231,4 +231,4 @@ class CsvReader {
   std::size_t next_carriage_return_ = kNotLookedFor;
 };
 
-}  // namespace batch
+}  // namespace kcoord::batch

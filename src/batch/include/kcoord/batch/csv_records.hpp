@@ -9,7 +9,7 @@
 
 #include "kcoord/batch/text_buffer.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// Records as the CSV reader unescapes them: the text of every field in one
 /// string, so that a batch of records costs a few allocations, reused from
@@ -91,4 +91,4 @@ class CsvRecords {
   std::size_t field_begin_ = 0;
 };
 
-}  // namespace batch
+}  // namespace kcoord::batch

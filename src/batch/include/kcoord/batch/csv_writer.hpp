@@ -12,7 +12,7 @@
 #include "kcoord/batch/byte_words.hpp"
 #include "kcoord/batch/text_buffer.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// The separator between fields and the end of a record of RFC 4180 ("," and
 /// LF); a file of another dialect (csv_dialect.hpp) has its own.
@@ -149,4 +149,4 @@ inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, const Fields& fields,
   for (const auto& field : fields) WriteCsvField(out, at, FieldText(field), separator, separator);
 }
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace batch {
+namespace kcoord::batch {
 
 /// An open input: the named file, or standard input for "-".
 class InputFile {
@@ -43,4 +43,4 @@ class InputFile {
   bool may_wait_ = false;
 };
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -14,7 +14,7 @@
 
 #include "kcoord/batch/replacement_file.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// Where `path` leads (ResolveOutputTarget): standard output for "-", and
 /// the process's own descriptors, devices and pipes, written directly;
@@ -91,4 +91,4 @@ class OutputFile {
   int sync_error_ = 0;  ///< errno of a failed flush
 };
 
-}  // namespace batch
+}  // namespace kcoord::batch

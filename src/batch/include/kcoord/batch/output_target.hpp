@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace batch {
+namespace kcoord::batch {
 
 /// The permission bits and owners of a file that an output replaces.
 struct FileOwnership {
@@ -51,4 +51,4 @@ OutputTarget ResolveOutputTarget(const std::string& name);
 /// The folder that holds the file `path` names: "." for a bare name.
 std::string FolderOf(const std::string& path);
 
-}  // namespace batch
+}  // namespace kcoord::batch

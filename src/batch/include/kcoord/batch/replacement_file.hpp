@@ -7,7 +7,7 @@
 #include "kcoord/batch/output_target.hpp"
 #include "kcoord/batch/signal_cleanup.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// The new contents of the file `path`, written into a hidden temporary
 /// file beside it, in the same folder so that the rename cannot cross file
@@ -45,4 +45,4 @@ class ReplacementFile {
   RemovedOnSignal removal_;
 };
 
-}  // namespace batch
+}  // namespace kcoord::batch

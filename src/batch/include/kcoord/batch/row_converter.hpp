@@ -23,7 +23,7 @@
 #include "kcoord/crs/conversion_plan.hpp"
 #include "kcoord/geodesy/message_sink.hpp"
 
-namespace batch {
+namespace kcoord::batch {
 
 /// A message of the engine about one row; the row keeps its result.
 struct EngineMessage {
@@ -235,4 +235,4 @@ class RowConverter {
   bool converted_outside_area_ = false;
 };
 
-}  // namespace batch
+}  // namespace kcoord::batch

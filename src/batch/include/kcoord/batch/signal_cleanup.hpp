@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace batch {
+namespace kcoord::batch {
 
 /// Makes SIGINT, SIGTERM and SIGHUP remove every file registered by a
 /// RemovedOnSignal, also while the process waits for input, and end the
@@ -39,4 +39,4 @@ class RemovedOnSignal {
   std::size_t slot_ = kNoSlot;
 };
 
-}  // namespace batch
+}  // namespace kcoord::batch

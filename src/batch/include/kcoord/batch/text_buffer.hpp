@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace batch {
+namespace kcoord::batch {
 
 /// Bytes appended at the end, like a std::string, but grown without filling
 /// the new room: a writer asks for room, writes into it through a pointer and
@@ -82,4 +82,4 @@ class TextBuffer {
   std::size_t capacity_ = 0;
 };
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace batch {
+namespace kcoord::batch {
 
 enum class Encoding {
   kUtf8,
@@ -86,4 +86,4 @@ class Cp949Encoder {
   void* converter_;  // an iconv_t
 };
 
-}  // namespace batch
+}  // namespace kcoord::batch

@@ -4,7 +4,7 @@
 #include "kcoord/batch/coordinate_system.hpp"
 #include "kcoord/crs/conversion_plan.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 
 /// Two calculator systems, converted on the calculator's own pipeline; or,
 /// when an EPSG CRS is on either side, a plan through PROJ (and from and to
@@ -18,4 +18,4 @@ struct ConversionSides {
   bool output_geographic() const { return plan != nullptr ? plan->output_geographic() : to.geographic(); }
 };
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -12,7 +12,7 @@
 #include "kcoord/batch/text_encoding.hpp"
 #include "kcoord/cli/conversion_sides.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 
 /// The options of the CSV that is read and written, a file's or a single
 /// point's with --csv.
@@ -59,4 +59,4 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages);
 /// 40°N)".
 std::string OutsideAreaText(const ConversionSides& sides);
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace cli {
+namespace kcoord::cli {
 
 /// One line of progress: a bar and the percentage when the input size is
 /// known, then the rows done.
@@ -39,4 +39,4 @@ class ProgressBar {
   bool shown_ = false;
 };
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -7,7 +7,7 @@
 
 #include "kcoord/cli/system_names.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 
 /// The PROJ definition of `system` on its ellipsoid, built from the
 /// reference tables with 15 significant digits, e.g. "+proj=tmerc +lat_0=38
@@ -24,4 +24,4 @@ std::string ProjDatumShift(std::int16_t from, std::int16_t to);
 /// there is none. No EPSG definition matches any system here exactly.
 std::string NearestEpsg(batch::CoordinateSystem system);
 
-}  // namespace cli
+}  // namespace kcoord::cli

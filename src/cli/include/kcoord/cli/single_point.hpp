@@ -8,7 +8,7 @@
 #include "kcoord/cli/conversion_sides.hpp"
 #include "kcoord/cli/file_conversion.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 
 /// Converts the point `values` between `sides` and prints the output
 /// boxes to `out`, one per line ("x", "y" for a grid output, "z", "lon" and
@@ -23,4 +23,4 @@ namespace cli {
 int ConvertSinglePoint(const ConversionSides& sides, const std::vector<std::string>& values, const CsvOptions& csv,
                        bool as_csv, std::FILE* out, std::FILE* messages);
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-namespace cli {
+namespace kcoord::cli {
 
 /// Prints the ellipsoids and systems with their parameters, the PROJ
 /// definition of every ELLIPSOID:SYSTEM pair and of the datum shifts, and
 /// the nearest EPSG codes with how they differ.
 void PrintSystemList(std::FILE* out);
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -9,7 +9,7 @@
 #include "kcoord/batch/coordinate_system.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 
-namespace cli {
+namespace kcoord::cli {
 
 /// Command-line names of the ellipsoids, by ellipsoid index (the row of
 /// geodesy::EllipsoidTable).
@@ -27,4 +27,4 @@ std::optional<batch::CoordinateSystem> ParseCoordinateSystem(std::string_view te
 /// "bessel:tm-central" for {geodesy::kBessel, geodesy::kTmCentral}.
 std::string CoordinateSystemName(batch::CoordinateSystem system);
 
-}  // namespace cli
+}  // namespace kcoord::cli

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace cli {
+namespace kcoord::cli {
 
 /// A misuse of the command line (an unknown or missing system, a wrong
 /// count of values for a point, -o with a point): the run stops before any
@@ -15,4 +15,4 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace cli
+}  // namespace kcoord::cli

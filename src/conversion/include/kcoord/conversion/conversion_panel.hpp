@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace conversion {
+namespace kcoord::conversion {
 
 /// The input and output fields of the calculator, named and indexed like the
 /// window's controls. Texts are UTF-8 number texts with the platform's
@@ -91,4 +91,4 @@ std::string FieldName(PanelField field);
 const std::string& FieldText(const ConversionPanel& panel, PanelField field);
 std::string& FieldText(ConversionPanel& panel, PanelField field);
 
-}  // namespace conversion
+}  // namespace kcoord::conversion

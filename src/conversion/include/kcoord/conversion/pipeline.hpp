@@ -33,7 +33,7 @@
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/transverse_mercator.hpp"
 
-namespace conversion {
+namespace kcoord::conversion {
 
 /// What the platform gives a conversion.
 struct Platform {
@@ -259,4 +259,4 @@ char* WriteOutputPointTexts(char* to, char* room_end, const OutputPoint& point, 
 /// returns for it).
 ConversionFailure FaultFailure(const geodesy::ArithmeticFault& fault);
 
-}  // namespace conversion
+}  // namespace kcoord::conversion

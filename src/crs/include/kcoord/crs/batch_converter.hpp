@@ -10,7 +10,7 @@
 #include "kcoord/crs/conversion_plan.hpp"
 #include "kcoord/crs/proj_step.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 
 /// Converts the points of a batch in three passes: Add() reads each point
 /// from the input boxes of a panel (running the calculator's input stage
@@ -56,4 +56,4 @@ class BatchConverter {
   StepPoints points_;
 };
 
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -5,7 +5,7 @@
 #include "kcoord/crs/step_plan.hpp"
 #include "kcoord/crs/system.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 
 /// Whether converting from `from` to `to` needs PROJ: true when either side
 /// is an EPSG CRS. Two calculator systems convert on the calculator's own
@@ -43,4 +43,4 @@ class ConversionPlan {
   StepPlan step_;
 };
 
-}  // namespace crs
+}  // namespace kcoord::crs

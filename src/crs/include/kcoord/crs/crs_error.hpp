@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace crs {
+namespace kcoord::crs {
 
 /// One line for the user that names the code and what is wrong with it,
 /// e.g. "EPSG:1135 is an area, not a coordinate reference system".
@@ -13,4 +13,4 @@ class CrsError : public std::runtime_error {
   explicit CrsError(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace crs {
+namespace kcoord::crs {
 
 /// The kinds of CRS a conversion takes.
 enum class CrsKind {
@@ -78,4 +78,4 @@ class Database {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -7,7 +7,7 @@
 
 #include "kcoord/crs/conversion_plan.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 
 /// The name a user writes for a calculator system, e.g. "bessel:tm-central".
 using CalculatorNames = std::function<std::string(CalculatorSystem)>;
@@ -31,4 +31,4 @@ std::string OutsideAreaText(const ConversionPlan& plan);
 /// known), which may be off by metres or more; empty otherwise.
 std::optional<std::string> BallparkWarning(const ConversionPlan& plan);
 
-}  // namespace crs
+}  // namespace kcoord::crs

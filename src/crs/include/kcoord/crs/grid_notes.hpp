@@ -7,7 +7,7 @@
 
 #include "kcoord/crs/system.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 
 /// How far a calculator grid on WGS84 lies from the official CRS it
 /// resembles. The TM belts here keep the 10.405" offset meridians of the
@@ -47,4 +47,4 @@ std::optional<GridNote> FindGridNote(CalculatorSystem system);
 /// official system: the nearest is EPSG:5181, ...".
 std::string GridNoteText(const GridNote& note);
 
-}  // namespace crs
+}  // namespace kcoord::crs

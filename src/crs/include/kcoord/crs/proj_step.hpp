@@ -8,7 +8,7 @@
 
 #include "kcoord/crs/step_plan.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 
 /// The points of one batch, as the arrays PROJ transforms in one call.
 struct StepPoints {
@@ -57,4 +57,4 @@ class ProjStep {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -6,7 +6,7 @@
 
 #include "kcoord/crs/database.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 
 /// A coordinate operation as PROJ describes it.
 struct OperationInfo {
@@ -49,4 +49,4 @@ struct StepPlan {
 /// operation between them.
 StepPlan PlanStep(Database& database, int source_code, int target_code);
 
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -10,7 +10,7 @@
 
 #include "kcoord/geodesy/reference_tables.hpp"
 
-namespace crs {
+namespace kcoord::crs {
 
 /// A system of the calculator: its projection on its own ellipsoid.
 struct CalculatorSystem {
@@ -46,4 +46,4 @@ std::optional<EpsgCode> ParseEpsgName(std::string_view text);
 /// "EPSG:5186".
 std::string EpsgName(int code);
 
-}  // namespace crs
+}  // namespace kcoord::crs

@@ -19,7 +19,7 @@
 #error "kcoord must not be built with -ffast-math: it removes the finiteness tests and reorders arithmetic"
 #endif
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 class ArithmeticFault : public std::runtime_error {
  public:
@@ -41,4 +41,4 @@ inline double Checked(double value, const char* step) {
   return value;
 }
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

@@ -1,7 +1,7 @@
 // Constants shared by the whole numerical core.
 #pragma once
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 /// The value of pi used for every degree/radian conversion and for the half
 /// turn of the pole test. It is the double nearest to the 15-digit decimal
@@ -9,4 +9,4 @@ namespace geodesy {
 /// figures users compare against were computed with it.
 inline constexpr double kPi = 3.14159265358979;
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

@@ -3,7 +3,7 @@
 
 #include "kcoord/geodesy/molodensky.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 /// The shift from row `input_index` of EllipsoidTable to row `output_index`
 /// (kBessel, kWgs84): SetupMolodensky with their axes and the translation of
@@ -14,4 +14,4 @@ namespace geodesy {
 /// for an index with no row.
 const MolodenskyParams* DatumShift(int input_index, int output_index);
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

@@ -3,7 +3,7 @@
 
 #include "kcoord/geodesy/transverse_mercator.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 /// SetupTm with the axes of row `ellipsoid_index` of EllipsoidTable (kBessel,
 /// kWgs84) and the parameters of row `system_index` of GridSystemTable
@@ -18,4 +18,4 @@ TmParams SetupGridTm(int ellipsoid_index, int system_index);
 /// index with no row, kGeographic among them.
 const TmParams& GridTm(int ellipsoid_index, int system_index);
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

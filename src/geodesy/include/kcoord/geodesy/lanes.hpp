@@ -24,7 +24,7 @@
 
 #include "kcoord/geodesy/transverse_mercator.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 inline constexpr std::size_t kLanes = 4;
 
@@ -44,4 +44,4 @@ constexpr bool InLanes(LaneMask lanes, std::size_t lane) { return (lanes & LaneB
 LaneMask TmInverseLanes(const TmParams& params, LaneMask todo, const std::array<GridCoordinate, kLanes>& grid,
                         std::array<GeographicCoordinate, kLanes>& geographic);
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 /// Receives the engine's messages. The caller decides how they reach the
 /// user (a modal box in the window, a warning line on the command line, a
@@ -23,4 +23,4 @@ inline constexpr std::string_view kLatitudeFailedToConverge = "Latitude failed t
 /// point you gave goes to infinity").
 inline constexpr std::string_view kPointGoesToInfinity = "지정하신 점이 무한대로 갑니다";
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

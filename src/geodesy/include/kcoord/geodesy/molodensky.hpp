@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 /// Translation of the ellipsoid centre from the input to the output datum,
 /// metres, as 32-bit floats (they only ever hold whole numbers).
@@ -64,4 +64,4 @@ GeodeticPosition MolodenskyShift(const MolodenskyParams& params, double lat, dou
 GeodeticPosition MolodenskyShift(double a, double b, double lat, double lon, double height,
                                  double a_out, double b_out, ShiftVector shift);
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

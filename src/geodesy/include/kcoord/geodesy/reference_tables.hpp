@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 /// Ellipsoid indices: the rows of EllipsoidTable and the entries of the
 /// ellipsoid lists, in their order.
@@ -54,4 +54,4 @@ class GridSystemTable {
   static const GridSystem& Row(int row);
 };
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

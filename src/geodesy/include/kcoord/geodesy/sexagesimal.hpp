@@ -6,7 +6,7 @@
 // such an argument).
 #pragma once
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 /// (degrees + minutes / 60) + seconds / 3600. Every term keeps its own sign
 /// and none is limited to a range: (-10, 30, 0) is -9.5 and (37, 75, 0) 38.25.
@@ -18,4 +18,4 @@ double DegreesToRadians(double degrees);
 /// (radians * 180) / kPi.
 double RadiansToDegrees(double radians);
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

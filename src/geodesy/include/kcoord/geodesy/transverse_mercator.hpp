@@ -13,7 +13,7 @@
 
 #include "kcoord/geodesy/message_sink.hpp"
 
-namespace geodesy {
+namespace kcoord::geodesy {
 
 /// The whole state of one projection: one grid on one ellipsoid.
 struct TmParams {
@@ -75,4 +75,4 @@ double MeridianCoef3(double es);
 /// semi-major axis: multiplied by the semi-major axis, metres.
 double MeridianArc(double e0, double e1, double e2, double e3, double phi);
 
-}  // namespace geodesy
+}  // namespace kcoord::geodesy

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace geodesy {
+namespace kcoord::numtext {
 
 /// The value rounded to `decimals` decimals (0 to 20), halves away from zero
 /// on the double's exact binary value (0.03125 gives "0.0313", -2.40625
@@ -60,4 +60,4 @@ struct NumberParse {
 /// subnormal reads as zero, one beyond the largest double is kOutOfRange.
 NumberParse ParseNumber(std::string_view text, std::string_view decimal_separator);
 
-}  // namespace geodesy
+}  // namespace kcoord::numtext

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace geodesy {
+namespace kcoord::numtext {
 
 /// The decimals of the seconds shown.
 inline constexpr int kSecondsDecimals = 5;
@@ -37,4 +37,4 @@ SplitAngle SplitDms(double degrees, std::string_view decimal_separator);
 /// number texts takes the seconds it is decided without making their text.
 SplitAngle SplitDmsWithoutText(double degrees, std::string_view decimal_separator);
 
-}  // namespace geodesy
+}  // namespace kcoord::numtext

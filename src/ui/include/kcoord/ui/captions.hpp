@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-namespace ui {
+namespace kcoord::ui {
 
 inline constexpr std::string_view kWindowCaption = "좌표계 변환 프로그램 Ver 1.0";
 /// Follows the caption in the title bar and in every message box.
@@ -35,4 +35,4 @@ inline constexpr std::array<std::string_view, 7> kSystemEntries = {
     "경위도", "TM - 서부원점", "TM - 중부원점", "TM - 동부원점", "KATEC 좌표계", "UTM - Zone52", "UTM - Zone51",
 };
 
-}  // namespace ui
+}  // namespace kcoord::ui

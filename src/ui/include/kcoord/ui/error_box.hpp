@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace ui {
+namespace kcoord::ui {
 
 /// The window caption followed by the credit: the title of the window and of
 /// every message box.
@@ -16,4 +16,4 @@ QString ApplicationTitle();
 /// has closed it.
 void ShowErrorBox(QWidget* parent, const QString& text);
 
-}  // namespace ui
+}  // namespace kcoord::ui

@@ -5,11 +5,11 @@
 
 #include "kcoord/conversion/pipeline.hpp"
 
-namespace ui {
+namespace kcoord::ui {
 
 /// Names a failing field by the captions over it and quotes its text,
 /// `Z-값(m): "12x" is not a number.`; names the step of an arithmetic fault,
 /// `The conversion stopped: arithmetic fault in TmInverse: D2.`
 QString FailureMessage(const conversion::ConversionFailure& failure);
 
-}  // namespace ui
+}  // namespace kcoord::ui

@@ -3,7 +3,7 @@
 
 #include <QFont>
 
-namespace ui {
+namespace kcoord::ui {
 
 /// "굴림" at 9.75 points, regular. Linux has no such face, so the first
 /// call registers the Korean faces that stand in for it ("NanumGothic" from
@@ -11,4 +11,4 @@ namespace ui {
 /// empty boxes.
 QFont FormFont();
 
-}  // namespace ui
+}  // namespace kcoord::ui

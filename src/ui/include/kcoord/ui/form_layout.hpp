@@ -11,7 +11,7 @@
 
 #include "kcoord/ui/twips.hpp"
 
-namespace ui {
+namespace kcoord::ui {
 
 enum class ControlKind { kFrame, kLabel, kTextBox, kList, kButton };
 
@@ -67,4 +67,4 @@ std::string AccessibleName(const ControlDesign& control);
 /// last goes to the first.
 std::span<const std::string_view> FocusOrder();
 
-}  // namespace ui
+}  // namespace kcoord::ui

@@ -14,7 +14,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace ui {
+namespace kcoord::ui {
 
 class frmMain : public QWidget {
   Q_OBJECT
@@ -54,4 +54,4 @@ class frmMain : public QWidget {
   QPushButton* cmdExit_ = nullptr;
 };
 
-}  // namespace ui
+}  // namespace kcoord::ui

@@ -5,7 +5,7 @@
 
 #include <QLineEdit>
 
-namespace ui {
+namespace kcoord::ui {
 
 class OverflowLineEdit : public QLineEdit {
  public:
@@ -23,4 +23,4 @@ class OverflowLineEdit : public QLineEdit {
   void UpdateToolTip();
 };
 
-}  // namespace ui
+}  // namespace kcoord::ui

@@ -4,7 +4,7 @@
 #include <QPoint>
 #include <QRect>
 
-namespace ui {
+namespace kcoord::ui {
 
 /// One twip is 1/1440 inch.
 inline constexpr double kTwipsPerInch = 1440.0;
@@ -34,4 +34,4 @@ QRect TwipsToPixels(TwipsRect rect, LogicalDpi dpi);
 /// with its neighbours inside a frame.
 QRect TwipsToPixelsIn(TwipsRect rect, QPoint container_origin, LogicalDpi dpi);
 
-}  // namespace ui
+}  // namespace kcoord::ui
