@@ -2,22 +2,22 @@
 
 namespace kcoord::batch {
 
-bool FillBatch(CsvReader& reader, Batch& batch) {
+bool FillBatch(csv::CsvReader& reader, Batch& batch) {
   batch.records.clear();
   reader.ReadRecords(batch.records, Batch::kMaxRows, Batch::kMaxInputBytes);
   batch.input_bytes = reader.bytes_read();
   return !batch.records.empty();
 }
 
-bool TakeBatchRows(CsvReader& reader, RawRecords& rows, Batch& batch) {
+bool TakeBatchRows(csv::CsvReader& reader, csv::RawRecords& rows, Batch& batch) {
   reader.TakeRecords(rows, Batch::kMaxRows, Batch::kMaxInputBytes);
   batch.input_bytes = reader.bytes_read();
   return rows.records > 0;
 }
 
-void ParseBatchRows(const RawRecords& rows, Batch& batch) {
+void ParseBatchRows(const csv::RawRecords& rows, Batch& batch) {
   batch.records.clear();
-  CsvReader::ParseRecords(rows, batch.records);
+  csv::CsvReader::ParseRecords(rows, batch.records);
 }
 
 void ConvertBatch(RowConverter& converter, Batch& batch) {

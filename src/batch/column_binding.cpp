@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "kcoord/batch/batch_error.hpp"
-#include "kcoord/batch/csv_writer.hpp"
+#include "kcoord/csv/run_error.hpp"
+#include "kcoord/csv/csv_writer.hpp"
 
 namespace kcoord::batch {
 namespace {
@@ -50,7 +50,7 @@ bool NeedsValue(const BoxColumn& column) {
 }
 
 // A coordinate column the header lacks; BindColumns() adds the hint about
-// the separator before it becomes an InputError.
+// the separator before it becomes an csv::InputError.
 struct MissingColumn {
   std::string message;
 };
@@ -91,7 +91,7 @@ class Binder {
     const auto first = std::find(keys_.begin(), keys_.end(), key);
     if (first == keys_.end()) return std::nullopt;
     if (std::find(first + 1, keys_.end(), key) != keys_.end()) {
-      throw InputError("the header names column \"" + std::string(Trimmed(name)) + "\" twice");
+      throw csv::InputError("the header names column \"" + std::string(Trimmed(name)) + "\" twice");
     }
     return static_cast<std::size_t>(first - keys_.begin());
   }
@@ -206,7 +206,7 @@ ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geog
     return Binder(header, options).Bind(geographic_input);
   } catch (const MissingColumn& missing) {
     std::string message = missing.message;
-    for (const char other : kFieldSeparators) {
+    for (const char other : csv::kFieldSeparators) {
       if (other == options.separator) continue;
       const std::vector<std::string> names = SplitAgain(header, other);
       const std::vector<std::string_view> split(names.begin(), names.end());
@@ -216,19 +216,19 @@ ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geog
         Binder(split, split_options).Bind(geographic_input);
       } catch (const MissingColumn&) {
         continue;
-      } catch (const InputError&) {
+      } catch (const csv::InputError&) {
         continue;
       }
-      message += "; with --delimiter " + SeparatorName(other) + " it has them";
+      message += "; with --delimiter " + csv::SeparatorName(other) + " it has them";
       break;
     }
-    throw InputError(message);
+    throw csv::InputError(message);
   }
 }
 
-void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const CsvDialect& dialect) {
+void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const csv::CsvDialect& dialect) {
   for (const std::string& name : binding.copied_names) {
-    AppendCsvField(out, name, dialect.separator);
+    csv::AppendCsvField(out, name, dialect.separator);
     out += dialect.separator;
   }
   for (const BoxColumn& column : kOutputColumns) {

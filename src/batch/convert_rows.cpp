@@ -38,7 +38,7 @@ constexpr std::size_t kBatchesPerJob = 8;
 // Makes the converter of one thread; called on that thread.
 using ConverterMaker = std::function<std::unique_ptr<RowConverter>()>;
 
-void ConvertOnThisThread(CsvReader& reader, const ConverterMaker& make_converter, const BatchWriter& write) {
+void ConvertOnThisThread(csv::CsvReader& reader, const ConverterMaker& make_converter, const BatchWriter& write) {
   const std::unique_ptr<RowConverter> converter = make_converter();
   Batch batch;
   while (FillBatch(reader, batch)) {
@@ -58,7 +58,7 @@ void ConvertOnThisThread(CsvReader& reader, const ConverterMaker& make_converter
 // converters that want the reader wait for its lock.
 class ConverterPool {
  public:
-  ConverterPool(CsvReader& reader, const ConverterMaker& make_converter, unsigned jobs)
+  ConverterPool(csv::CsvReader& reader, const ConverterMaker& make_converter, unsigned jobs)
       : reader_(reader), make_converter_(make_converter), in_flight_(MaxBatchesHeld(jobs)) {
     for (unsigned i = 0; i < jobs; ++i) jobs_.push_back(std::make_unique<Job>());
   }
@@ -86,7 +86,7 @@ class ConverterPool {
   // where it waits for one, and the rows it takes before it parses them.
   struct Job {
     std::vector<Batch> batches{kBatchesPerJob};
-    RawRecords rows;
+    csv::RawRecords rows;
     std::vector<Batch*> free;
     std::condition_variable returned;
     bool waiting = false;
@@ -233,7 +233,7 @@ class ConverterPool {
     }
   }
 
-  CsvReader& reader_;
+  csv::CsvReader& reader_;
   const ConverterMaker& make_converter_;
   std::vector<std::unique_ptr<Job>> jobs_;
 
@@ -252,7 +252,7 @@ class ConverterPool {
   std::exception_ptr converter_error_;
 };
 
-void RunConverters(CsvReader& reader, const ConverterMaker& make_converter, unsigned jobs, const BatchWriter& write) {
+void RunConverters(csv::CsvReader& reader, const ConverterMaker& make_converter, unsigned jobs, const BatchWriter& write) {
   if (jobs <= 1) {
     ConvertOnThisThread(reader, make_converter, write);
     return;
@@ -264,12 +264,12 @@ void RunConverters(CsvReader& reader, const ConverterMaker& make_converter, unsi
 
 std::size_t MaxBatchesHeld(unsigned jobs) { return jobs <= 1 ? 1 : kBatchesPerJob * jobs; }
 
-void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
+void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
                  unsigned jobs, const BatchWriter& write, const RowOptions& options) {
   RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, from, to, options); }, jobs, write);
 }
 
-void ConvertRows(CsvReader& reader, const ColumnBinding& binding, const crs::ConversionPlan& plan, unsigned jobs,
+void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, const crs::ConversionPlan& plan, unsigned jobs,
                  const BatchWriter& write, const RowOptions& options) {
   RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, plan, options); }, jobs, write);
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "kcoord/batch/csv_writer.hpp"
+#include "kcoord/csv/csv_writer.hpp"
 #include "kcoord/batch/earth_area.hpp"
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/numtext/number_text.hpp"
@@ -19,7 +19,7 @@ namespace {
 [[gnu::always_inline]] inline void SetBoxText(std::string& box, std::string_view text) {
   const std::size_t size = text.size();
   if (size <= 16 && size <= box.size()) {
-    CopyShortText(box.data(), text.data(), size);
+    csv::CopyShortText(box.data(), text.data(), size);
     box.erase(size);
   } else {
     box.assign(text);
@@ -104,7 +104,7 @@ std::string RowConverter::FieldCountError(std::size_t fields) const {
 
 std::string RowConverter::EmptyCellError(const Input& input) const { return input.bound->header_name + ": empty"; }
 
-std::string RowConverter::ErrorCell(const conversion::ConversionFailure& failure, const CsvRecords& records,
+std::string RowConverter::ErrorCell(const conversion::ConversionFailure& failure, const csv::CsvRecords& records,
                                     std::size_t record) const {
   if (!failure.field) return failure.Describe();
   const BoundColumn* bound = binding_.Feeding(*failure.field);
@@ -124,7 +124,7 @@ std::string RowConverter::NoPositionError(std::string_view lon_text, std::string
          numtext::NumberText(kMaxLongitudeDegrees, ".") + "\u00b0";
 }
 
-std::string RowConverter::RowError(const CsvRecords& records, std::size_t record, std::size_t fields) const {
+std::string RowConverter::RowError(const csv::CsvRecords& records, std::size_t record, std::size_t fields) const {
   if (fields != binding_.header_fields) return FieldCountError(fields);
   if (binding_.error_column) {
     const std::string_view reason = records.Field(record, *binding_.error_column);
@@ -147,7 +147,7 @@ std::optional<RowConverter::CellTexts> RowConverter::TextsOfCell(Input& input, s
   return CellTexts{cell, false};
 }
 
-std::string RowConverter::ReadRow(const CsvRecords& records, std::size_t record, std::size_t fields,
+std::string RowConverter::ReadRow(const csv::CsvRecords& records, std::size_t record, std::size_t fields,
                                   conversion::TypedInput& typed) {
   if (std::string error = RowError(records, record, fields); !error.empty()) return error;
   // Only the texts a column feeds are set; the others stay empty, which
@@ -166,19 +166,19 @@ std::string RowConverter::ReadRow(const CsvRecords& records, std::size_t record,
 }
 
 std::string RowConverter::ErrorOf(const std::optional<conversion::ConversionFailure>& failure,
-                                  const CsvRecords& records, std::size_t record) const {
+                                  const csv::CsvRecords& records, std::size_t record) const {
   return failure ? ErrorCell(*failure, records, record) : std::string();
 }
 
-std::string RowConverter::ReadRowPoint(const CsvRecords& records, std::size_t record, std::size_t fields,
+std::string RowConverter::ReadRowPoint(const csv::CsvRecords& records, std::size_t record, std::size_t fields,
                                        conversion::InputPoint& point) {
   conversion::TypedInput typed;
   if (std::string error = ReadRow(records, record, fields, typed); !error.empty()) return error;
   return ErrorOf(conversion::ProjectPoint(selections_, typed, platform_, point), records, record);
 }
 
-std::string RowConverter::WriteResult(const CsvRecords& records, std::size_t record, std::size_t fields,
-                                      const conversion::OutputPoint& output, TextBuffer& out) {
+std::string RowConverter::WriteResult(const csv::CsvRecords& records, std::size_t record, std::size_t fields,
+                                      const conversion::OutputPoint& output, csv::TextBuffer& out) {
   shown_ = {output.lon_degrees, output.lat_degrees};
   if (!InArea()) {
     if (std::string error = OutsideAreaError(conversion::OutputPointTexts(output, platform_.decimal_separator));
@@ -190,7 +190,7 @@ std::string RowConverter::WriteResult(const CsvRecords& records, std::size_t rec
     // The texts written where they stay, in the row. The separators of a
     // file never occur in the texts of numbers with a decimal point, so no
     // text needs quotes. The error cell is empty: the record end follows.
-    const CsvCursor at = BeginRow(records, record, fields, out);
+    const csv::CsvCursor at = BeginRow(records, record, fields, out);
     char* const room_end = out.room_end() - options_.dialect.record_end().size();
     if (char* end = conversion::WriteOutputPointTexts(at.to, room_end, output, platform_.decimal_separator,
                                                       options_.dialect.separator)) {
@@ -218,7 +218,7 @@ std::string RowConverter::OutsideAreaError(const conversion::OutputTexts& texts)
   return {};
 }
 
-std::string RowConverter::TypeFields(const CsvRecords& records, std::size_t record, std::size_t fields) {
+std::string RowConverter::TypeFields(const csv::CsvRecords& records, std::size_t record, std::size_t fields) {
   if (std::string error = RowError(records, record, fields); !error.empty()) return error;
   // Only the boxes a column feeds are typed; the others are not cleared but
   // keep what the rows before left in them. That gives a fresh panel's
@@ -247,34 +247,34 @@ std::string RowConverter::TypeFields(const CsvRecords& records, std::size_t reco
   return {};
 }
 
-CsvCursor RowConverter::BeginRow(const CsvRecords& records, std::size_t record, std::size_t fields,
-                                 TextBuffer& out) const {
+csv::CsvCursor RowConverter::BeginRow(const csv::CsvRecords& records, std::size_t record, std::size_t fields,
+                                 csv::TextBuffer& out) const {
   const char separator = options_.dialect.separator;
   // One field's room more than the fields, for a record end of two bytes.
-  CsvCursor at = BeginCsvRecord(out, output_fields_ + 1);
+  csv::CsvCursor at = csv::BeginCsvRecord(out, output_fields_ + 1);
   for (const std::size_t column : binding_.copied_columns) {
-    WriteCsvField(out, at, column < fields ? records.Field(record, column) : std::string_view(), separator,
+    csv::WriteCsvField(out, at, column < fields ? records.Field(record, column) : std::string_view(), separator,
                   separator);
   }
   return at;
 }
 
 template <typename Texts>
-void RowConverter::WriteRow(const CsvRecords& records, std::size_t record, std::size_t fields, const Texts& texts,
-                            TextBuffer& out) const {
-  CsvCursor at = BeginRow(records, record, fields, out);
-  WriteCsvFields(out, at, texts, options_.dialect.separator);
+void RowConverter::WriteRow(const csv::CsvRecords& records, std::size_t record, std::size_t fields, const Texts& texts,
+                            csv::TextBuffer& out) const {
+  csv::CsvCursor at = BeginRow(records, record, fields, out);
+  csv::WriteCsvFields(out, at, texts, options_.dialect.separator);
   if (options_.dialect.crlf) *at.to++ = '\r';
   *at.to++ = '\n';
   out.SetEnd(at.to);
 }
 
-void RowConverter::WriteFailedRow(const CsvRecords& records, std::size_t record, std::size_t fields,
-                                  const std::string& error, TextBuffer& out) const {
+void RowConverter::WriteFailedRow(const csv::CsvRecords& records, std::size_t record, std::size_t fields,
+                                  const std::string& error, csv::TextBuffer& out) const {
   const char separator = options_.dialect.separator;
-  CsvCursor at = BeginRow(records, record, fields, out);
+  csv::CsvCursor at = BeginRow(records, record, fields, out);
   for (std::size_t i = 0; i < kOutputColumns.size(); ++i) *at.to++ = separator;
-  WriteCsvField(out, at, error, '\n', separator);
+  csv::WriteCsvField(out, at, error, '\n', separator);
   if (options_.dialect.crlf) {
     at.to[-1] = '\r';
     *at.to++ = '\n';
@@ -282,8 +282,8 @@ void RowConverter::WriteFailedRow(const CsvRecords& records, std::size_t record,
   out.SetEnd(at.to);
 }
 
-void RowConverter::WriteBoxesRow(const CsvRecords& records, std::size_t record, std::size_t fields,
-                                 const std::string& error, TextBuffer& out) {
+void RowConverter::WriteBoxesRow(const csv::CsvRecords& records, std::size_t record, std::size_t fields,
+                                 const std::string& error, csv::TextBuffer& out) {
   if (!error.empty()) {
     WriteFailedRow(records, record, fields, error, out);
   } else if (options_.decimal_comma) {
@@ -297,7 +297,7 @@ void RowConverter::WriteBoxesRow(const CsvRecords& records, std::size_t record, 
   }
 }
 
-std::string RowConverter::AddThroughProj(const CsvRecords& records, std::size_t record, std::size_t fields) {
+std::string RowConverter::AddThroughProj(const csv::CsvRecords& records, std::size_t record, std::size_t fields) {
   sink_.line = records.Line(record);
   if (std::string error = TypeFields(records, record, fields); !error.empty()) return error;
   const auto failure = proj_->Add(panel_, platform_);
@@ -305,7 +305,7 @@ std::string RowConverter::AddThroughProj(const CsvRecords& records, std::size_t 
   return ErrorCell(*failure, records, record);
 }
 
-std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
+std::string RowConverter::Convert(const csv::CsvRecords& records, std::size_t record,
                                   std::vector<EngineMessage>& messages) {
   sink_.messages = &messages;
   converted_outside_area_ = false;
@@ -336,7 +336,7 @@ std::string RowConverter::Convert(const CsvRecords& records, std::size_t record,
   return error;
 }
 
-std::uint64_t RowConverter::ConvertRecordsThroughProj(const CsvRecords& records, TextBuffer& out,
+std::uint64_t RowConverter::ConvertRecordsThroughProj(const csv::CsvRecords& records, csv::TextBuffer& out,
                                                       std::vector<EngineMessage>& messages,
                                                       std::vector<std::uint64_t>& outside_area_lines) {
   const std::size_t count = records.size();
@@ -365,12 +365,12 @@ std::uint64_t RowConverter::ConvertRecordsThroughProj(const CsvRecords& records,
   return failed;
 }
 
-void RowConverter::WriteConverted(const CsvRecords& records, std::size_t record, const std::string& error,
-                                  TextBuffer& out) {
+void RowConverter::WriteConverted(const csv::CsvRecords& records, std::size_t record, const std::string& error,
+                                  csv::TextBuffer& out) {
   WriteBoxesRow(records, record, records.FieldCount(record), error, out);
 }
 
-bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, TextBuffer& out,
+bool RowConverter::ConvertRecord(const csv::CsvRecords& records, std::size_t record, csv::TextBuffer& out,
                                  std::vector<EngineMessage>& messages) {
   const std::size_t fields = records.FieldCount(record);
   sink_.line = records.Line(record);
@@ -390,7 +390,7 @@ bool RowConverter::ConvertRecord(const CsvRecords& records, std::size_t record, 
   return false;
 }
 
-std::uint64_t RowConverter::ConvertRecords(const CsvRecords& records, TextBuffer& out,
+std::uint64_t RowConverter::ConvertRecords(const csv::CsvRecords& records, csv::TextBuffer& out,
                                            std::vector<EngineMessage>& messages,
                                            std::vector<std::uint64_t>& outside_area_lines) {
   using geodesy::InLanes;

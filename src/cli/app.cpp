@@ -19,9 +19,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "kcoord/batch/available_cpus.hpp"
-#include "kcoord/batch/batch_error.hpp"
-#include "kcoord/batch/csv_reader.hpp"
+#include "kcoord/io/available_cpus.hpp"
+#include "kcoord/csv/run_error.hpp"
+#include "kcoord/csv/csv_reader.hpp"
 #include "kcoord/cli/file_conversion.hpp"
 #include "kcoord/cli/single_point.hpp"
 #include "kcoord/cli/system_list.hpp"
@@ -168,7 +168,7 @@ struct Arguments {
   std::vector<std::string> values;
   std::string output = "-";
   unsigned jobs = 0;
-  std::uint64_t max_line = batch::CsvReader::kDefaultMaxRecordBytes;
+  std::uint64_t max_line = csv::CsvReader::kDefaultMaxRecordBytes;
   bool list = false;
   bool explain = false;
   bool quiet = false;
@@ -262,10 +262,10 @@ void CheckPointValues(const std::vector<std::string>& values) {
 
 CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool point) {
   CsvOptions csv;
-  const auto separator = batch::SeparatorNamed(arguments.delimiter);
+  const auto separator = csv::SeparatorNamed(arguments.delimiter);
   if (!separator) throw UsageError("--delimiter takes , ; or tab, not \"" + arguments.delimiter + "\"");
   csv.separator = *separator;
-  const auto encoding = batch::EncodingNamed(arguments.encoding);
+  const auto encoding = csv::EncodingNamed(arguments.encoding);
   if (!encoding) {
     throw UsageError("unknown encoding \"" + arguments.encoding + "\" for --encoding (utf-8, cp949 or euc-kr)");
   }
@@ -293,12 +293,12 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   if (decimal_named && dms_named) {
     throw UsageError("--lon, --lat and --lon-d ... --lat-s name the columns of two forms; name those of one");
   }
-  if (point && csv.encoding != batch::Encoding::kUtf8) throw UsageError("--encoding is for a file");
+  if (point && csv.encoding != csv::Encoding::kUtf8) throw UsageError("--encoding is for a file");
   return csv;
 }
 
 unsigned JobsOf(const Arguments& arguments) {
-  return arguments.jobs == 0 ? batch::AvailableCpus() : arguments.jobs;
+  return arguments.jobs == 0 ? io::AvailableCpus() : arguments.jobs;
 }
 
 int Dispatch(const Arguments& arguments) {
@@ -405,9 +405,9 @@ int Run(int argc, const char* const* argv) {
     return Dispatch(arguments);
   } catch (const UsageError& error) {
     return Stopped(error.what());
-  } catch (const batch::RowTooLongError& error) {
+  } catch (const csv::RowTooLongError& error) {
     return Stopped(std::string(error.what()) + " (--max-line raises the limit)");
-  } catch (const batch::BatchError& error) {
+  } catch (const csv::RunError& error) {
     return Stopped(error.what());
   } catch (const crs::CrsError& error) {
     return Stopped(error.what());

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "kcoord/batch/batch_error.hpp"
+#include "kcoord/csv/run_error.hpp"
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/convert_rows.hpp"
-#include "kcoord/batch/csv_reader.hpp"
+#include "kcoord/csv/csv_reader.hpp"
 #include "kcoord/batch/earth_area.hpp"
-#include "kcoord/batch/input_file.hpp"
-#include "kcoord/batch/output_file.hpp"
-#include "kcoord/batch/signal_cleanup.hpp"
+#include "kcoord/io/input_file.hpp"
+#include "kcoord/io/output_file.hpp"
+#include "kcoord/io/signal_cleanup.hpp"
 #include "kcoord/cli/progress_bar.hpp"
 #include "kcoord/crs/explain.hpp"
 #include "printing.hpp"
@@ -27,8 +27,8 @@ constexpr std::size_t kLinesShown = 5;
 // The output text as the file's encoding writes it.
 class OutputText {
  public:
-  explicit OutputText(batch::Encoding encoding) {
-    if (encoding == batch::Encoding::kCp949) encoder_.emplace();
+  explicit OutputText(csv::Encoding encoding) {
+    if (encoding == csv::Encoding::kCp949) encoder_.emplace();
   }
 
   std::string_view operator()(std::string_view utf8) {
@@ -39,7 +39,7 @@ class OutputText {
   }
 
  private:
-  std::optional<batch::Cp949Encoder> encoder_;
+  std::optional<csv::Cp949Encoder> encoder_;
   std::string encoded_;
 };
 
@@ -54,31 +54,31 @@ std::string OutsideAreaText(const ConversionSides& sides) {
 }
 
 // The conversion of an opened input into an opened output.
-int ConvertInput(const FileConversion& conversion, batch::InputFile& input, batch::OutputFile& output,
+int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::OutputFile& output,
                  std::FILE* messages) {
   const CsvOptions& csv = conversion.csv;
-  batch::CsvReader::ReadFunction read = [&input](std::span<char> buffer) { return input.Read(buffer); };
-  std::optional<batch::Cp949Decoder> decoder;
-  if (csv.encoding == batch::Encoding::kCp949) {
+  csv::CsvReader::ReadFunction read = [&input](std::span<char> buffer) { return input.Read(buffer); };
+  std::optional<csv::Cp949Decoder> decoder;
+  if (csv.encoding == csv::Encoding::kCp949) {
     decoder.emplace(read);
     read = [&decoder, &input](std::span<char> buffer) {
       try {
         return decoder->Read(buffer);
-      } catch (const batch::EncodingError& error) {
-        throw batch::InputError(input.name() + " is not CP949 text: " + error.what());
+      } catch (const csv::EncodingError& error) {
+        throw csv::InputError(input.name() + " is not CP949 text: " + error.what());
       }
     };
   }
-  batch::CsvReader reader(read, batch::CsvReader::kDefaultBufferSize, csv.separator, conversion.max_line);
+  csv::CsvReader reader(read, csv::CsvReader::kDefaultBufferSize, csv.separator, conversion.max_line);
   if (input.may_wait()) reader.ReturnBeforeWaiting([&input] { return input.ReadIsReady(); });
-  batch::CsvRecords header;
-  if (!reader.ReadRecord(header)) throw batch::InputError("the input is empty: a header row is needed");
+  csv::CsvRecords header;
+  if (!reader.ReadRecord(header)) throw csv::InputError("the input is empty: a header row is needed");
   const batch::ColumnBinding binding =
       batch::BindColumns(header.Fields(0), conversion.sides.input_geographic(), csv.Binding());
-  const batch::CsvDialect dialect = reader.dialect();
+  const csv::CsvDialect dialect = reader.dialect();
 
   OutputText encode(csv.encoding);
-  std::string header_text(dialect.byte_order_mark ? batch::kByteOrderMark : "");
+  std::string header_text(dialect.byte_order_mark ? csv::kByteOrderMark : "");
   batch::AppendOutputHeader(binding, header_text, dialect);
   output.Write(encode(header_text));
 
@@ -130,24 +130,24 @@ int ConvertInput(const FileConversion& conversion, batch::InputFile& input, batc
 int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
   // From here on a signal that ends the run removes the temporary file of
   // the output, also while the input is awaited.
-  batch::RemoveFilesOnTerminationSignals();
+  io::RemoveFilesOnTerminationSignals();
   // Made first: an output that cannot be written is refused before any
   // input is read.
-  batch::OutputFile output(conversion.output);
-  batch::InputFile input(conversion.input);
+  io::OutputFile output(conversion.output);
+  io::InputFile input(conversion.input);
   // What is wrong with the input says which input, unless it does already;
   // the error keeps its kind.
-  const auto naming_the_input = [&input](const batch::InputError& error) {
+  const auto naming_the_input = [&input](const csv::InputError& error) {
     return std::string_view(error.what()).find(input.name()) != std::string_view::npos
                ? std::string(error.what())
                : input.name() + ": " + error.what();
   };
   try {
     return ConvertInput(conversion, input, output, messages);
-  } catch (const batch::RowTooLongError& error) {
-    throw batch::RowTooLongError(naming_the_input(error));
-  } catch (const batch::InputError& error) {
-    throw batch::InputError(naming_the_input(error));
+  } catch (const csv::RowTooLongError& error) {
+    throw csv::RowTooLongError(naming_the_input(error));
+  } catch (const csv::InputError& error) {
+    throw csv::InputError(naming_the_input(error));
   }
 }
 

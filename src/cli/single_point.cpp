@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "kcoord/batch/column_binding.hpp"
-#include "kcoord/batch/csv_records.hpp"
+#include "kcoord/csv/csv_records.hpp"
 #include "kcoord/batch/row_converter.hpp"
 #include "kcoord/cli/usage_error.hpp"
 #include "kcoord/crs/explain.hpp"
@@ -61,14 +61,14 @@ int ConvertSinglePoint(const ConversionSides& sides, const std::vector<std::stri
   for (const BoxColumn& column : form) header.push_back(column.name);
   if (values.size() > form.size()) header.push_back(batch::kHeightColumn.name);
 
-  batch::CsvRecords point;
+  csv::CsvRecords point;
   point.OpenRecord(1);
   for (const std::string& value : values) {
     point.Append(value);
     point.EndField();
   }
   const batch::ColumnBinding binding = batch::BindColumns(header, sides.input_geographic(), csv.Binding());
-  const batch::CsvDialect dialect{csv.separator};
+  const csv::CsvDialect dialect{csv.separator};
   const batch::RowOptions options = csv.Rows(dialect);
   const std::unique_ptr<batch::RowConverter> converter =
       sides.plan != nullptr ? std::make_unique<batch::RowConverter>(binding, *sides.plan, options)
@@ -85,7 +85,7 @@ int ConvertSinglePoint(const ConversionSides& sides, const std::vector<std::stri
     // The row as a file run writes it: the panel holds its result.
     std::string text;
     batch::AppendOutputHeader(binding, text, dialect);
-    batch::TextBuffer row;
+    csv::TextBuffer row;
     converter->WriteConverted(point, 0, error, row);
     text += row.view();
     std::fwrite(text.data(), 1, text.size(), out);

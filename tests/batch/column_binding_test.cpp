@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kcoord/batch/batch_error.hpp"
+#include "kcoord/csv/run_error.hpp"
 #include "kcoord/batch/column_binding.hpp"
 
 namespace kcoord::batch {
@@ -89,7 +89,7 @@ TEST(BindColumns, NamesTheProblemOfAnUnusableHeader) {
     try {
       BindColumns(c.header, c.geographic);
       ADD_FAILURE() << c.message;
-    } catch (const InputError& error) {
+    } catch (const csv::InputError& error) {
       EXPECT_EQ(error.what(), c.message);
     }
   }
@@ -141,7 +141,7 @@ TEST(BindColumns, ReadsTheColumnsNamedForItsCoordinates) {
   try {
     BindColumns({"x", "y"}, false, easting);
     ADD_FAILURE() << "a named column that is not there";
-  } catch (const InputError& error) {
+  } catch (const csv::InputError& error) {
     EXPECT_STREQ(error.what(), "the header has no column \"Easting\" (given for x)");
   }
 }
@@ -186,7 +186,7 @@ TEST(BindColumns, NamesTheDelimiterThatWouldFindTheColumns) {
     try {
       BindColumns(c.header, c.geographic, options);
       ADD_FAILURE() << c.message;
-    } catch (const InputError& error) {
+    } catch (const csv::InputError& error) {
       EXPECT_EQ(error.what(), c.message);
     }
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kcoord/batch/batch_error.hpp"
+#include "kcoord/csv/run_error.hpp"
 #include "kcoord/batch/convert_rows.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "csv_text.hpp"
@@ -17,8 +17,8 @@
 namespace kcoord::batch {
 namespace {
 
-using testing_support::ReadFrom;
-using testing_support::ReadRecords;
+using csv::testing_support::ReadFrom;
+using csv::testing_support::ReadRecords;
 
 constexpr CoordinateSystem kFrom{geodesy::kBessel, geodesy::kTmCentral};
 constexpr CoordinateSystem kTo{geodesy::kWgs84, geodesy::kUtm52};
@@ -45,10 +45,10 @@ std::string GridCsv(std::size_t rows) {
 // The output of the first `rows` rows after the header, converted one by one
 // on one converter, without batches or threads.
 std::string RowByRow(const std::string& csv, std::size_t rows) {
-  const CsvRecords records = ReadRecords(csv);
+  const csv::CsvRecords records = ReadRecords(csv);
   const ColumnBinding binding = BindColumns(records.Fields(0), kFrom.geographic());
   RowConverter converter(binding, kFrom, kTo);
-  TextBuffer out;
+  csv::TextBuffer out;
   std::vector<EngineMessage> messages;
   for (std::size_t record = 1; record <= rows; ++record) converter.ConvertRecord(records, record, out, messages);
   return std::string(out.view());
@@ -66,16 +66,16 @@ struct Received {
 class ConvertRowsTest : public testing::TestWithParam<unsigned> {
  protected:
   // Converts the rows after the header of `csv` on GetParam() jobs; the
-  // writer throws an OutputError at its call `failing_call` (from 1).
+  // writer throws an csv::OutputError at its call `failing_call` (from 1).
   // Returns the error that came out of the run, if any.
   std::exception_ptr Run(const std::string& csv, std::size_t failing_call = 0) {
-    CsvReader reader(ReadFrom(csv), 4096);
-    CsvRecords header;
+    csv::CsvReader reader(ReadFrom(csv), 4096);
+    csv::CsvRecords header;
     EXPECT_TRUE(reader.ReadRecord(header));
     const ColumnBinding binding = BindColumns(header.Fields(0), kFrom.geographic());
     try {
       ConvertRows(reader, binding, kFrom, kTo, GetParam(), [&](const Batch& batch) {
-        if (++received_.calls == failing_call) throw OutputError("the disk is full");
+        if (++received_.calls == failing_call) throw csv::OutputError("the disk is full");
         received_.output += batch.output.view();
         received_.rows += batch.records.size();
         received_.failed_rows += batch.failed_rows;
@@ -119,7 +119,7 @@ TEST_P(ConvertRowsTest, AMalformedLineEndsTheRunAfterTheBatchesBeforeIt) {
   const std::string good = GridCsv(2 * Batch::kMaxRows + 100);
   const std::exception_ptr error = Run(good + "1,\"2\n");
   ASSERT_NE(error, nullptr);
-  EXPECT_THROW(std::rethrow_exception(error), InputError);
+  EXPECT_THROW(std::rethrow_exception(error), csv::InputError);
   EXPECT_EQ(Message(error), "line " + std::to_string(2 * Batch::kMaxRows + 102) + ": a quoted field is not closed");
   EXPECT_EQ(received_.rows, 2 * Batch::kMaxRows);
   EXPECT_TRUE(received_.output == RowByRow(good, 2 * Batch::kMaxRows));
@@ -128,7 +128,7 @@ TEST_P(ConvertRowsTest, AMalformedLineEndsTheRunAfterTheBatchesBeforeIt) {
 TEST_P(ConvertRowsTest, AFailedWriteStopsTheRunAndComesOutOfIt) {
   const std::exception_ptr error = Run(GridCsv(6 * Batch::kMaxRows), /*failing_call=*/2);
   ASSERT_NE(error, nullptr);
-  EXPECT_THROW(std::rethrow_exception(error), OutputError);
+  EXPECT_THROW(std::rethrow_exception(error), csv::OutputError);
   EXPECT_EQ(Message(error), "the disk is full");
   EXPECT_EQ(received_.calls, 2u);
   EXPECT_EQ(received_.rows, Batch::kMaxRows);

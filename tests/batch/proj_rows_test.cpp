@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kcoord/batch/convert_rows.hpp"
-#include "kcoord/batch/csv_writer.hpp"
+#include "kcoord/csv/csv_writer.hpp"
 #include "kcoord/crs/database.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "csv_text.hpp"
@@ -16,9 +16,9 @@
 namespace kcoord::batch {
 namespace {
 
-using testing_support::ParseCsv;
-using testing_support::ReadFrom;
-using testing_support::ReadRecords;
+using csv::testing_support::ParseCsv;
+using csv::testing_support::ReadFrom;
+using csv::testing_support::ReadRecords;
 
 // Grid rows of Korean 1985's central belt, now and then one that fails at
 // its cell, one PROJ cannot transform, one whose inverse projection makes
@@ -52,8 +52,8 @@ struct Received {
 class ThroughAPlan : public testing::Test {
  protected:
   Received Run(const std::string& csv, unsigned jobs) {
-    CsvReader reader(ReadFrom(csv), 4096);
-    CsvRecords header;
+    csv::CsvReader reader(ReadFrom(csv), 4096);
+    csv::CsvRecords header;
     EXPECT_TRUE(reader.ReadRecord(header));
     const ColumnBinding binding = BindColumns(header.Fields(0), plan.input_geographic());
     Received received;
@@ -91,7 +91,7 @@ TEST_F(ThroughAPlan, ABatchGivesWhatEachRowAloneGives) {
   const std::string csv = GridCsv(1600);
   const Received batched = Run(csv, 1);
   const std::vector<std::vector<std::string>> rows = ParseCsv(batched.output);
-  const CsvRecords records = ReadRecords(csv);
+  const csv::CsvRecords records = ReadRecords(csv);
   const ColumnBinding binding = BindColumns(records.Fields(0), false);
   RowConverter converter(binding, plan);
   std::vector<EngineMessage> messages;

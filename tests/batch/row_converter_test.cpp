@@ -18,9 +18,9 @@
 namespace kcoord::batch {
 namespace {
 
-using testing_support::Fields;
-using testing_support::ParseCsv;
-using testing_support::ReadRecords;
+using csv::testing_support::Fields;
+using csv::testing_support::ParseCsv;
+using csv::testing_support::ReadRecords;
 
 using geodesy::kBessel;
 using geodesy::kGeographic;
@@ -66,7 +66,7 @@ struct Converted {
 Converted ConvertCsv(const std::string& csv, CoordinateSystem from, CoordinateSystem to,
                      const RowOptions& options = {}, std::string* text = nullptr) {
   const char separator = options.dialect.separator;
-  const CsvRecords records = ReadRecords(csv, CsvReader::kDefaultBufferSize, std::string::npos, separator);
+  const csv::CsvRecords records = ReadRecords(csv, csv::CsvReader::kDefaultBufferSize, std::string::npos, separator);
   BindingOptions binding_options;
   binding_options.separator = separator;
   const ColumnBinding binding = BindColumns(records.Fields(0), from.geographic(), binding_options);
@@ -76,12 +76,12 @@ Converted ConvertCsv(const std::string& csv, CoordinateSystem from, CoordinateSy
   EXPECT_EQ(header_fields, binding.output_fields());
   RowConverter converter(binding, from, to, options);
   Converted converted;
-  TextBuffer out;
+  csv::TextBuffer out;
   for (std::size_t record = 1; record < records.size(); ++record) {
     converted.ok.push_back(converter.ConvertRecord(records, record, out, converted.messages));
   }
   if (text != nullptr) *text = out.view();
-  converted.rows = Fields(ReadRecords(out.view(), CsvReader::kDefaultBufferSize, std::string::npos, separator));
+  converted.rows = Fields(ReadRecords(out.view(), csv::CsvReader::kDefaultBufferSize, std::string::npos, separator));
   for (std::size_t row = 0; row < converted.rows.size(); ++row) {
     EXPECT_EQ(converted.rows[row].size(), header_fields) << "output row " << row << " of\n" << csv;
   }
@@ -319,7 +319,7 @@ TEST(RowConverter, AReasonInTheErrorColumnFailsTheRowAgain) {
 }
 
 TEST(RowConverter, AResultThatNamesNoPlaceFailsAndOneFarFromKoreaIsTold) {
-  const CsvRecords records = ReadRecords("lon,lat\n127,37\n139.69,35.69\n127,90.0000000001\n-540.5,0\n12x,0\n");
+  const csv::CsvRecords records = ReadRecords("lon,lat\n127,37\n139.69,35.69\n127,90.0000000001\n-540.5,0\n12x,0\n");
   const ColumnBinding binding = BindColumns(records.Fields(0), true);
   RowConverter converter(binding, kBesselGeo, kBesselGeo);
   std::vector<EngineMessage> messages;
@@ -405,13 +405,13 @@ TEST_P(ConvertRecords, WritesWhatConvertRecordWritesRowByRowWhereverTheOddRowsFa
     std::string csv = header;
     for (std::size_t row = 0; row < rows.size(); ++row) csv += rows[(row + rotation) % rows.size()];
     SCOPED_TRACE(testing::Message() << "rows rotated by " << rotation);
-    CsvRecords records = ReadRecords(csv);
+    csv::CsvRecords records = ReadRecords(csv);
     const ColumnBinding binding = BindColumns(records.Fields(0), c.from.geographic());
     records = ReadRecords(csv.substr(header.size()));
 
     RowConverter one_by_one(binding, c.from, c.to);
     Written expected;
-    TextBuffer out;
+    csv::TextBuffer out;
     for (std::size_t record = 0; record < records.size(); ++record) {
       if (!one_by_one.ConvertRecord(records, record, out, expected.messages)) {
         ++expected.failed;
@@ -423,7 +423,7 @@ TEST_P(ConvertRecords, WritesWhatConvertRecordWritesRowByRowWhereverTheOddRowsFa
 
     RowConverter in_lanes(binding, c.from, c.to);
     Written actual;
-    TextBuffer lanes_out;
+    csv::TextBuffer lanes_out;
     actual.failed = in_lanes.ConvertRecords(records, lanes_out, actual.messages, actual.outside_area_lines);
     actual.text = lanes_out.view();
     EXPECT_EQ(actual, expected);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "kcoord/batch/available_cpus.hpp"
-#include "kcoord/batch/text_encoding.hpp"
+#include "kcoord/io/available_cpus.hpp"
+#include "kcoord/csv/text_encoding.hpp"
 #include "kcoord/conversion/pipeline.hpp"
 #include "csv_text.hpp"
 #include "first_cpu_only.hpp"
@@ -21,7 +21,7 @@
 namespace kcoord::cli {
 namespace {
 
-using batch::testing_support::ParseCsv;
+using csv::testing_support::ParseCsv;
 using testing_support::KcoordTest;
 using testing_support::ProcessResult;
 using Rows = std::vector<std::vector<std::string>>;
@@ -259,7 +259,7 @@ TEST_F(EndToEnd, JobsGiveWhatOneJobGivesForRowsOfEveryFormAndForAFaultLate) {
   // message names the same line, whatever the jobs.
   const std::string rows = RowsOfEveryForm(4000);
   std::string cp949;
-  batch::Cp949Encoder().Append(rows, cp949);
+  csv::Cp949Encoder().Append(rows, cp949);
   const std::size_t lines = static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n'));
   struct Input {
     const char* name;
@@ -303,7 +303,7 @@ TEST_F(EndToEnd, TheDefaultJobsAreTheCpusItMayRunOn) {
     EXPECT_EQ(Run({"--print-jobs"}).out, "1\n");
     EXPECT_EQ(Run({"--print-jobs", "--jobs", "3"}).out, "3\n") << "--jobs wins over the default";
   }
-  EXPECT_EQ(Run({"--print-jobs"}).out, std::to_string(batch::AvailableCpus()) + "\n");
+  EXPECT_EQ(Run({"--print-jobs"}).out, std::to_string(io::AvailableCpus()) + "\n");
 }
 
 TEST_F(EndToEnd, ASinglePointPrintsTheOutputBoxes) {

@@ -20,7 +20,7 @@
 namespace kcoord::cli {
 namespace {
 
-using batch::testing_support::ParseCsv;
+using csv::testing_support::ParseCsv;
 using crs_test::kKoreanPlaces;
 using testing::HasSubstr;
 using testing_support::KcoordTest;

@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::KcoordTest;
-using batch::testing_support::ParseCsv;
+using csv::testing_support::ParseCsv;
 using testing_support::ProcessResult;
 using testing_support::Started;
 

@@ -15,7 +15,7 @@
 
 #include "case_name.hpp"
 #include "csv_text.hpp"
-#include "kcoord/batch/csv_reader.hpp"
+#include "kcoord/csv/csv_reader.hpp"
 #include "kcoord/conversion/pipeline.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord_process.hpp"
@@ -76,11 +76,11 @@ std::vector<std::string> With(std::vector<std::string> arguments, const std::vec
 
 // The records of CSV text separated by `separator`.
 Rows ParseWith(const std::string& text, char separator) {
-  batch::CsvReader reader(batch::testing_support::ReadFrom(text), batch::CsvReader::kDefaultBufferSize, separator);
-  batch::CsvRecords records;
+  csv::CsvReader reader(csv::testing_support::ReadFrom(text), csv::CsvReader::kDefaultBufferSize, separator);
+  csv::CsvRecords records;
   while (reader.ReadRecord(records)) {
   }
-  return batch::testing_support::Fields(records);
+  return csv::testing_support::Fields(records);
 }
 
 // One cell of the result: row 1 is the first after the header.
@@ -365,8 +365,8 @@ TEST_F(KcoordTest, TwoRunsGiveWhatOneRunGivesAndAFailedRowStaysFailed) {
     EXPECT_EQ(one.status, 1) << one.err;
     EXPECT_EQ(first.status, 1) << first.err;
     EXPECT_EQ(second.status, 1) << second.err;
-    const Rows direct = batch::testing_support::ParseCsv(one.out);
-    const Rows chained = batch::testing_support::ParseCsv(second.out);
+    const Rows direct = csv::testing_support::ParseCsv(one.out);
+    const Rows chained = csv::testing_support::ParseCsv(second.out);
     // The same header, no name twice: the output columns of the first run
     // are read or dropped, not copied.
     EXPECT_EQ(chained.at(0), direct.at(0));

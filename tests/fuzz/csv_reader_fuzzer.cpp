@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "kcoord/batch/batch_error.hpp"
-#include "kcoord/batch/csv_reader.hpp"
-#include "kcoord/batch/csv_records.hpp"
+#include "kcoord/csv/run_error.hpp"
+#include "kcoord/csv/csv_reader.hpp"
+#include "kcoord/csv/csv_records.hpp"
 #include "printable.hpp"
 #include "reference_csv.hpp"
 
@@ -40,7 +40,7 @@ std::string Shown(const fuzz::ReferenceCsv& csv) {
 }
 
 // The first `count` records.
-void AppendShown(const kcoord::batch::CsvRecords& records, std::size_t count, std::string& shown) {
+void AppendShown(const kcoord::csv::CsvRecords& records, std::size_t count, std::string& shown) {
   for (std::size_t record = 0; record < count; ++record) {
     shown += "line " + std::to_string(records.Line(record)) + ":";
     for (std::size_t field = 0; field < records.FieldCount(record); ++field) {
@@ -53,7 +53,7 @@ void AppendShown(const kcoord::batch::CsvRecords& records, std::size_t count, st
 // A read function that hands out `text`, which it takes from the front, in
 // reads of at most `read_size()` bytes.
 template <typename ReadSize>
-kcoord::batch::CsvReader::ReadFunction ReadingOf(std::string_view& text, ReadSize& read_size) {
+kcoord::csv::CsvReader::ReadFunction ReadingOf(std::string_view& text, ReadSize& read_size) {
   return [&text, &read_size](std::span<char> buffer) {
     const std::size_t count = std::min({buffer.size(), read_size(), text.size()});
     std::memcpy(buffer.data(), text.data(), count);
@@ -67,9 +67,9 @@ kcoord::batch::CsvReader::ReadFunction ReadingOf(std::string_view& text, ReadSiz
 template <typename ReadSize, typename BatchSize>
 std::string ReadWithReader(std::string_view text, char separator, std::uint64_t max_record_bytes,
                            std::size_t buffer_size, ReadSize read_size, BatchSize batch_size) {
-  kcoord::batch::CsvReader reader(ReadingOf(text, read_size), buffer_size, separator, max_record_bytes);
+  kcoord::csv::CsvReader reader(ReadingOf(text, read_size), buffer_size, separator, max_record_bytes);
   std::string shown;
-  kcoord::batch::CsvRecords records;
+  kcoord::csv::CsvRecords records;
   try {
     for (bool more = true; more;) {
       records.clear();
@@ -78,7 +78,7 @@ std::string ReadWithReader(std::string_view text, char separator, std::uint64_t 
       AppendShown(records, records.size(), shown);
     }
     shown += DialectShown(reader.dialect().byte_order_mark, reader.dialect().crlf);
-  } catch (const kcoord::batch::InputError& error) {
+  } catch (const kcoord::csv::InputError& error) {
     // Every fault lies in a record, which the reader has opened: the last.
     if (records.empty()) return "a fault outside a record: " + std::string(error.what());
     AppendShown(records, records.size() - 1, shown);
@@ -94,23 +94,23 @@ std::string ReadWithReader(std::string_view text, char separator, std::uint64_t 
 template <typename ReadSize, typename BatchSize>
 std::string Batches(std::string_view text, char separator, std::uint64_t max_record_bytes, std::size_t buffer_size,
                     ReadSize read_size, BatchSize batch_size, bool taken) {
-  kcoord::batch::CsvReader reader(ReadingOf(text, read_size), buffer_size, separator, max_record_bytes);
+  kcoord::csv::CsvReader reader(ReadingOf(text, read_size), buffer_size, separator, max_record_bytes);
   std::string shown;
   try {
     for (bool more = true; more;) {
-      kcoord::batch::CsvRecords records;
+      kcoord::csv::CsvRecords records;
       const auto [max_records, max_bytes] = batch_size();
       if (taken) {
-        kcoord::batch::RawRecords raw;
+        kcoord::csv::RawRecords raw;
         more = reader.TakeRecords(raw, max_records, max_bytes);
-        kcoord::batch::CsvReader::ParseRecords(raw, records);
+        kcoord::csv::CsvReader::ParseRecords(raw, records);
       } else {
         more = reader.ReadRecords(records, max_records, max_bytes);
       }
       AppendShown(records, records.size(), shown);
       shown += "--\n";
     }
-  } catch (const kcoord::batch::InputError& error) {
+  } catch (const kcoord::csv::InputError& error) {
     shown += error.what();
   }
   return shown;
@@ -128,19 +128,19 @@ void Check(const std::string& what, const std::string& got, const std::string& e
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const std::uint64_t max_record_bytes = data[0] == 0 ? kcoord::batch::CsvReader::kDefaultMaxRecordBytes : data[0];
+  const std::uint64_t max_record_bytes = data[0] == 0 ? kcoord::csv::CsvReader::kDefaultMaxRecordBytes : data[0];
   static constexpr char kSeparators[] = {',', ';', '\t', ','};
   const char separator = kSeparators[data[1] >> 6];
   std::minstd_rand random(data[1]);
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::string expected = Shown(
-      fuzz::ReadReferenceCsv(text, separator, max_record_bytes, kcoord::batch::CsvReader::TooLongProblem(max_record_bytes)));
+      fuzz::ReadReferenceCsv(text, separator, max_record_bytes, kcoord::csv::CsvReader::TooLongProblem(max_record_bytes)));
 
   // Whole: one read into the default buffer, one record at a time.
   const auto everything = [] { return std::string_view::npos; };
   const auto one_record = [] { return std::pair<std::size_t, std::size_t>{1, 1 << 20}; };
   const auto big_batches = [] { return std::pair<std::size_t, std::size_t>{2048, 1 << 20}; };
-  const std::size_t whole = kcoord::batch::CsvReader::kDefaultBufferSize;
+  const std::size_t whole = kcoord::csv::CsvReader::kDefaultBufferSize;
   Check("whole", ReadWithReader(text, separator, max_record_bytes, whole, everything, one_record), expected, text);
   Check("whole in batches", ReadWithReader(text, separator, max_record_bytes, whole, everything, big_batches),
         expected, text);

@@ -26,10 +26,10 @@
 #include "kcoord/batch/coordinate_cell.hpp"
 #include "kcoord/batch/columns.hpp"
 #include "kcoord/batch/coordinate_system.hpp"
-#include "kcoord/batch/csv_records.hpp"
+#include "kcoord/csv/csv_records.hpp"
 #include "kcoord/batch/earth_area.hpp"
 #include "kcoord/batch/row_converter.hpp"
-#include "kcoord/batch/text_buffer.hpp"
+#include "kcoord/csv/text_buffer.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/conversion/pipeline.hpp"
 #include "printable.hpp"
@@ -198,14 +198,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  kcoord::batch::CsvRecords records;
+  kcoord::csv::CsvRecords records;
   records.OpenRecord(1);
   for (const std::string& cell : cells) {
     records.Append(cell);
     records.EndField();
   }
   Run& run = RunFor(from, to, columns);
-  kcoord::batch::TextBuffer out;
+  kcoord::csv::TextBuffer out;
   std::vector<kcoord::batch::EngineMessage> engine_messages;
   const bool converted = run.converter->ConvertRecord(records, 0, out, engine_messages);
 

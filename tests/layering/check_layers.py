@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a source file of one layer includes a header of a layer above it.
 
-The layers, from the bottom: geodesy, numtext, conversion, crs, batch, then cli
+The layers, from the bottom: geodesy, numtext, conversion, crs, csv, io, batch, then cli
 and ui side by side. A layer's files are everything under src/<layer>/; they may
 include "kcoord/<layer>/..." of their own layer and of the layers below, and
 the project's own "kcoord/<name>.hpp".
@@ -16,8 +16,10 @@ BELOW = {
     "numtext": {"geodesy"},
     "conversion": {"geodesy", "numtext"},
     "crs": {"geodesy", "numtext", "conversion"},
-    "batch": {"geodesy", "numtext", "conversion", "crs"},
-    "cli": {"geodesy", "numtext", "conversion", "crs", "batch"},
+    "csv": {"geodesy", "numtext", "conversion", "crs"},
+    "io": {"geodesy", "numtext", "conversion", "crs", "csv"},
+    "batch": {"geodesy", "numtext", "conversion", "crs", "csv", "io"},
+    "cli": {"geodesy", "numtext", "conversion", "crs", "csv", "io", "batch"},
     "ui": {"geodesy", "numtext", "conversion"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

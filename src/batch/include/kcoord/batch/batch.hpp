@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "kcoord/batch/csv_reader.hpp"
-#include "kcoord/batch/csv_records.hpp"
+#include "kcoord/csv/csv_reader.hpp"
+#include "kcoord/csv/csv_records.hpp"
 #include "kcoord/batch/row_converter.hpp"
-#include "kcoord/batch/text_buffer.hpp"
+#include "kcoord/csv/text_buffer.hpp"
 
 namespace kcoord::batch {
 
@@ -25,9 +25,9 @@ struct Batch {
   /// Fewer rows when they are long: about this much of the input.
   static constexpr std::size_t kMaxInputBytes = 1 << 20;
 
-  CsvRecords records;
+  csv::CsvRecords records;
   std::uint64_t input_bytes = 0;  ///< input bytes read when the batch was filled
-  TextBuffer output;
+  csv::TextBuffer output;
   std::vector<EngineMessage> messages;
   std::uint64_t failed_rows = 0;
   /// The lines of the rows that converted outside the area: of use of
@@ -37,15 +37,15 @@ struct Batch {
 };
 
 /// Refills `batch` with the next rows of `reader`; false when none are left.
-bool FillBatch(CsvReader& reader, Batch& batch);
+bool FillBatch(csv::CsvReader& reader, Batch& batch);
 
 /// FillBatch() in two halves, for a reader that threads take in turn. The
 /// first, while holding the reader: takes the rows FillBatch() would take
 /// into `rows` unparsed, which is quicker, and notes the input read in
 /// `batch`; false when none are left.
-bool TakeBatchRows(CsvReader& reader, RawRecords& rows, Batch& batch);
+bool TakeBatchRows(csv::CsvReader& reader, csv::RawRecords& rows, Batch& batch);
 /// The second, on any thread: refills `batch` with `rows`.
-void ParseBatchRows(const RawRecords& rows, Batch& batch);
+void ParseBatchRows(const csv::RawRecords& rows, Batch& batch);
 
 /// Converts every row of `batch` into its output text.
 void ConvertBatch(RowConverter& converter, Batch& batch);

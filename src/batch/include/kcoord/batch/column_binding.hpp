@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kcoord/batch/columns.hpp"
-#include "kcoord/batch/csv_dialect.hpp"
+#include "kcoord/csv/csv_dialect.hpp"
 
 namespace kcoord::batch {
 
@@ -77,7 +77,7 @@ struct ColumnBinding {
 /// through, but for those named like an output column (x, y, z, lon, lat,
 /// lon_d ... lat_s, error; and in_x ... with keep_input), so that kcoord
 /// reads its own output and a header never holds a name twice. Throws
-/// InputError for a missing coordinate column (naming the --delimiter that
+/// csv::InputError for a missing coordinate column (naming the --delimiter that
 /// would find it, if one would), a coordinate column named twice.
 ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geographic_input,
                           const BindingOptions& options = {});
@@ -85,6 +85,6 @@ ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geog
 /// Appends the output header in `dialect` (its separator and line end; the
 /// byte order mark is the file's): the copied-through names, then the output
 /// columns and the error column, output_fields() in all.
-void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const CsvDialect& dialect = {});
+void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const csv::CsvDialect& dialect = {});
 
 }  // namespace kcoord::batch

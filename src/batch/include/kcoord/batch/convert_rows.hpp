@@ -7,7 +7,7 @@
 #include "kcoord/batch/batch.hpp"
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/coordinate_system.hpp"
-#include "kcoord/batch/csv_reader.hpp"
+#include "kcoord/csv/csv_reader.hpp"
 #include "kcoord/crs/conversion_plan.hpp"
 
 namespace kcoord::batch {
@@ -28,13 +28,13 @@ std::size_t MaxBatchesHeld(unsigned jobs);
 /// the batches before it are written), a converter or `write` is rethrown
 /// here once every thread has stopped. Each thread's
 /// RowConverter takes `options`.
-void ConvertRows(CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
+void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
                  unsigned jobs, const BatchWriter& write, const RowOptions& options = {});
 
 /// The same through `plan` (an EPSG CRS on either side): each converting
 /// thread has its own PROJ objects, and PROJ's step runs once per batch.
 /// Throws crs::CrsError when PROJ cannot build them.
-void ConvertRows(CsvReader& reader, const ColumnBinding& binding, const crs::ConversionPlan& plan, unsigned jobs,
+void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, const crs::ConversionPlan& plan, unsigned jobs,
                  const BatchWriter& write, const RowOptions& options = {});
 
 }  // namespace kcoord::batch

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "kcoord/batch/byte_words.hpp"
+#include "kcoord/csv/byte_words.hpp"
 
 namespace kcoord::batch {
 
@@ -80,8 +80,8 @@ namespace coordinate_cell_detail {
 /// marks, letters, colons and blanks an angle text needs: the common cell,
 /// told a word at a time without a call.
 inline bool HoldsOnlyNumberBytes(std::string_view text) {
-  using byte_words::BytesOutside;
-  using byte_words::Load;
+  using csv::byte_words::BytesOutside;
+  using csv::byte_words::Load;
   const char* from = text.data();
   std::size_t size = text.size();
   for (; size > 16; from += 8, size -= 8) {

@@ -12,11 +12,11 @@
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/coordinate_cell.hpp"
 #include "kcoord/batch/coordinate_system.hpp"
-#include "kcoord/batch/csv_dialect.hpp"
-#include "kcoord/batch/csv_records.hpp"
-#include "kcoord/batch/csv_writer.hpp"
+#include "kcoord/csv/csv_dialect.hpp"
+#include "kcoord/csv/csv_records.hpp"
+#include "kcoord/csv/csv_writer.hpp"
 #include "kcoord/batch/earth_area.hpp"
-#include "kcoord/batch/text_buffer.hpp"
+#include "kcoord/csv/text_buffer.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/conversion/pipeline.hpp"
 #include "kcoord/crs/batch_converter.hpp"
@@ -35,7 +35,7 @@ struct EngineMessage {
 
 /// How the rows of a file are read and written, beyond their columns.
 struct RowOptions {
-  CsvDialect dialect;  ///< the separator and line end of the output rows
+  csv::CsvDialect dialect;  ///< the separator and line end of the output rows
   /// The decimal marks of number cells: a comma as well where it separates
   /// no fields.
   DecimalMarks input_marks = DecimalMarks::kPoint;
@@ -80,7 +80,7 @@ class RowConverter {
   /// output_fields() whatever the record's own count, and the engine's
   /// messages about it to `messages`. Returns false when the row failed: its
   /// coordinate cells are then empty and its error cell says why.
-  bool ConvertRecord(const CsvRecords& records, std::size_t record, TextBuffer& out,
+  bool ConvertRecord(const csv::CsvRecords& records, std::size_t record, csv::TextBuffer& out,
                      std::vector<EngineMessage>& messages);
 
   /// The output rows of every record of `records`, as ConvertRecord()
@@ -89,16 +89,16 @@ class RowConverter {
   /// lines of rows that converted outside kKoreaArea are appended to
   /// `outside_area_lines`; the engine's messages come in line order.
   /// Returns the number of failed rows. Not through a plan.
-  std::uint64_t ConvertRecords(const CsvRecords& records, TextBuffer& out, std::vector<EngineMessage>& messages,
+  std::uint64_t ConvertRecords(const csv::CsvRecords& records, csv::TextBuffer& out, std::vector<EngineMessage>& messages,
                                std::vector<std::uint64_t>& outside_area_lines);
 
   /// Runs the pipeline on record `record` and returns its error, empty when
   /// it converted; panel() then holds the output boxes.
-  std::string Convert(const CsvRecords& records, std::size_t record, std::vector<EngineMessage>& messages);
+  std::string Convert(const csv::CsvRecords& records, std::size_t record, std::vector<EngineMessage>& messages);
 
   /// Appends the output row of record `record` as ConvertRecord() writes
   /// it, once Convert() of it returned `error`.
-  void WriteConverted(const CsvRecords& records, std::size_t record, const std::string& error, TextBuffer& out);
+  void WriteConverted(const csv::CsvRecords& records, std::size_t record, const std::string& error, csv::TextBuffer& out);
 
   /// Whether the rows go through a crs::ConversionPlan.
   bool through_proj() const { return proj_ != nullptr; }
@@ -114,7 +114,7 @@ class RowConverter {
   /// points. The lines of rows that converted outside the area of use of
   /// PROJ's operation are appended to `outside_area_lines`; the engine's
   /// messages come in line order. Returns the number of failed rows.
-  std::uint64_t ConvertRecordsThroughProj(const CsvRecords& records, TextBuffer& out,
+  std::uint64_t ConvertRecordsThroughProj(const csv::CsvRecords& records, csv::TextBuffer& out,
                                           std::vector<EngineMessage>& messages,
                                           std::vector<std::uint64_t>& outside_area_lines);
 
@@ -156,7 +156,7 @@ class RowConverter {
 
   // The row's error before its cells are read (a field count not the
   // header's, an incoming reason), else empty.
-  [[gnu::always_inline]] inline std::string RowError(const CsvRecords& records, std::size_t record,
+  [[gnu::always_inline]] inline std::string RowError(const csv::CsvRecords& records, std::size_t record,
                                                      std::size_t fields) const;
   // The texts `cell` gives the boxes of `input` (made in `input`, or the
   // cell itself); nothing when it is empty but needs a value.
@@ -164,20 +164,20 @@ class RowConverter {
   // Reads record `record`, of `fields` fields, into `typed`; returns the
   // error cell of a row that fails there, empty otherwise. Inline, as it is
   // most of the work of a row besides the pipeline.
-  [[gnu::always_inline]] inline std::string ReadRow(const CsvRecords& records, std::size_t record,
+  [[gnu::always_inline]] inline std::string ReadRow(const csv::CsvRecords& records, std::size_t record,
                                                     std::size_t fields, conversion::TypedInput& typed);
   // ReadRow, then the input stage's projection into `point`.
-  std::string ReadRowPoint(const CsvRecords& records, std::size_t record, std::size_t fields,
+  std::string ReadRowPoint(const csv::CsvRecords& records, std::size_t record, std::size_t fields,
                            conversion::InputPoint& point);
   // The error cell of `failure` of record `record`, or empty.
-  std::string ErrorOf(const std::optional<conversion::ConversionFailure>& failure, const CsvRecords& records,
+  std::string ErrorOf(const std::optional<conversion::ConversionFailure>& failure, const csv::CsvRecords& records,
                       std::size_t record) const;
   // The output row of record `record` that converted to `output`; the
   // row's error, with nothing written, when that is no position on the
   // earth. Throws geodesy::ArithmeticFault.
-  [[gnu::always_inline]] inline std::string WriteResult(const CsvRecords& records, std::size_t record,
+  [[gnu::always_inline]] inline std::string WriteResult(const csv::CsvRecords& records, std::size_t record,
                                                         std::size_t fields, const conversion::OutputPoint& output,
-                                                        TextBuffer& out);
+                                                        csv::TextBuffer& out);
   // Whether the row converted last lies in kKoreaArea, as most rows do,
   // which makes it a place on the earth too.
   bool InArea() const { return kKoreaArea.Contains(shown_.lon_degrees, shown_.lat_degrees); }
@@ -186,30 +186,30 @@ class RowConverter {
   [[gnu::cold]] std::string OutsideAreaError(const conversion::OutputTexts& texts);
   // Through a plan: types the record's cells into the input boxes; the
   // row's error when it cannot be, else empty.
-  std::string TypeFields(const CsvRecords& records, std::size_t record, std::size_t fields);
+  std::string TypeFields(const csv::CsvRecords& records, std::size_t record, std::size_t fields);
   // An output row up to its output cells: the copied cells.
-  [[gnu::always_inline]] inline CsvCursor BeginRow(const CsvRecords& records, std::size_t record,
-                                                   std::size_t fields, TextBuffer& out) const;
+  [[gnu::always_inline]] inline csv::CsvCursor BeginRow(const csv::CsvRecords& records, std::size_t record,
+                                                   std::size_t fields, csv::TextBuffer& out) const;
   // The output row of a record that converted: the copied cells, then
   // `texts` (the output texts, or pointers to them).
   template <typename Texts>
-  [[gnu::always_inline]] inline void WriteRow(const CsvRecords& records, std::size_t record, std::size_t fields,
-                                              const Texts& texts, TextBuffer& out) const;
+  [[gnu::always_inline]] inline void WriteRow(const csv::CsvRecords& records, std::size_t record, std::size_t fields,
+                                              const Texts& texts, csv::TextBuffer& out) const;
   // The output row of a record that failed with `error`.
-  void WriteFailedRow(const CsvRecords& records, std::size_t record, std::size_t fields, const std::string& error,
-                      TextBuffer& out) const;
+  void WriteFailedRow(const csv::CsvRecords& records, std::size_t record, std::size_t fields, const std::string& error,
+                      csv::TextBuffer& out) const;
   // The output row of a record from the panel's output boxes (with a
   // decimal comma if asked), or of its `error`.
-  void WriteBoxesRow(const CsvRecords& records, std::size_t record, std::size_t fields, const std::string& error,
-                     TextBuffer& out);
+  void WriteBoxesRow(const csv::CsvRecords& records, std::size_t record, std::size_t fields, const std::string& error,
+                     csv::TextBuffer& out);
   // Through a plan: the input stage of one record, queued as the next point
   // of proj_; its error, empty when queued.
-  std::string AddThroughProj(const CsvRecords& records, std::size_t record, std::size_t fields);
+  std::string AddThroughProj(const csv::CsvRecords& records, std::size_t record, std::size_t fields);
   // The errors of a failed row; out of line, as rows rarely fail.
   [[gnu::cold]] std::string FieldCountError(std::size_t fields) const;
   [[gnu::cold]] std::string EmptyCellError(const Input& input) const;
   [[gnu::cold]] std::string NoPositionError(std::string_view lon_text, std::string_view lat_text) const;
-  [[gnu::cold]] std::string ErrorCell(const conversion::ConversionFailure& failure, const CsvRecords& records,
+  [[gnu::cold]] std::string ErrorCell(const conversion::ConversionFailure& failure, const csv::CsvRecords& records,
                                       std::size_t record) const;
 
   const ColumnBinding& binding_;

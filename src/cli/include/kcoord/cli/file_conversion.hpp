@@ -6,10 +6,10 @@
 #include <string>
 
 #include "kcoord/batch/column_binding.hpp"
-#include "kcoord/batch/csv_dialect.hpp"
-#include "kcoord/batch/csv_reader.hpp"
+#include "kcoord/csv/csv_dialect.hpp"
+#include "kcoord/csv/csv_reader.hpp"
 #include "kcoord/batch/row_converter.hpp"
-#include "kcoord/batch/text_encoding.hpp"
+#include "kcoord/csv/text_encoding.hpp"
 #include "kcoord/cli/conversion_sides.hpp"
 
 namespace kcoord::cli {
@@ -17,8 +17,8 @@ namespace kcoord::cli {
 /// The options of the CSV that is read and written, a file's or a single
 /// point's with --csv.
 struct CsvOptions {
-  char separator = ',';  ///< one of batch::kFieldSeparators
-  batch::Encoding encoding = batch::Encoding::kUtf8;
+  char separator = ',';  ///< one of csv::kFieldSeparators
+  csv::Encoding encoding = csv::Encoding::kUtf8;
   bool decimal_comma = false;  ///< output numbers with a decimal comma
   bool empty_as_zero = false;
   bool keep_input = false;
@@ -27,7 +27,7 @@ struct CsvOptions {
   batch::BindingOptions Binding() const { return {names, keep_input, separator}; }
   /// The row options for an input of `dialect`: its line end and byte order
   /// mark kept, a decimal comma read where the comma separates no fields.
-  batch::RowOptions Rows(const batch::CsvDialect& dialect) const {
+  batch::RowOptions Rows(const csv::CsvDialect& dialect) const {
     return {dialect, separator == ',' ? batch::DecimalMarks::kPoint : batch::DecimalMarks::kPointOrComma,
             decimal_comma, empty_as_zero};
   }
@@ -39,18 +39,18 @@ struct FileConversion {
   std::string output = "-";  ///< a path, or "-" for standard output
   unsigned jobs = 1;         ///< converting threads
   CsvOptions csv;
-  std::uint64_t max_line = batch::CsvReader::kDefaultMaxRecordBytes;  ///< the longest row read, in bytes
+  std::uint64_t max_line = csv::CsvReader::kDefaultMaxRecordBytes;  ///< the longest row read, in bytes
 };
 
 /// Converts the CSV input row by row into the CSV output. Engine messages,
 /// a count of failed rows, one warning line for the rows outside the area
 /// (OutsideAreaText()) and the progress bar go to `messages`. Returns 0
 /// when every row converted, 1 when some failed (all rows are written);
-/// throws batch::InputError or batch::OutputError when the input cannot be
+/// throws csv::InputError or csv::OutputError when the input cannot be
 /// read or the output not written, leaving no output file. An input that
 /// may wait (a pipe, a terminal) has each row written as soon as it is
 /// converted. Handles SIGINT, SIGTERM and SIGHUP from then on
-/// (batch::RemoveFilesOnTerminationSignals).
+/// (io::RemoveFilesOnTerminationSignals).
 int ConvertFile(const FileConversion& conversion, std::FILE* messages);
 
 /// Where the rows a warning counts lie, and that they are converted: outside
