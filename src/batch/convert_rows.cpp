@@ -264,7 +264,7 @@ void RunConverters(csv::CsvReader& reader, const ConverterMaker& make_converter,
 
 std::size_t MaxBatchesHeld(unsigned jobs) { return jobs <= 1 ? 1 : kBatchesPerJob * jobs; }
 
-void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
+void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, conversion::CalculatorSystem from, conversion::CalculatorSystem to,
                  unsigned jobs, const BatchWriter& write, const RowOptions& options) {
   RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, from, to, options); }, jobs, write);
 }

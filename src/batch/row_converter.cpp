@@ -26,14 +26,10 @@ namespace {
   }
 }
 
-// The input boxes in the order cmdtrans_Click() reads them (pipeline.hpp):
-// the height, the six angle boxes, then y before x.
+// The position of an input box in the order the input stage reads them.
 int ReadingRank(conversion::PanelField box) {
-  constexpr std::array<conversion::PanelField, 9> kOrder{
-      box::kInputZ,           box::kInputLonDegrees, box::kInputLonMinutes, box::kInputLonSeconds,
-      box::kInputLatDegrees,  box::kInputLatMinutes, box::kInputLatSeconds, box::kInputY,
-      box::kInputX};
-  return static_cast<int>(std::find(kOrder.begin(), kOrder.end(), box) - kOrder.begin());
+  const auto& order = conversion::kReadingOrder;
+  return static_cast<int>(std::find(order.begin(), order.end(), box) - order.begin());
 }
 
 // The output cells are the texts ResultTexts gives, in its order.
@@ -55,15 +51,13 @@ void InLineOrder(std::vector<EngineMessage>& messages, std::size_t first) {
 
 }  // namespace
 
-RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
+RowConverter::RowConverter(const ColumnBinding& binding, conversion::CalculatorSystem from, conversion::CalculatorSystem to,
                            const RowOptions& options)
     : binding_(binding), options_(options), platform_{".", sink_} {
-  if (const auto invalid = conversion::MakeSelections({from.ellipsoid, to.ellipsoid}, {from.system, to.system},
-                                                      selections_)) {
+  if (const auto invalid = conversion::MakeSelections(from, to, selections_)) {
     throw std::invalid_argument(invalid->Describe());
   }
-  panel_.cboEllips = {from.ellipsoid, to.ellipsoid};
-  panel_.cboSystem = {from.system, to.system};
+  conversion::SelectSystems(panel_, from, to);
   const auto box_of = [this](conversion::PanelField box) { return &conversion::FieldText(panel_, box); };
   for (const BoundColumn& bound : binding_.inputs) {
     Input input{.bound = &bound,
@@ -94,7 +88,7 @@ RowConverter::RowConverter(const ColumnBinding& binding, CoordinateSystem from, 
 
 // The panel's selections are the plan's to set (crs::BatchConverter).
 RowConverter::RowConverter(const ColumnBinding& binding, const crs::ConversionPlan& plan, const RowOptions& options)
-    : RowConverter(binding, CoordinateSystem{}, CoordinateSystem{}, options) {
+    : RowConverter(binding, conversion::CalculatorSystem{}, conversion::CalculatorSystem{}, options) {
   proj_ = std::make_unique<crs::BatchConverter>(plan);
 }
 

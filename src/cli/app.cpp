@@ -25,7 +25,7 @@
 #include "kcoord/cli/file_conversion.hpp"
 #include "kcoord/cli/single_point.hpp"
 #include "kcoord/cli/system_list.hpp"
-#include "kcoord/cli/system_names.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/cli/usage_error.hpp"
 #include "kcoord/crs/conversion_plan.hpp"
 #include "kcoord/crs/crs_error.hpp"
@@ -186,7 +186,7 @@ struct Arguments {
 // database only when the conversion is planned).
 crs::System SystemArgument(const std::string& option, const std::string& text) {
   if (text.empty()) throw UsageError(option + " is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)");
-  if (const auto system = ParseCoordinateSystem(text)) return *system;
+  if (const auto system = conversion::ParseCalculatorSystem(text)) return *system;
   if (const auto code = crs::ParseEpsgName(text)) return *code;
   throw UsageError("unknown system \"" + text + "\" for " + option +
                    " (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)");
@@ -196,10 +196,10 @@ crs::System SystemArgument(const std::string& option, const std::string& text) {
 // once for each such side.
 void PrintNotes(const crs::System& from, const crs::System& to, std::FILE* messages) {
   for (const crs::System* side : {&from, &to}) {
-    const auto* calculator = std::get_if<crs::CalculatorSystem>(side);
+    const auto* calculator = std::get_if<conversion::CalculatorSystem>(side);
     if (calculator == nullptr || (side == &to && from == to)) continue;
     if (const auto note = crs::FindGridNote(*calculator)) {
-      std::fprintf(messages, "kcoord: note: %s is %s\n", CoordinateSystemName(*calculator).c_str(),
+      std::fprintf(messages, "kcoord: note: %s is %s\n", conversion::CalculatorSystemName(*calculator).c_str(),
                    crs::GridNoteText(*note).c_str());
     }
   }
@@ -324,11 +324,11 @@ int Dispatch(const Arguments& arguments) {
     sides.plan = &*plan;
     if (const auto warning = crs::BallparkWarning(*plan)) std::fprintf(stderr, "kcoord: warning: %s\n", warning->c_str());
   } else {
-    sides.from = std::get<crs::CalculatorSystem>(from);
-    sides.to = std::get<crs::CalculatorSystem>(to);
+    sides.from = std::get<conversion::CalculatorSystem>(from);
+    sides.to = std::get<conversion::CalculatorSystem>(to);
   }
   if (arguments.explain) {
-    const auto name_of = [](crs::CalculatorSystem system) { return CoordinateSystemName(system); };
+    const auto name_of = [](conversion::CalculatorSystem system) { return conversion::CalculatorSystemName(system); };
     const std::string text = plan ? crs::ExplainConversion(*plan, name_of)
                                   : crs::ExplainCalculatorConversion(sides.from, sides.to, name_of);
     std::fputs(text.c_str(), stdout);

@@ -36,7 +36,7 @@ constexpr std::array<EpsgNote, 7> kEpsgNotes{{
 
 }  // namespace
 
-std::string ProjDefinition(batch::CoordinateSystem system) {
+std::string ProjDefinition(conversion::CalculatorSystem system) {
   const geodesy::Ellipsoid& ellipsoid = geodesy::EllipsoidTable::Row(system.ellipsoid);
   if (system.geographic()) return "+proj=longlat " + Axes(ellipsoid) + " +no_defs";
   const geodesy::GridSystem& grid = geodesy::GridSystemTable::Row(system.system);
@@ -57,8 +57,8 @@ std::string ProjDatumShift(std::int16_t from, std::int16_t to) {
          " +dx=" + PlainNumber(shift.dX) + " +dy=" + PlainNumber(shift.dY) + " +dz=" + PlainNumber(shift.dZ);
 }
 
-std::string NearestEpsg(batch::CoordinateSystem system) {
-  const std::string name = CoordinateSystemName(system);
+std::string NearestEpsg(conversion::CalculatorSystem system) {
+  const std::string name = conversion::CalculatorSystemName(system);
   for (const EpsgNote& note : kEpsgNotes) {
     if (note.system == name) {
       return std::string(note.code) + ", whose " + std::string(note.ellipsoid) + std::string(note.other_difference);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "kcoord/cli/proj_definition.hpp"
-#include "kcoord/cli/system_names.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/database.hpp"
 #include "kcoord/crs/grid_notes.hpp"
@@ -16,8 +16,8 @@
 namespace kcoord::cli {
 namespace {
 
-constexpr std::array<std::string_view, kEllipsoidNames.size()> kEllipsoidTitles{"Bessel 1841", "WGS84"};
-constexpr std::array<std::string_view, kSystemNames.size()> kSystemTitles{
+constexpr std::array<std::string_view, conversion::kEllipsoidNames.size()> kEllipsoidTitles{"Bessel 1841", "WGS84"};
+constexpr std::array<std::string_view, conversion::kSystemNames.size()> kSystemTitles{
     "geographic longitude and latitude",
     "Transverse Mercator, west belt",
     "Transverse Mercator, central belt",
@@ -33,7 +33,7 @@ void PrintEntry(std::FILE* out, std::string_view name, std::string_view text) {
 }
 
 // The ellipsoid or system index of the name at `position` in
-// kEllipsoidNames or kSystemNames.
+// conversion::kEllipsoidNames or conversion::kSystemNames.
 std::int16_t ListIndex(std::size_t position) { return static_cast<std::int16_t>(position); }
 
 // The official CRSs by the names of PROJ's database, or why they cannot be
@@ -57,19 +57,19 @@ void PrintOfficialCrs(std::FILE* out) {
 
 void PrintSystemList(std::FILE* out) {
   std::fputs("Ellipsoids (ELLIPSOID):\n", out);
-  for (std::size_t e = 0; e < kEllipsoidNames.size(); ++e) {
+  for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
     const geodesy::Ellipsoid& ellipsoid = geodesy::EllipsoidTable::Row(ListIndex(e));
-    PrintEntry(out, kEllipsoidNames[e],
+    PrintEntry(out, conversion::kEllipsoidNames[e],
                std::string(kEllipsoidTitles[e]) + ": a = " + PlainNumber(ellipsoid.r_major) +
                    " m, b = " + PlainNumber(ellipsoid.r_minor) + " m");
   }
 
   std::fputs("\nSystems (SYSTEM), angles in degrees (radians as stored):\n", out);
-  PrintEntry(out, kSystemNames[geodesy::kGeographic], kSystemTitles[geodesy::kGeographic]);
+  PrintEntry(out, conversion::kSystemNames[geodesy::kGeographic], kSystemTitles[geodesy::kGeographic]);
   for (int s = geodesy::GridSystemTable::kFirstRow; s <= geodesy::GridSystemTable::kLastRow; ++s) {
     const geodesy::GridSystem& grid = geodesy::GridSystemTable::Row(s);
     const auto i = static_cast<std::size_t>(s);
-    PrintEntry(out, kSystemNames[i],
+    PrintEntry(out, conversion::kSystemNames[i],
                std::string(kSystemTitles[i]) + ": k0 = " + PlainNumber(grid.scale_factor) +
                    ", central meridian " + DegreesWithSystemPi(grid.lon_center) + " (" +
                    PlainNumber(grid.lon_center) + "), latitude of origin " + DegreesWithSystemPi(grid.lat_origin) +
@@ -78,17 +78,17 @@ void PrintSystemList(std::FILE* out) {
   }
 
   std::fputs("\nPROJ definitions (ELLIPSOID:SYSTEM):\n", out);
-  for (std::size_t e = 0; e < kEllipsoidNames.size(); ++e) {
-    for (std::size_t s = 0; s < kSystemNames.size(); ++s) {
-      const batch::CoordinateSystem system{ListIndex(e), ListIndex(s)};
-      PrintEntry(out, CoordinateSystemName(system), ProjDefinition(system));
+  for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
+    for (std::size_t s = 0; s < conversion::kSystemNames.size(); ++s) {
+      const conversion::CalculatorSystem system{ListIndex(e), ListIndex(s)};
+      PrintEntry(out, conversion::CalculatorSystemName(system), ProjDefinition(system));
     }
   }
   std::fputs("\nDatum shifts, as a PROJ pipeline step between the geographic systems in radians:\n", out);
-  for (std::size_t from = 0; from < kEllipsoidNames.size(); ++from) {
-    for (std::size_t to = 0; to < kEllipsoidNames.size(); ++to) {
+  for (std::size_t from = 0; from < conversion::kEllipsoidNames.size(); ++from) {
+    for (std::size_t to = 0; to < conversion::kEllipsoidNames.size(); ++to) {
       if (from == to) continue;
-      PrintEntry(out, std::string(kEllipsoidNames[from]) + "->" + std::string(kEllipsoidNames[to]),
+      PrintEntry(out, std::string(conversion::kEllipsoidNames[from]) + "->" + std::string(conversion::kEllipsoidNames[to]),
                  ProjDatumShift(ListIndex(from), ListIndex(to)));
     }
   }
@@ -97,15 +97,15 @@ void PrintSystemList(std::FILE* out) {
       "PROJ's exact tmerc agrees with it to better than 1 mm within 2 degrees of the central meridian.\n"
       "\nEPSG: no EPSG code matches any of these exactly. The nearest, and how they differ:\n",
       out);
-  for (std::size_t e = 0; e < kEllipsoidNames.size(); ++e) {
-    for (std::size_t s = 0; s < kSystemNames.size(); ++s) {
-      const batch::CoordinateSystem system{ListIndex(e), ListIndex(s)};
+  for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
+    for (std::size_t s = 0; s < conversion::kSystemNames.size(); ++s) {
+      const conversion::CalculatorSystem system{ListIndex(e), ListIndex(s)};
       const std::string note = NearestEpsg(system);
-      if (!note.empty()) PrintEntry(out, CoordinateSystemName(system), note);
+      if (!note.empty()) PrintEntry(out, conversion::CalculatorSystemName(system), note);
     }
   }
   for (const crs::GridNote& note : crs::kGridNotes) {
-    PrintEntry(out, CoordinateSystemName(note.system), crs::GridNoteText(note));
+    PrintEntry(out, conversion::CalculatorSystemName(note.system), crs::GridNoteText(note));
   }
   std::fputs(
       "  The EPSG transformations from Korean 1985 to WGS 84 use other parameters than the\n"

@@ -68,22 +68,22 @@ double Read(const InputTexts& texts, const Platform& platform) {
   return ReadNumber(texts[slot], kField, platform);
 }
 
-// The input stage on `texts` up to the numbers: Z, then the six angle texts
-// as decimal degrees (`geographic`) or Y and X. `echo`, when given, is the
+// The input stage on `texts` up to the numbers, in kReadingOrder: Z, then
+// the six angle texts as decimal degrees (`geographic`) or Y and X. `echo`, when given, is the
 // panel whose echo boxes show the decimal degrees read.
 [[gnu::always_inline]] inline std::optional<ConversionFailure> ReadNumbers(const InputTexts& texts,
                                                                            const Platform& platform,
                                                                            bool geographic, TypedInput& typed,
                                                                            ConversionPanel* echo) {
   try {
-    typed.height = Read<box::kInputZ>(texts, platform);
+    typed.height = Read<kReadingOrder[0]>(texts, platform);
     if (geographic) {
-      const double lon_d = Read<box::kInputLonDegrees>(texts, platform);
-      const double lon_m = Read<box::kInputLonMinutes>(texts, platform);
-      const double lon_s = Read<box::kInputLonSeconds>(texts, platform);
-      const double lat_d = Read<box::kInputLatDegrees>(texts, platform);
-      const double lat_m = Read<box::kInputLatMinutes>(texts, platform);
-      const double lat_s = Read<box::kInputLatSeconds>(texts, platform);
+      const double lon_d = Read<kReadingOrder[1]>(texts, platform);
+      const double lon_m = Read<kReadingOrder[2]>(texts, platform);
+      const double lon_s = Read<kReadingOrder[3]>(texts, platform);
+      const double lat_d = Read<kReadingOrder[4]>(texts, platform);
+      const double lat_m = Read<kReadingOrder[5]>(texts, platform);
+      const double lat_s = Read<kReadingOrder[6]>(texts, platform);
       typed.x = geodesy::DmsToDegrees(lon_d, lon_m, lon_s);
       typed.y = geodesy::DmsToDegrees(lat_d, lat_m, lat_s);
       if (echo != nullptr) {
@@ -91,8 +91,8 @@ double Read(const InputTexts& texts, const Platform& platform) {
         BoxText(*echo, box::kInputLat) = numtext::NumberText(typed.y, platform.decimal_separator);
       }
     } else {
-      typed.y = Read<box::kInputY>(texts, platform);
-      typed.x = Read<box::kInputX>(texts, platform);
+      typed.y = Read<kReadingOrder[7]>(texts, platform);
+      typed.x = Read<kReadingOrder[8]>(texts, platform);
     }
   } catch (const UnreadableField& unreadable) {
     return unreadable.failure;
@@ -286,32 +286,33 @@ void ClearOutputBoxes(ConversionPanel& panel) {
   for (std::string& text : BoxRun(panel.txtco, box::kOutputX, box::kOutputZ)) text.clear();
 }
 
-std::optional<ConversionFailure> MakeSelections(std::array<std::int16_t, 2> ellipsoids,
-                                                std::array<std::int16_t, 2> systems, Selections& selections) {
+std::optional<ConversionFailure> MakeSelections(CalculatorSystem input, CalculatorSystem output,
+                                                Selections& selections) {
   const auto outside = [](std::int16_t index, int last) { return index < 0 || index > last; };
-  for (int i = 0; i < 2; ++i) {
+  const std::array<CalculatorSystem, 2> sides{input, output};
+  for (std::size_t i = 0; i < sides.size(); ++i) {
     const char* which = nullptr;
     std::int16_t index = 0;
-    if (outside(ellipsoids[static_cast<std::size_t>(i)], EllipsoidTable::kRows - 1)) {
+    if (outside(sides[i].ellipsoid, EllipsoidTable::kRows - 1)) {
       which = i == 0 ? "cboEllips(0)" : "cboEllips(1)";
-      index = ellipsoids[static_cast<std::size_t>(i)];
-    } else if (outside(systems[static_cast<std::size_t>(i)], GridSystemTable::kLastRow)) {
+      index = sides[i].ellipsoid;
+    } else if (outside(sides[i].system, GridSystemTable::kLastRow)) {
       which = i == 0 ? "cboSystem(0)" : "cboSystem(1)";
-      index = systems[static_cast<std::size_t>(i)];
+      index = sides[i].system;
     }
     if (which != nullptr) {
       return ConversionFailure{ConversionFailure::Kind::kInvalidSelection, std::nullopt, std::to_string(index),
                                which};
     }
   }
-  const auto projection = [](std::int16_t ellipsoid, std::int16_t system) {
-    return system == kGeographic ? nullptr : &geodesy::GridTm(ellipsoid, system);
+  const auto projection = [](CalculatorSystem side) {
+    return side.geographic() ? nullptr : &geodesy::GridTm(side.ellipsoid, side.system);
   };
-  selections.ellipsoids = ellipsoids;
-  selections.systems = systems;
-  selections.input_projection = projection(ellipsoids[0], systems[0]);
-  selections.shift = geodesy::DatumShift(ellipsoids[0], ellipsoids[1]);
-  selections.output_projection = projection(ellipsoids[1], systems[1]);
+  selections.input = input;
+  selections.output = output;
+  selections.input_projection = projection(input);
+  selections.shift = geodesy::DatumShift(input.ellipsoid, output.ellipsoid);
+  selections.output_projection = projection(output);
   return std::nullopt;
 }
 
@@ -403,14 +404,14 @@ void WriteOutputBoxes(ConversionPanel& panel, const OutputPoint& point, std::str
 
 std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Platform& platform, InputPoint& point) {
   Selections selections;
-  if (auto invalid = MakeSelections(panel.cboEllips, panel.cboSystem, selections)) return invalid;
+  if (auto invalid = MakeSelections(InputSystem(panel), OutputSystem(panel), selections)) return invalid;
   return ReadPanelPoint(panel, selections, platform, point);
 }
 
 std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform,
                                                 ShownAngles* shown) {
   Selections selections;
-  if (auto invalid = MakeSelections(panel.cboEllips, panel.cboSystem, selections)) return invalid;
+  if (auto invalid = MakeSelections(InputSystem(panel), OutputSystem(panel), selections)) return invalid;
   InputPoint point;
   if (auto failure = ReadPanelPoint(panel, selections, platform, point)) return failure;
   try {
@@ -424,7 +425,7 @@ std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Pl
 ShownAngles ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
                        const Platform& platform) {
   Selections selections;
-  if (const auto invalid = MakeSelections(panel.cboEllips, panel.cboSystem, selections)) {
+  if (const auto invalid = MakeSelections(InputSystem(panel), OutputSystem(panel), selections)) {
     throw std::out_of_range(invalid->Describe());
   }
   ShownAngles shown;

@@ -15,7 +15,7 @@ BatchConverter::BatchConverter(const ConversionPlan& plan) : plan_(plan), step_(
 
 std::optional<ConversionFailure> BatchConverter::Add(conversion::ConversionPanel& panel,
                                                      const conversion::Platform& platform) {
-  const auto* calculator = std::get_if<CalculatorSystem>(&plan_.from());
+  const auto* calculator = std::get_if<conversion::CalculatorSystem>(&plan_.from());
   if (calculator == nullptr) {
     conversion::TypedInput typed;
     if (auto failure = conversion::ReadTypedInput(panel, platform, plan_.step().source.geographic(), typed)) {
@@ -26,8 +26,7 @@ std::optional<ConversionFailure> BatchConverter::Add(conversion::ConversionPanel
   }
   // The input stage on the calculator's own system; its output side is
   // never used, but must be a valid selection.
-  panel.cboEllips = {calculator->ellipsoid, calculator->ellipsoid};
-  panel.cboSystem = {calculator->system, calculator->system};
+  conversion::SelectSystems(panel, *calculator, *calculator);
   conversion::InputPoint point;
   if (auto failure = conversion::ReadInputPoint(panel, platform, point)) return failure;
   try {
@@ -43,11 +42,10 @@ std::string BatchConverter::Write(std::size_t point, conversion::ConversionPanel
   conversion::ClearOutputBoxes(panel);
   if (!points_.failure[point].empty()) return points_.failure[point];
   try {
-    if (const auto* calculator = std::get_if<CalculatorSystem>(&plan_.to())) {
+    if (const auto* calculator = std::get_if<conversion::CalculatorSystem>(&plan_.to())) {
       // The output stage on the calculator's own ellipsoid: the same on
       // both sides, so no datum shift.
-      panel.cboEllips = {calculator->ellipsoid, calculator->ellipsoid};
-      panel.cboSystem = {geodesy::kGeographic, calculator->system};
+      conversion::SelectSystems(panel, {calculator->ellipsoid, geodesy::kGeographic}, *calculator);
       conversion::ShowResult(panel, geodesy::DegreesToRadians(points_.x[point]),
                              geodesy::DegreesToRadians(points_.y[point]), points_.z[point], platform);
     } else {

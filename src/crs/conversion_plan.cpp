@@ -7,12 +7,12 @@ namespace {
 
 // The EPSG code PROJ's step starts or ends at on this side.
 int StepCode(const System& side) {
-  if (const auto* calculator = std::get_if<CalculatorSystem>(&side)) return CalculatorDatumCode(*calculator);
+  if (const auto* calculator = std::get_if<conversion::CalculatorSystem>(&side)) return CalculatorDatumCode(*calculator);
   return std::get<EpsgCode>(side).code;
 }
 
 bool Geographic(const System& side, const CrsInfo& crs) {
-  if (const auto* calculator = std::get_if<CalculatorSystem>(&side)) return calculator->geographic();
+  if (const auto* calculator = std::get_if<conversion::CalculatorSystem>(&side)) return calculator->geographic();
   return crs.geographic();
 }
 

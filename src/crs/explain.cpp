@@ -13,7 +13,7 @@ std::string Named(const CrsInfo& crs) { return EpsgName(crs.code) + " (" + crs.n
 
 // The name of one side as the user wrote it.
 std::string SideName(const System& side, const CrsInfo& crs, const CalculatorNames& name_of) {
-  if (const auto* calculator = std::get_if<CalculatorSystem>(&side)) return name_of(*calculator);
+  if (const auto* calculator = std::get_if<conversion::CalculatorSystem>(&side)) return name_of(*calculator);
   return Named(crs);
 }
 
@@ -44,8 +44,8 @@ std::string Codes(const OperationInfo& operation) {
 
 std::string ExplainConversion(const ConversionPlan& plan, const CalculatorNames& name_of) {
   const StepPlan& step = plan.step();
-  const auto* calculator_in = std::get_if<CalculatorSystem>(&plan.from());
-  const auto* calculator_out = std::get_if<CalculatorSystem>(&plan.to());
+  const auto* calculator_in = std::get_if<conversion::CalculatorSystem>(&plan.from());
+  const auto* calculator_out = std::get_if<conversion::CalculatorSystem>(&plan.to());
   std::string text = SideName(plan.from(), step.source, name_of) + " to " + SideName(plan.to(), step.target, name_of) +
                      ":\n";
   int number = 0;
@@ -87,7 +87,7 @@ std::string ExplainConversion(const ConversionPlan& plan, const CalculatorNames&
   return text;
 }
 
-std::string ExplainCalculatorConversion(CalculatorSystem from, CalculatorSystem to, const CalculatorNames& name_of) {
+std::string ExplainCalculatorConversion(conversion::CalculatorSystem from, conversion::CalculatorSystem to, const CalculatorNames& name_of) {
   std::string text = name_of(from) + " to " + name_of(to) + " on the calculator alone, as the window converts:\n";
   int number = 0;
   const auto item = [&](const std::string& line) { text += std::to_string(++number) + ". " + line + "\n"; };
@@ -95,8 +95,8 @@ std::string ExplainCalculatorConversion(CalculatorSystem from, CalculatorSystem 
     const geodesy::Ellipsoid& axes = geodesy::EllipsoidTable::Row(ellipsoid);
     return "on its ellipsoid, a = " + Number(axes.r_major) + " m, b = " + Number(axes.r_minor) + " m";
   };
-  const CalculatorSystem from_geographic{from.ellipsoid, geodesy::kGeographic};
-  const CalculatorSystem to_geographic{to.ellipsoid, geodesy::kGeographic};
+  const conversion::CalculatorSystem from_geographic{from.ellipsoid, geodesy::kGeographic};
+  const conversion::CalculatorSystem to_geographic{to.ellipsoid, geodesy::kGeographic};
   if (!from.geographic()) {
     item(name_of(from) + " to " + name_of(from_geographic) + ": the inverse projection " + on(from.ellipsoid));
   }

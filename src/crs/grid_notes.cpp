@@ -4,7 +4,7 @@
 
 namespace kcoord::crs {
 
-std::optional<GridNote> FindGridNote(CalculatorSystem system) {
+std::optional<GridNote> FindGridNote(conversion::CalculatorSystem system) {
   const auto found = std::find_if(kGridNotes.begin(), kGridNotes.end(),
                                   [&](const GridNote& note) { return note.system == system; });
   if (found == kGridNotes.end()) return std::nullopt;

@@ -15,7 +15,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-int CalculatorDatumCode(CalculatorSystem system) {
+int CalculatorDatumCode(conversion::CalculatorSystem system) {
   return kCalculatorDatumCodes.at(static_cast<std::size_t>(system.ellipsoid));
 }
 

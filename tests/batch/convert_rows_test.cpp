@@ -20,8 +20,8 @@ namespace {
 using csv::testing_support::ReadFrom;
 using csv::testing_support::ReadRecords;
 
-constexpr CoordinateSystem kFrom{geodesy::kBessel, geodesy::kTmCentral};
-constexpr CoordinateSystem kTo{geodesy::kWgs84, geodesy::kUtm52};
+constexpr conversion::CalculatorSystem kFrom{geodesy::kBessel, geodesy::kTmCentral};
+constexpr conversion::CalculatorSystem kTo{geodesy::kWgs84, geodesy::kUtm52};
 
 // A header and `rows` grid rows, each of its own point; now and then a row
 // that fails, or that makes the engine speak and then fails as no position

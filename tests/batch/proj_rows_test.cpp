@@ -68,7 +68,7 @@ class ThroughAPlan : public testing::Test {
   }
 
   crs::Database database;
-  const crs::ConversionPlan plan{database, crs::CalculatorSystem{geodesy::kBessel, geodesy::kTmCentral},
+  const crs::ConversionPlan plan{database, conversion::CalculatorSystem{geodesy::kBessel, geodesy::kTmCentral},
                                  crs::EpsgCode{5186}};
 };
 

@@ -28,8 +28,8 @@ using geodesy::kTmCentral;
 using geodesy::kUtm52;
 using geodesy::kWgs84;
 // The systems most cases need.
-constexpr CoordinateSystem kBesselTm{kBessel, kTmCentral};
-constexpr CoordinateSystem kBesselGeo{kBessel, kGeographic};
+constexpr conversion::CalculatorSystem kBesselTm{kBessel, kTmCentral};
+constexpr conversion::CalculatorSystem kBesselGeo{kBessel, kGeographic};
 
 // The panel a user would fill: the geographic texts into txtdms(0..5), the
 // grid texts into txtco(0..1), the height into txtco(2).
@@ -38,7 +38,7 @@ struct TypedPoint {
   std::string x, y, z;
 };
 
-std::vector<std::string> PipelineCells(const TypedPoint& point, CoordinateSystem from, CoordinateSystem to) {
+std::vector<std::string> PipelineCells(const TypedPoint& point, conversion::CalculatorSystem from, conversion::CalculatorSystem to) {
   conversion::ConversionPanel panel;
   panel.cboEllips = {from.ellipsoid, to.ellipsoid};
   panel.cboSystem = {from.system, to.system};
@@ -63,7 +63,7 @@ struct Converted {
 
 // Every row, failed, short or long ones too, has the fields of the output
 // header. `text`, if given, receives the output rows as written.
-Converted ConvertCsv(const std::string& csv, CoordinateSystem from, CoordinateSystem to,
+Converted ConvertCsv(const std::string& csv, conversion::CalculatorSystem from, conversion::CalculatorSystem to,
                      const RowOptions& options = {}, std::string* text = nullptr) {
   const char separator = options.dialect.separator;
   const csv::CsvRecords records = ReadRecords(csv, csv::CsvReader::kDefaultBufferSize, std::string::npos, separator);
@@ -107,8 +107,8 @@ TEST(RowConverter, EveryPairOfSystemsGivesThePipelineResultOfTheSamePanel) {
     for (std::int16_t from_system = 0; from_system < kSystems; ++from_system) {
       for (std::int16_t to_ellipsoid = 0; to_ellipsoid < kEllipsoids; ++to_ellipsoid) {
         for (std::int16_t to_system = 0; to_system < kSystems; ++to_system) {
-          const CoordinateSystem from{from_ellipsoid, from_system};
-          const CoordinateSystem to{to_ellipsoid, to_system};
+          const conversion::CalculatorSystem from{from_ellipsoid, from_system};
+          const conversion::CalculatorSystem to{to_ellipsoid, to_system};
           SCOPED_TRACE(testing::PrintToString(from) + " -> " + testing::PrintToString(to));
           std::string csv;
           std::vector<TypedPoint> points;
@@ -155,8 +155,8 @@ TEST(RowConverter, EveryPairOfSystemsGivesThePipelineResultOfTheSamePanel) {
 }
 
 TEST(RowConverter, DegreesMinutesSecondsGoIntoTheirSixBoxes) {
-  const CoordinateSystem from{kBessel, kGeographic};
-  const CoordinateSystem to{kWgs84, kUtm52};
+  const conversion::CalculatorSystem from{kBessel, kGeographic};
+  const conversion::CalculatorSystem to{kWgs84, kUtm52};
   const TypedPoint point{{"127", "30", "15.25", "-37", "75", ""}, "", "", "12.5"};
   const Converted converted = ConvertCsv(
       "lat_s,lat_m,lat_d,lon_s,lon_m,lon_d,z\n,75,-37,15.25,30,127,12.5\n", from, to);
@@ -166,8 +166,8 @@ TEST(RowConverter, DegreesMinutesSecondsGoIntoTheirSixBoxes) {
 
 TEST(RowConverter, EachRowStartsFromEmptyBoxes) {
   // The second row has no z: its height box is empty, not the first row's.
-  const CoordinateSystem from{kBessel, kTmCentral};
-  const CoordinateSystem to{kBessel, kGeographic};
+  const conversion::CalculatorSystem from{kBessel, kTmCentral};
+  const conversion::CalculatorSystem to{kBessel, kGeographic};
   const Converted converted = ConvertCsv("x,y,z\n200000,500000,100\n190000,450000,\n", from, to);
   ASSERT_EQ(converted.rows.size(), 2u);
   EXPECT_EQ(Tail(converted.rows[1], 12), PipelineCells({{}, "190000", "450000", ""}, from, to));
@@ -180,7 +180,7 @@ TEST(RowConverter, EachRowConvertsAsOnAFreshPanel) {
   // included; a box fed an empty cell holds nothing of the row before.
   struct Case {
     const char* name;
-    CoordinateSystem from;
+    conversion::CalculatorSystem from;
     std::string csv;
     std::vector<std::optional<TypedPoint>> rows;  ///< nothing for a failed row
   };
@@ -200,7 +200,7 @@ TEST(RowConverter, EachRowConvertsAsOnAFreshPanel) {
        {TypedPoint{{"127", "30", "15.25", "37", "", ""}, "", "", "12.5"}, std::nullopt,
         TypedPoint{{"126", "", "", "36", "45", "30"}, "", "", ""}}},
   };
-  const CoordinateSystem to{kWgs84, kUtm52};
+  const conversion::CalculatorSystem to{kWgs84, kUtm52};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Converted converted = ConvertCsv(c.csv, c.from, to);
@@ -216,7 +216,7 @@ TEST(RowConverter, EachRowConvertsAsOnAFreshPanel) {
 
 TEST(RowConverter, AFailedRowKeepsItsCellsAndNamesTheColumn) {
   struct Case {
-    CoordinateSystem from;
+    conversion::CalculatorSystem from;
     std::string csv;
     std::string error;
   };
@@ -250,8 +250,8 @@ TEST(RowConverter, AFailedRowKeepsItsCellsAndNamesTheColumn) {
 TEST(RowConverter, ARowTakesNoCellFromTheRowBefore) {
   // One converter, one output buffer: a failed or short row after a full one
   // must not show the cells of the row before.
-  const CoordinateSystem from{kBessel, kTmCentral};
-  const CoordinateSystem to{kBessel, kGeographic};
+  const conversion::CalculatorSystem from{kBessel, kTmCentral};
+  const conversion::CalculatorSystem to{kBessel, kGeographic};
   const Converted converted =
       ConvertCsv("id,x,note,y\nP1,200000,\"a,b\",500000\nP2,200000\nP3,12x,n3,500000\nP4,190000,,450000\n", from, to);
   ASSERT_EQ(converted.rows.size(), 4u);
@@ -284,7 +284,7 @@ TEST(RowConverter, EngineMessagesCarryTheLineAndTheRowKeepsItsResult) {
 TEST(RowConverter, AnAngleTextConvertsAsTheSixBoxesAndLeavesNothingForTheNextRow) {
   // After a row of angle texts, whose parts fill the minute and second
   // boxes, a plain number must find them empty again.
-  const CoordinateSystem to{kWgs84, kUtm52};
+  const conversion::CalculatorSystem to{kWgs84, kUtm52};
   const Converted converted = ConvertCsv(
       "lon,lat\n127°30'15.25\"E,37 45 30S\n127.5,37.5\n-126:59:50.5,N37°\n127.25,37.25\n", kBesselGeo, to);
   ASSERT_EQ(converted.rows.size(), 4u);
@@ -380,8 +380,8 @@ void PrintTo(const Written& written, std::ostream* os) {
 
 struct LanesCase {
   const char* name;
-  CoordinateSystem from;
-  CoordinateSystem to;
+  conversion::CalculatorSystem from;
+  conversion::CalculatorSystem to;
   std::string csv;
 };
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "kcoord/cli/proj_definition.hpp"
-#include "kcoord/cli/system_names.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/conversion/pipeline.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/numtext/number_text.hpp"
@@ -24,7 +24,6 @@ constexpr double kToleranceMetres = 1e-3;
 // 1 mm of latitude or longitude in Korea, in degrees.
 constexpr double kToleranceDegrees = 1e-8;
 
-using batch::CoordinateSystem;
 using geodesy::kBessel;
 using geodesy::kGeographic;
 using geodesy::kWgs84;
@@ -34,7 +33,7 @@ struct Point {
 };
 
 // The pipeline on a geographic input typed as decimal degrees.
-conversion::ConversionPanel Pipeline(Point point, CoordinateSystem from, CoordinateSystem to) {
+conversion::ConversionPanel Pipeline(Point point, conversion::CalculatorSystem from, conversion::CalculatorSystem to) {
   conversion::ConversionPanel panel;
   panel.cboEllips = {from.ellipsoid, to.ellipsoid};
   panel.cboSystem = {from.system, to.system};
@@ -64,8 +63,8 @@ TEST(ProjDefinition, EveryGridProjectsAsThePipelineDoes) {
   for (std::int16_t ellipsoid = 0; ellipsoid < geodesy::EllipsoidTable::kRows; ++ellipsoid) {
     for (std::int16_t system = geodesy::GridSystemTable::kFirstRow; system <= geodesy::GridSystemTable::kLastRow;
          ++system) {
-      const CoordinateSystem grid{ellipsoid, system};
-      SCOPED_TRACE(CoordinateSystemName(grid) + ": " + ProjDefinition(grid));
+      const conversion::CalculatorSystem grid{ellipsoid, system};
+      SCOPED_TRACE(conversion::CalculatorSystemName(grid) + ": " + ProjDefinition(grid));
       const Operation projection = Create(ProjDefinition(grid));
       ASSERT_NE(projection, nullptr);
       // Within 1.5 degrees of the central meridian, where the series and
@@ -109,14 +108,14 @@ TEST(NearestEpsg, NamesNoCodeWhereNoneIsNear) {
 }
 
 TEST(CoordinateSystemNames, ReadAndWriteTheListOrder) {
-  EXPECT_EQ(ParseCoordinateSystem("bessel:geo"), (CoordinateSystem{kBessel, kGeographic}));
-  EXPECT_EQ(ParseCoordinateSystem("wgs84:utm51"), (CoordinateSystem{kWgs84, geodesy::kUtm51}));
-  EXPECT_EQ(ParseCoordinateSystem("bessel:katec"), (CoordinateSystem{kBessel, geodesy::kKatec}));
+  EXPECT_EQ(conversion::ParseCalculatorSystem("bessel:geo"), (conversion::CalculatorSystem{kBessel, kGeographic}));
+  EXPECT_EQ(conversion::ParseCalculatorSystem("wgs84:utm51"), (conversion::CalculatorSystem{kWgs84, geodesy::kUtm51}));
+  EXPECT_EQ(conversion::ParseCalculatorSystem("bessel:katec"), (conversion::CalculatorSystem{kBessel, geodesy::kKatec}));
   for (const char* bad : {"", "bessel", "bessel:", ":geo", "Bessel:geo", "bessel:tm-centre", "grs80:geo",
                           "bessel:geo:x", "bessel geo"}) {
-    EXPECT_FALSE(ParseCoordinateSystem(bad).has_value()) << bad;
+    EXPECT_FALSE(conversion::ParseCalculatorSystem(bad).has_value()) << bad;
   }
-  EXPECT_EQ(CoordinateSystemName({kWgs84, geodesy::kTmEast}), "wgs84:tm-east");
+  EXPECT_EQ(conversion::CalculatorSystemName({kWgs84, geodesy::kTmEast}), "wgs84:tm-east");
 }
 
 }  // namespace

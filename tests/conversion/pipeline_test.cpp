@@ -69,7 +69,7 @@ class Conversion : public testing::Test {
   // The selections typed, made for a batch.
   Selections MadeSelections() const {
     Selections selections;
-    EXPECT_EQ(MakeSelections(panel.cboEllips, panel.cboSystem, selections), std::nullopt);
+    EXPECT_EQ(MakeSelections(InputSystem(panel), OutputSystem(panel), selections), std::nullopt);
     return selections;
   }
 
@@ -451,7 +451,7 @@ TEST_P(InvalidSelections, AreRejectedBeforeAnythingIsWritten) {
 TEST_P(InvalidSelections, AreRejectedAlikeForABatch) {
   const SelectionCase& c = GetParam();
   Selections selections;
-  const std::optional<ConversionFailure> failure = MakeSelections(c.ellipsoids, c.systems, selections);
+  const std::optional<ConversionFailure> failure = MakeSelections({c.ellipsoids[0], c.systems[0]}, {c.ellipsoids[1], c.systems[1]}, selections);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->kind, ConversionFailure::Kind::kInvalidSelection);
   EXPECT_EQ(failure->step, c.which);
@@ -579,13 +579,13 @@ TEST(WriteOutputPointTexts, WritesTheTextsOfTheOutputBoxesEachFollowedByTheField
 
 TEST(MakeSelections, LooksUpTheProjectionsAndTheShiftOfTheTables) {
   Selections selections;
-  ASSERT_EQ(MakeSelections({kBessel, kWgs84}, {kTmCentral, kUtm52}, selections), std::nullopt);
+  ASSERT_EQ(MakeSelections({kBessel, kTmCentral}, {kWgs84, kUtm52}, selections), std::nullopt);
   EXPECT_EQ(selections.input_projection, &geodesy::GridTm(kBessel, kTmCentral));
   EXPECT_EQ(selections.shift, geodesy::DatumShift(kBessel, kWgs84));
   EXPECT_NE(selections.shift, nullptr);
   EXPECT_EQ(selections.output_projection, &geodesy::GridTm(kWgs84, kUtm52));
 
-  ASSERT_EQ(MakeSelections({kWgs84, kWgs84}, {kGeographic, kGeographic}, selections), std::nullopt);
+  ASSERT_EQ(MakeSelections({kWgs84, kGeographic}, {kWgs84, kGeographic}, selections), std::nullopt);
   EXPECT_EQ(selections.input_projection, nullptr);
   EXPECT_EQ(selections.shift, nullptr);
   EXPECT_EQ(selections.output_projection, nullptr);

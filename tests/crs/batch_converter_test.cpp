@@ -136,7 +136,7 @@ TEST_F(MixedBatch, AGeographicEpsgOutputShowsNoGridAndTheAngleSplit) {
 // 2000 step.
 TEST_F(MixedBatch, CalculatorGridToEpsgIsTheCalculatorsLegThenPROJsStep) {
   const std::vector<Typed> rows{{"198056.4417", "551963.1170", "20"}, {"150000", "450000", "0"}};
-  const std::vector<Shown> shown = Convert(CalculatorSystem{kBessel, geodesy::kTmCentral}, EpsgCode{5186}, rows, false);
+  const std::vector<Shown> shown = Convert(conversion::CalculatorSystem{kBessel, geodesy::kTmCentral}, EpsgCode{5186}, rows, false);
   const geodesy::TmParams tm_central = geodesy::SetupGridTm(kBessel, geodesy::kTmCentral);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const geodesy::GeographicCoordinate leg =
@@ -158,7 +158,7 @@ TEST_F(MixedBatch, EpsgToACalculatorGridIsPROJsStepThenTheCalculatorsLeg) {
   for (const crs_test::Place& place : kKoreanPlaces) {
     rows.push_back({Exact(place.lon), Exact(place.lat), Exact(place.height)});
   }
-  const std::vector<Shown> shown = Convert(EpsgCode{4326}, CalculatorSystem{kBessel, geodesy::kKatec}, rows, true);
+  const std::vector<Shown> shown = Convert(EpsgCode{4326}, conversion::CalculatorSystem{kBessel, geodesy::kKatec}, rows, true);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const crs_test::Place& place = kKoreanPlaces[i];
     const PJ_COORD step = oracle.Transform(4326, 4162, place.lon, place.lat, place.height);
@@ -194,7 +194,7 @@ TEST_F(MixedBatch, ABadCellEndsItsRowAtTheInputStageAndTheBatchGoesOn) {
 
 TEST_F(MixedBatch, ACalculatorEllipsoidIsItsDatumWithoutTheCalculatorsShift) {
   // bessel:geo to EPSG:4162 is no change at all: the degrees come back.
-  const std::vector<Shown> shown = Convert(CalculatorSystem{kBessel, geodesy::kGeographic}, EpsgCode{4162},
+  const std::vector<Shown> shown = Convert(conversion::CalculatorSystem{kBessel, geodesy::kGeographic}, EpsgCode{4162},
                                            {{"127.5", "37.25", "10"}}, true);
   EXPECT_EQ(shown[0], (Shown{"", "", "10.0000", Degrees(127.5), Degrees(37.25), ""}));
 }

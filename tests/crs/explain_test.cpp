@@ -15,7 +15,7 @@ namespace {
 
 using testing::HasSubstr;
 
-std::string Name(CalculatorSystem system) {
+std::string Name(conversion::CalculatorSystem system) {
   return std::string(system.ellipsoid == geodesy::kBessel ? "bessel:" : "wgs84:") +
          (system.geographic() ? "geo" : system.system == geodesy::kTmCentral ? "tm-central" : "katec");
 }
@@ -39,7 +39,7 @@ class Explanation : public testing::Test {
 };
 
 TEST_F(Explanation, NamesTheCalculatorsLegAndPROJsOperationWithTheCodesOfItsParts) {
-  const std::string text = Explain(CalculatorSystem{geodesy::kBessel, geodesy::kTmCentral}, EpsgCode{5186});
+  const std::string text = Explain(conversion::CalculatorSystem{geodesy::kBessel, geodesy::kTmCentral}, EpsgCode{5186});
   EXPECT_THAT(text, HasSubstr("1. bessel:tm-central to bessel:geo by the calculator: its inverse projection"));
   EXPECT_THAT(text, HasSubstr("bessel:geo is taken as EPSG:4162 (Korean 1985)"));
   EXPECT_THAT(text, HasSubstr("2. EPSG:4162 to EPSG:5186 by PROJ"));
@@ -48,12 +48,12 @@ TEST_F(Explanation, NamesTheCalculatorsLegAndPROJsOperationWithTheCodesOfItsPart
   const crs_test::Place& seoul = crs_test::kKoreanPlaces[0];
   EXPECT_THAT(text, HasSubstr("PROJ pipeline: " + PipelineCs2csUses(oracle, 4162, 5186, seoul.lon, seoul.lat) + "\n"));
   EXPECT_THAT(text, HasSubstr("lon and lat are on EPSG:4737 (Korea 2000)"));
-  EXPECT_FALSE(BallparkWarning(ConversionPlan(database, CalculatorSystem{geodesy::kBessel, geodesy::kTmCentral},
+  EXPECT_FALSE(BallparkWarning(ConversionPlan(database, conversion::CalculatorSystem{geodesy::kBessel, geodesy::kTmCentral},
                                               EpsgCode{5186})));
 }
 
 TEST_F(Explanation, GivesTheCodeOfASingleTransformation) {
-  const std::string text = Explain(EpsgCode{4326}, CalculatorSystem{geodesy::kBessel, geodesy::kKatec});
+  const std::string text = Explain(EpsgCode{4326}, conversion::CalculatorSystem{geodesy::kBessel, geodesy::kKatec});
   EXPECT_THAT(text, HasSubstr("1. EPSG:4326 to EPSG:4162 by PROJ"));
   EXPECT_THAT(text, HasSubstr("EPSG code: EPSG:5191 (inverse)\n"));
   EXPECT_THAT(text, HasSubstr("2. EPSG:4162 (Korean 1985) taken as bessel:geo, to bessel:katec by the calculator"));

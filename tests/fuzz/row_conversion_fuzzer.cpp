@@ -25,7 +25,7 @@
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/coordinate_cell.hpp"
 #include "kcoord/batch/columns.hpp"
-#include "kcoord/batch/coordinate_system.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/csv/csv_records.hpp"
 #include "kcoord/batch/earth_area.hpp"
 #include "kcoord/batch/row_converter.hpp"
@@ -39,17 +39,17 @@
 namespace {
 
 using kcoord::batch::BoxColumn;
-using kcoord::batch::CoordinateSystem;
+using kcoord::conversion::CalculatorSystem;
 
 constexpr std::size_t kSystems = 7;
 
-CoordinateSystem SystemOf(std::uint8_t byte) {
+CalculatorSystem SystemOf(std::uint8_t byte) {
   const std::size_t choice = byte % (2 * kSystems);
   return {static_cast<std::int16_t>(choice / kSystems), static_cast<std::int16_t>(choice % kSystems)};
 }
 
 // The input columns: a copied id, the form's coordinate columns, z.
-std::vector<BoxColumn> ColumnsOf(CoordinateSystem from, std::uint8_t byte) {
+std::vector<BoxColumn> ColumnsOf(CalculatorSystem from, std::uint8_t byte) {
   std::span<const BoxColumn> form = kcoord::batch::kGridColumns;
   if (from.geographic()) {
     form = (byte & 1) != 0 ? std::span<const BoxColumn>(kcoord::batch::kDmsColumns) : kcoord::batch::kDecimalDegreeColumns;
@@ -65,7 +65,7 @@ struct Run {
   std::unique_ptr<kcoord::batch::RowConverter> converter;
 };
 
-Run& RunFor(CoordinateSystem from, CoordinateSystem to, const std::vector<BoxColumn>& columns) {
+Run& RunFor(CalculatorSystem from, CalculatorSystem to, const std::vector<BoxColumn>& columns) {
   static std::map<std::tuple<int, int, int, int, std::size_t, bool>, Run> runs;
   const bool dms = columns.size() >= kcoord::batch::kDmsColumns.size();
   Run& run = runs[{from.ellipsoid, from.system, to.ellipsoid, to.system, columns.size(), dms}];
@@ -117,7 +117,7 @@ const BoxColumn* Feeding(const std::vector<BoxColumn>& columns, kcoord::conversi
 }
 
 // The row as a fresh panel gives it: id, the output boxes, the error.
-std::vector<std::string> FreshPanelRow(CoordinateSystem from, CoordinateSystem to,
+std::vector<std::string> FreshPanelRow(CalculatorSystem from, CalculatorSystem to,
                                        const std::vector<BoxColumn>& columns, const std::vector<std::string>& cells,
                                        std::vector<std::string>& messages) {
   std::vector<std::string> row{cells.front()};
@@ -185,8 +185,8 @@ std::vector<std::string> FreshPanelRow(CoordinateSystem from, CoordinateSystem t
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  const CoordinateSystem from = SystemOf(data[0]);
-  const CoordinateSystem to = SystemOf(data[1]);
+  const CalculatorSystem from = SystemOf(data[0]);
+  const CalculatorSystem to = SystemOf(data[1]);
   const std::vector<BoxColumn> columns = ColumnsOf(from, data[2]);
   const std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
   std::vector<std::string> cells{""};

@@ -6,7 +6,7 @@
 
 #include "kcoord/batch/batch.hpp"
 #include "kcoord/batch/column_binding.hpp"
-#include "kcoord/batch/coordinate_system.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/csv/csv_reader.hpp"
 #include "kcoord/crs/conversion_plan.hpp"
 
@@ -28,7 +28,7 @@ std::size_t MaxBatchesHeld(unsigned jobs);
 /// the batches before it are written), a converter or `write` is rethrown
 /// here once every thread has stopped. Each thread's
 /// RowConverter takes `options`.
-void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
+void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, conversion::CalculatorSystem from, conversion::CalculatorSystem to,
                  unsigned jobs, const BatchWriter& write, const RowOptions& options = {});
 
 /// The same through `plan` (an EPSG CRS on either side): each converting

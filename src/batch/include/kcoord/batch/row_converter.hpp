@@ -11,7 +11,7 @@
 
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/coordinate_cell.hpp"
-#include "kcoord/batch/coordinate_system.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/csv/csv_dialect.hpp"
 #include "kcoord/csv/csv_records.hpp"
 #include "kcoord/csv/csv_writer.hpp"
@@ -67,7 +67,7 @@ struct RowOptions {
 /// (ReadDmsText()), typed into the three boxes of its angle.
 class RowConverter {
  public:
-  RowConverter(const ColumnBinding& binding, CoordinateSystem from, CoordinateSystem to,
+  RowConverter(const ColumnBinding& binding, conversion::CalculatorSystem from, conversion::CalculatorSystem to,
                const RowOptions& options = {});
   /// Converts through `plan` (an EPSG CRS on either side), which must
   /// outlive the converter. Throws crs::CrsError when PROJ cannot build its

@@ -1,7 +1,7 @@
 // What a run converts from and to.
 #pragma once
 
-#include "kcoord/batch/coordinate_system.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/crs/conversion_plan.hpp"
 
 namespace kcoord::cli {
@@ -10,8 +10,8 @@ namespace kcoord::cli {
 /// when an EPSG CRS is on either side, a plan through PROJ (and from and to
 /// are not used).
 struct ConversionSides {
-  batch::CoordinateSystem from{};
-  batch::CoordinateSystem to{};
+  conversion::CalculatorSystem from{};
+  conversion::CalculatorSystem to{};
   const crs::ConversionPlan* plan = nullptr;
 
   bool input_geographic() const { return plan != nullptr ? plan->input_geographic() : from.geographic(); }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "kcoord/cli/system_names.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 
 namespace kcoord::cli {
 
@@ -14,7 +14,7 @@ namespace kcoord::cli {
 /// +lon_0=127.002890277778 +k=1 +x_0=200000 +y_0=500000 +a=6377397.155
 /// +b=6356078.96325 +units=m +no_defs". The ellipsoid is given by both axes,
 /// as the tables hold them.
-std::string ProjDefinition(batch::CoordinateSystem system);
+std::string ProjDefinition(conversion::CalculatorSystem system);
 
 /// The PROJ `molodensky` step (radians in, radians out) of the datum shift
 /// from ellipsoid `from` to ellipsoid `to`, which must differ.
@@ -22,6 +22,6 @@ std::string ProjDatumShift(std::int16_t from, std::int16_t to);
 
 /// The EPSG code nearest to `system` and how it differs, or empty when
 /// there is none. No EPSG definition matches any system here exactly.
-std::string NearestEpsg(batch::CoordinateSystem system);
+std::string NearestEpsg(conversion::CalculatorSystem system);
 
 }  // namespace kcoord::cli

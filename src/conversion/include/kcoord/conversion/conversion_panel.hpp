@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kcoord/conversion/calculator_system.hpp"
+
 namespace kcoord::conversion {
 
 /// The input and output fields of the calculator, named and indexed like the
@@ -28,6 +30,16 @@ struct ConversionPanel {
   std::array<std::int16_t, 2> cboEllips{};
   std::array<std::int16_t, 2> cboSystem{};
 };
+
+/// The systems the lists of the input and the output group pick.
+inline CalculatorSystem InputSystem(const ConversionPanel& panel) { return {panel.cboEllips[0], panel.cboSystem[0]}; }
+inline CalculatorSystem OutputSystem(const ConversionPanel& panel) { return {panel.cboEllips[1], panel.cboSystem[1]}; }
+
+/// Puts `input` and `output` into the lists of the input and the output group.
+inline void SelectSystems(ConversionPanel& panel, CalculatorSystem input, CalculatorSystem output) {
+  panel.cboEllips = {input.ellipsoid, output.ellipsoid};
+  panel.cboSystem = {input.system, output.system};
+}
 
 /// Names a text field of the panel: array and index.
 struct PanelField {

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/geodesy/lanes.hpp"
@@ -144,26 +145,36 @@ void WriteOutputBoxes(ConversionPanel& panel, const OutputPoint& point, std::str
 /// The selections of a conversion, checked, with the projections and the
 /// shift they need: what stays the same for every point between them.
 struct Selections {
-  std::array<std::int16_t, 2> ellipsoids{};  ///< input, output, as cboEllips holds them
-  std::array<std::int16_t, 2> systems{};     ///< input, output, as cboSystem holds them
+  CalculatorSystem input;
+  CalculatorSystem output;
   const geodesy::TmParams* input_projection = nullptr;   ///< null for a geographic input
   const geodesy::MolodenskyParams* shift = nullptr;      ///< null when the ellipsoids are the same
   const geodesy::TmParams* output_projection = nullptr;  ///< null for a geographic output
 };
 
-/// Checks `ellipsoids` and `systems` (input, output) and fills `selections`.
-/// Returns the kInvalidSelection failure of the first index outside its list,
-/// in the order cboEllips(0), cboSystem(0), cboEllips(1), cboSystem(1);
-/// `selections` is complete otherwise. The projections and the shift are
-/// those of the process-wide tables, valid for the life of the process.
-std::optional<ConversionFailure> MakeSelections(std::array<std::int16_t, 2> ellipsoids,
-                                                std::array<std::int16_t, 2> systems, Selections& selections);
+/// Checks `input` and `output` and fills `selections`. Returns the
+/// kInvalidSelection failure of the first index outside its list, in the
+/// order of the window's lists cboEllips(0), cboSystem(0), cboEllips(1),
+/// cboSystem(1); `selections` is complete otherwise. The projections and the
+/// shift are those of the process-wide tables, valid for the life of the
+/// process.
+std::optional<ConversionFailure> MakeSelections(CalculatorSystem input, CalculatorSystem output,
+                                                Selections& selections);
 
 /// The input boxes: the six of a geographic input, then X, Y and Z.
 inline constexpr std::array<PanelField, 9> kInputBoxes{
     box::kInputLonDegrees, box::kInputLonMinutes, box::kInputLonSeconds,
     box::kInputLatDegrees, box::kInputLatMinutes, box::kInputLatSeconds,
     box::kInputX,          box::kInputY,          box::kInputZ,
+};
+
+/// The input boxes in the order the input stage reads them: Z, the six angle
+/// boxes (of a geographic input), then Y before X (of a grid one). The first
+/// box that fails in this order is the one a failure names.
+inline constexpr std::array<PanelField, 9> kReadingOrder{
+    box::kInputZ,          box::kInputLonDegrees, box::kInputLonMinutes, box::kInputLonSeconds,
+    box::kInputLatDegrees, box::kInputLatMinutes, box::kInputLatSeconds, box::kInputY,
+    box::kInputX,
 };
 
 /// Throws std::out_of_range: `box` is not `which` ("an input box", ...).

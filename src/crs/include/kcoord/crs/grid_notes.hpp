@@ -16,7 +16,7 @@ namespace kcoord::crs {
 /// grid coordinates of one WGS 84 point, measured with PROJ over
 /// kNoteGrid (tests/crs checks them).
 struct GridNote {
-  CalculatorSystem system;
+  conversion::CalculatorSystem system;
   int nearest_code;           ///< EPSG code; 0 when no official system matches
   int least_distance_m;       ///< rounded to whole metres
   int greatest_distance_m;
@@ -41,7 +41,7 @@ inline constexpr std::array<GridNote, 4> kGridNotes{{
 }};
 
 /// The note on `system`, when it has one.
-std::optional<GridNote> FindGridNote(CalculatorSystem system);
+std::optional<GridNote> FindGridNote(conversion::CalculatorSystem system);
 
 /// The note as a phrase: "the calculator's own grid on WGS84, not an
 /// official system: the nearest is EPSG:5181, ...".

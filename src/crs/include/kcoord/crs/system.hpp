@@ -8,18 +8,9 @@
 #include <string_view>
 #include <variant>
 
-#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 
 namespace kcoord::crs {
-
-/// A system of the calculator: its projection on its own ellipsoid.
-struct CalculatorSystem {
-  std::int16_t ellipsoid;  ///< geodesy::kBessel or kWgs84
-  std::int16_t system;     ///< geodesy::kGeographic, kTmWest ... kUtm51
-
-  bool geographic() const { return system == geodesy::kGeographic; }
-  friend bool operator==(const CalculatorSystem&, const CalculatorSystem&) = default;
-};
 
 /// A coordinate reference system of EPSG's dataset, by its code.
 struct EpsgCode {
@@ -28,14 +19,14 @@ struct EpsgCode {
   friend bool operator==(const EpsgCode&, const EpsgCode&) = default;
 };
 
-using System = std::variant<CalculatorSystem, EpsgCode>;
+using System = std::variant<conversion::CalculatorSystem, EpsgCode>;
 
 /// The geographic CRS a calculator ellipsoid stands for, by ellipsoid index:
 /// Bessel 1841 is Korean 1985 (EPSG:4162), WGS84 is WGS 84 (EPSG:4326).
 inline constexpr std::array<int, 2> kCalculatorDatumCodes{4162, 4326};
 
 /// The EPSG code of the geographic CRS of `system`'s ellipsoid.
-int CalculatorDatumCode(CalculatorSystem system);
+int CalculatorDatumCode(conversion::CalculatorSystem system);
 
 /// Reads "epsg:CODE" in any case ("EPSG:5186", "Epsg:4326"). Empty when the
 /// text does not start with "epsg:"; throws CrsError when it does but CODE

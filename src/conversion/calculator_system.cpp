@@ -1,12 +1,8 @@
-#include "kcoord/cli/system_names.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 
 #include <algorithm>
-#include <cstdint>
 
-namespace kcoord::cli {
-
-using batch::CoordinateSystem;
-
+namespace kcoord::conversion {
 namespace {
 
 template <std::size_t N>
@@ -18,20 +14,20 @@ std::optional<std::int16_t> IndexOf(const std::array<std::string_view, N>& names
 
 }  // namespace
 
-std::optional<CoordinateSystem> ParseCoordinateSystem(std::string_view text) {
+std::optional<CalculatorSystem> ParseCalculatorSystem(std::string_view text) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
   const auto ellipsoid = IndexOf(kEllipsoidNames, text.substr(0, colon));
   const auto system = IndexOf(kSystemNames, text.substr(colon + 1));
   if (!ellipsoid || !system) return std::nullopt;
-  return CoordinateSystem{*ellipsoid, *system};
+  return CalculatorSystem{*ellipsoid, *system};
 }
 
-std::string CoordinateSystemName(CoordinateSystem system) {
+std::string CalculatorSystemName(CalculatorSystem system) {
   std::string name(kEllipsoidNames.at(static_cast<std::size_t>(system.ellipsoid)));
   name += ':';
   name += kSystemNames.at(static_cast<std::size_t>(system.system));
   return name;
 }
 
-}  // namespace kcoord::cli
+}  // namespace kcoord::conversion
