@@ -25,11 +25,6 @@ void ConvertBatch(RowConverter& converter, Batch& batch) {
   batch.messages.clear();
   batch.failed_rows = 0;
   batch.outside_area_lines.clear();
-  if (converter.through_proj()) {
-    batch.failed_rows =
-        converter.ConvertRecordsThroughProj(batch.records, batch.output, batch.messages, batch.outside_area_lines);
-    return;
-  }
   batch.failed_rows =
       converter.ConvertRecords(batch.records, batch.output, batch.messages, batch.outside_area_lines);
 }

@@ -29,9 +29,9 @@ std::string Key(std::string_view name) {
   return key;
 }
 
-std::string ListNames(std::span<const BoxColumn> columns) {
+std::string ListNames(std::span<const conversion::BoxColumn> columns) {
   std::string names;
-  for (const BoxColumn& column : columns) {
+  for (const conversion::BoxColumn& column : columns) {
     if (!names.empty()) names += ',';
     names += column.name;
   }
@@ -40,11 +40,11 @@ std::string ListNames(std::span<const BoxColumn> columns) {
 
 // The names kcoord writes: a column of the input so named is not copied.
 bool IsOutputName(std::string_view key) {
-  return key == kErrorColumn || std::any_of(kOutputColumns.begin(), kOutputColumns.end(),
-                                            [key](const BoxColumn& column) { return column.name == key; });
+  return key == conversion::kErrorColumn || std::any_of(conversion::kOutputColumns.begin(), conversion::kOutputColumns.end(),
+                                            [key](const conversion::BoxColumn& column) { return column.name == key; });
 }
 
-bool NeedsValue(const BoxColumn& column) {
+bool NeedsValue(const conversion::BoxColumn& column) {
   return column.box == box::kInputX || column.box == box::kInputY || column.box == box::kInputLonDegrees ||
          column.box == box::kInputLatDegrees;
 }
@@ -65,20 +65,20 @@ class Binder {
   ColumnBinding Bind(bool geographic_input) {
     binding_.header_fields = header_.size();
     if (!geographic_input) {
-      BindForm(kGridColumns, "a grid input needs x,y");
+      BindForm(conversion::kGridColumns, "a grid input needs x,y");
     } else {
       const std::string needs =
-          "a geographic input needs " + ListNames(kDecimalDegreeColumns) + " or " + ListNames(kDmsColumns);
+          "a geographic input needs " + ListNames(conversion::kDecimalDegreeColumns) + " or " + ListNames(conversion::kDmsColumns);
       binding_.angle_texts = !UsesDmsColumns();
-      BindForm(binding_.angle_texts ? std::span<const BoxColumn>(kDecimalDegreeColumns) : kDmsColumns, needs);
+      BindForm(binding_.angle_texts ? std::span<const conversion::BoxColumn>(conversion::kDecimalDegreeColumns) : conversion::kDmsColumns, needs);
     }
-    const std::optional<std::string_view> height = options_.names.Chosen(kHeightColumn.name);
-    if (const auto z = Find(height.value_or(kHeightColumn.name))) {
-      Bind(*z, kHeightColumn);
+    const std::optional<std::string_view> height = options_.names.Chosen(conversion::kHeightColumn.name);
+    if (const auto z = Find(height.value_or(conversion::kHeightColumn.name))) {
+      Bind(*z, conversion::kHeightColumn);
     } else if (height) {
       throw MissingColumn{"the header has no column \"" + std::string(*height) + "\" (given for z)"};
     }
-    binding_.error_column = Find(kErrorColumn);
+    binding_.error_column = Find(conversion::kErrorColumn);
     Copy();
     return std::move(binding_);
   }
@@ -96,32 +96,32 @@ class Binder {
     return static_cast<std::size_t>(first - keys_.begin());
   }
 
-  bool AnyFound(std::span<const BoxColumn> columns) const {
+  bool AnyFound(std::span<const conversion::BoxColumn> columns) const {
     return std::any_of(columns.begin(), columns.end(),
-                       [&](const BoxColumn& column) { return Find(column.name).has_value(); });
+                       [&](const conversion::BoxColumn& column) { return Find(column.name).has_value(); });
   }
 
-  bool AnyChosen(std::span<const BoxColumn> columns) const {
+  bool AnyChosen(std::span<const conversion::BoxColumn> columns) const {
     return std::any_of(columns.begin(), columns.end(),
-                       [&](const BoxColumn& column) { return options_.names.Chosen(column.name).has_value(); });
+                       [&](const conversion::BoxColumn& column) { return options_.names.Chosen(column.name).has_value(); });
   }
 
   // The six columns are read when named, or when the header has them and
   // neither lon nor lat: kcoord's output has both forms, and lon,lat are
   // the ones it reads then.
   bool UsesDmsColumns() const {
-    if (AnyChosen(kDecimalDegreeColumns)) return false;
-    if (AnyChosen(kDmsColumns)) return true;
-    return !AnyFound(kDecimalDegreeColumns) && AnyFound(kDmsColumns);
+    if (AnyChosen(conversion::kDecimalDegreeColumns)) return false;
+    if (AnyChosen(conversion::kDmsColumns)) return true;
+    return !AnyFound(conversion::kDecimalDegreeColumns) && AnyFound(conversion::kDmsColumns);
   }
 
-  void Bind(std::size_t column, const BoxColumn& input) {
+  void Bind(std::size_t column, const conversion::BoxColumn& input) {
     binding_.inputs.push_back({column, input, std::string(Trimmed(header_[column])), NeedsValue(input)});
   }
 
   // Binds every column of `form`, all of which must be present.
-  void BindForm(std::span<const BoxColumn> form, std::string_view needs) {
-    for (const BoxColumn& column : form) {
+  void BindForm(std::span<const conversion::BoxColumn> form, std::string_view needs) {
+    for (const conversion::BoxColumn& column : form) {
       const std::optional<std::string_view> chosen = options_.names.Chosen(column.name);
       const auto found = Find(chosen.value_or(column.name));
       if (!found) {
@@ -231,11 +231,11 @@ void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const cs
     csv::AppendCsvField(out, name, dialect.separator);
     out += dialect.separator;
   }
-  for (const BoxColumn& column : kOutputColumns) {
+  for (const conversion::BoxColumn& column : conversion::kOutputColumns) {
     out += column.name;
     out += dialect.separator;
   }
-  out += kErrorColumn;
+  out += conversion::kErrorColumn;
   out += dialect.record_end();
 }
 

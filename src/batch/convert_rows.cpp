@@ -264,14 +264,9 @@ void RunConverters(csv::CsvReader& reader, const ConverterMaker& make_converter,
 
 std::size_t MaxBatchesHeld(unsigned jobs) { return jobs <= 1 ? 1 : kBatchesPerJob * jobs; }
 
-void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, conversion::CalculatorSystem from, conversion::CalculatorSystem to,
-                 unsigned jobs, const BatchWriter& write, const RowOptions& options) {
-  RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, from, to, options); }, jobs, write);
-}
-
-void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, const crs::ConversionPlan& plan, unsigned jobs,
+void ConvertRows(csv::CsvReader& reader, const ColumnBinding& binding, const Converter& converter, unsigned jobs,
                  const BatchWriter& write, const RowOptions& options) {
-  RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, plan, options); }, jobs, write);
+  RunConverters(reader, [&] { return std::make_unique<RowConverter>(binding, converter, options); }, jobs, write);
 }
 
 }  // namespace kcoord::batch

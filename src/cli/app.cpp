@@ -27,11 +27,9 @@
 #include "kcoord/cli/system_list.hpp"
 #include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/cli/usage_error.hpp"
-#include "kcoord/crs/conversion_plan.hpp"
 #include "kcoord/crs/crs_error.hpp"
-#include "kcoord/crs/database.hpp"
-#include "kcoord/crs/explain.hpp"
-#include "kcoord/crs/grid_notes.hpp"
+#include "kcoord/crs/system.hpp"
+#include "kcoord/kcoord.hpp"
 #include "kcoord/version.hpp"
 
 namespace kcoord::cli {
@@ -182,27 +180,14 @@ struct Arguments {
   bool print_jobs = false;
 };
 
-// A calculator system by its name, or an EPSG CRS (checked against PROJ's
-// database only when the conversion is planned).
-crs::System SystemArgument(const std::string& option, const std::string& text) {
+// A usage error unless `text` is the name of a calculator system or an EPSG
+// code (which names a CRS or not, as PROJ's database tells once the
+// conversion is made).
+void CheckSystemArgument(const std::string& option, const std::string& text) {
   if (text.empty()) throw UsageError(option + " is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)");
-  if (const auto system = conversion::ParseCalculatorSystem(text)) return *system;
-  if (const auto code = crs::ParseEpsgName(text)) return *code;
+  if (conversion::ParseCalculatorSystem(text) || crs::ParseEpsgName(text)) return;
   throw UsageError("unknown system \"" + text + "\" for " + option +
                    " (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)");
-}
-
-// The notes on calculator grids that are easily taken for official systems,
-// once for each such side.
-void PrintNotes(const crs::System& from, const crs::System& to, std::FILE* messages) {
-  for (const crs::System* side : {&from, &to}) {
-    const auto* calculator = std::get_if<conversion::CalculatorSystem>(side);
-    if (calculator == nullptr || (side == &to && from == to)) continue;
-    if (const auto note = crs::FindGridNote(*calculator)) {
-      std::fprintf(messages, "kcoord: note: %s is %s\n", conversion::CalculatorSystemName(*calculator).c_str(),
-                   crs::GridNoteText(*note).c_str());
-    }
-  }
 }
 
 
@@ -310,39 +295,30 @@ int Dispatch(const Arguments& arguments) {
     PrintSystemList(stdout);
     return Printed(0);
   }
-  const crs::System from = SystemArgument("--from", arguments.from);
-  const crs::System to = SystemArgument("--to", arguments.to);
-  if (!arguments.quiet) PrintNotes(from, to, stderr);
+  CheckSystemArgument("--from", arguments.from);
+  CheckSystemArgument("--to", arguments.to);
   // PROJ's database is opened only for an EPSG CRS: without it the
   // calculator's systems still convert.
-  std::optional<crs::Database> database;
-  std::optional<crs::ConversionPlan> plan;
-  ConversionSides sides;
-  if (crs::NeedsProj(from, to)) {
-    database.emplace();
-    plan.emplace(*database, from, to);
-    sides.plan = &*plan;
-    if (const auto warning = crs::BallparkWarning(*plan)) std::fprintf(stderr, "kcoord: warning: %s\n", warning->c_str());
-  } else {
-    sides.from = std::get<conversion::CalculatorSystem>(from);
-    sides.to = std::get<conversion::CalculatorSystem>(to);
+  Converter converter(arguments.from, arguments.to);
+  if (!arguments.quiet) {
+    for (const std::string& note : converter.info().notes) std::fprintf(stderr, "kcoord: note: %s\n", note.c_str());
+  }
+  for (const std::string& warning : converter.info().warnings) {
+    std::fprintf(stderr, "kcoord: warning: %s\n", warning.c_str());
   }
   if (arguments.explain) {
-    const auto name_of = [](conversion::CalculatorSystem system) { return conversion::CalculatorSystemName(system); };
-    const std::string text = plan ? crs::ExplainConversion(*plan, name_of)
-                                  : crs::ExplainCalculatorConversion(sides.from, sides.to, name_of);
-    std::fputs(text.c_str(), stdout);
+    std::fputs(converter.info().explanation.c_str(), stdout);
     return Printed(0);
   }
   const bool point = arguments.values.size() >= 2;
   if (point) CheckPointValues(arguments.values);
-  const CsvOptions csv = CsvArguments(arguments, sides.input_geographic(), point);
+  const CsvOptions csv = CsvArguments(arguments, converter.info().input_geographic, point);
   if (point) {
     if (arguments.output != "-") throw UsageError("-o is for a file; a single point is printed");
-    return Printed(ConvertSinglePoint(sides, arguments.values, csv, arguments.csv, stdout, stderr));
+    return Printed(ConvertSinglePoint(converter, arguments.values, csv, arguments.csv, stdout, stderr));
   }
   if (arguments.csv) throw UsageError("--csv is for a single point; a file gives CSV anyway");
-  FileConversion conversion{.sides = sides, .output = arguments.output, .csv = csv, .max_line = arguments.max_line};
+  FileConversion conversion{.converter = &converter, .output = arguments.output, .csv = csv, .max_line = arguments.max_line};
   if (!arguments.values.empty()) conversion.input = arguments.values.front();
   conversion.jobs = JobsOf(arguments);
   return ConvertFile(conversion, stderr);
@@ -410,6 +386,8 @@ int Run(int argc, const char* const* argv) {
   } catch (const csv::RunError& error) {
     return Stopped(error.what());
   } catch (const crs::CrsError& error) {
+    return Stopped(error.what());
+  } catch (const SystemError& error) {
     return Stopped(error.what());
   } catch (const std::exception& error) {
     return Stopped(std::string("internal error: ") + error.what());

@@ -10,12 +10,10 @@
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/convert_rows.hpp"
 #include "kcoord/csv/csv_reader.hpp"
-#include "kcoord/batch/earth_area.hpp"
 #include "kcoord/io/input_file.hpp"
 #include "kcoord/io/output_file.hpp"
 #include "kcoord/io/signal_cleanup.hpp"
 #include "kcoord/cli/progress_bar.hpp"
-#include "kcoord/crs/explain.hpp"
 #include "printing.hpp"
 
 namespace kcoord::cli {
@@ -45,14 +43,6 @@ class OutputText {
 
 }  // namespace
 
-std::string OutsideAreaText(const ConversionSides& sides) {
-  if (sides.plan != nullptr) return crs::OutsideAreaText(*sides.plan) + ", converted with it all the same";
-  const batch::LonLatBox& area = batch::kKoreaArea;
-  return "far outside South Korea and its seas (" + PlainNumber(area.west) + "\u00b0E to " + PlainNumber(area.east) +
-         "\u00b0E, " + PlainNumber(area.south) + "\u00b0N to " + PlainNumber(area.north) +
-         "\u00b0N), converted all the same";
-}
-
 // The conversion of an opened input into an opened output.
 int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::OutputFile& output,
                  std::FILE* messages) {
@@ -74,7 +64,7 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
   csv::CsvRecords header;
   if (!reader.ReadRecord(header)) throw csv::InputError("the input is empty: a header row is needed");
   const batch::ColumnBinding binding =
-      batch::BindColumns(header.Fields(0), conversion.sides.input_geographic(), csv.Binding());
+      batch::BindColumns(header.Fields(0), conversion.converter->info().input_geographic, csv.Binding());
   const csv::CsvDialect dialect = reader.dialect();
 
   OutputText encode(csv.encoding);
@@ -103,13 +93,7 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
     }
     progress.Update(rows, converted.input_bytes);
   };
-  const ConversionSides& sides = conversion.sides;
-  const batch::RowOptions options = csv.Rows(dialect);
-  if (sides.plan != nullptr) {
-    batch::ConvertRows(reader, binding, *sides.plan, conversion.jobs, write, options);
-  } else {
-    batch::ConvertRows(reader, binding, sides.from, sides.to, conversion.jobs, write, options);
-  }
+  batch::ConvertRows(reader, binding, *conversion.converter, conversion.jobs, write, csv.Rows(dialect));
   progress.Clear();
   output.Commit();
   if (outside_area_rows > 0) {
@@ -119,7 +103,7 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
     }
     if (outside_area_rows > first_outside_area_lines.size()) lines += ", ...";
     std::fprintf(messages, "kcoord: warning: %" PRIu64 " of %" PRIu64 " rows lie %s: line%s %s\n", outside_area_rows,
-                 rows, OutsideAreaText(sides).c_str(), outside_area_rows == 1 ? "" : "s", lines.c_str());
+                 rows, conversion.converter->info().outside_area.c_str(), outside_area_rows == 1 ? "" : "s", lines.c_str());
   }
   if (failed_rows == 0) return 0;
   std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed; see their error column\n", failed_rows,

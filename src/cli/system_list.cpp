@@ -9,7 +9,7 @@
 #include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/database.hpp"
-#include "kcoord/crs/grid_notes.hpp"
+#include "kcoord/conversion/grid_notes.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "printing.hpp"
 
@@ -104,8 +104,8 @@ void PrintSystemList(std::FILE* out) {
       if (!note.empty()) PrintEntry(out, conversion::CalculatorSystemName(system), note);
     }
   }
-  for (const crs::GridNote& note : crs::kGridNotes) {
-    PrintEntry(out, conversion::CalculatorSystemName(note.system), crs::GridNoteText(note));
+  for (const conversion::GridNote& note : conversion::kGridNotes) {
+    PrintEntry(out, conversion::CalculatorSystemName(note.system), conversion::GridNoteText(note));
   }
   std::fputs(
       "  The EPSG transformations from Korean 1985 to WGS 84 use other parameters than the\n"

@@ -1,5 +1,7 @@
 #include "kcoord/conversion/pipeline.hpp"
 
+#include "stages.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -125,9 +127,16 @@ double Read(const InputTexts& texts, const Platform& platform) {
   return std::nullopt;
 }
 
-// ReadTypedInput: the output boxes cleared, and empty inputs (not blank
-// ones) made "0" and written back, whatever the input system; then the
-// numbers of the boxes.
+// Empties every output box, as a conversion does first.
+void ClearOutputBoxes(ConversionPanel& panel) {
+  for (std::string& text : BoxRun(panel.txtLLTM, box::kOutputLon, box::kOutputLat)) text.clear();
+  for (std::string& text : BoxRun(panel.txtdms, box::kOutputLonDegrees, box::kOutputLatSeconds)) text.clear();
+  for (std::string& text : BoxRun(panel.txtco, box::kOutputX, box::kOutputZ)) text.clear();
+}
+
+// The input stage on the panel: the output boxes cleared, and empty inputs
+// (not blank ones) made "0" and written back, whatever the input system;
+// then the numbers of the boxes.
 std::optional<ConversionFailure> ReadPanel(ConversionPanel& panel, const Platform& platform, bool geographic,
                                            TypedInput& typed) {
   ClearOutputBoxes(panel);
@@ -147,7 +156,8 @@ std::optional<ConversionFailure> ReadPanel(ConversionPanel& panel, const Platfor
   return ReadNumbers(texts, platform, geographic, typed, &panel);
 }
 
-// ReadInputPoint with the selections made.
+// The input stage on the panel, with the selections made, through the
+// inverse projection of a grid input.
 std::optional<ConversionFailure> ReadPanelPoint(ConversionPanel& panel, const Selections& selections,
                                                 const Platform& platform, InputPoint& point) {
   TypedInput typed;
@@ -249,6 +259,15 @@ struct WrittenPut {
   return texts;
 }
 
+// The output stage for `point`, as the texts of the output boxes; `shown`,
+// if given, receives the angles they show.
+OutputTexts ResultTexts(const Selections& selections, const InputPoint& point, const Platform& platform,
+                        ShownAngles* shown) {
+  const OutputPoint output = OutputOf(selections, point, platform);
+  if (shown != nullptr) *shown = {output.lon_degrees, output.lat_degrees};
+  return TextsOf(output, platform.decimal_separator);
+}
+
 // The texts into their boxes, X and Y only for a grid output.
 void WriteTexts(ConversionPanel& panel, OutputTexts&& texts, bool grid_output) {
   // One move for each box, with the box a constant.
@@ -280,11 +299,6 @@ std::string ConversionFailure::Describe() const {
   return field ? FieldName(*field) + ": " + Reason() : Reason();
 }
 
-void ClearOutputBoxes(ConversionPanel& panel) {
-  for (std::string& text : BoxRun(panel.txtLLTM, box::kOutputLon, box::kOutputLat)) text.clear();
-  for (std::string& text : BoxRun(panel.txtdms, box::kOutputLonDegrees, box::kOutputLatSeconds)) text.clear();
-  for (std::string& text : BoxRun(panel.txtco, box::kOutputX, box::kOutputZ)) text.clear();
-}
 
 std::optional<ConversionFailure> MakeSelections(CalculatorSystem input, CalculatorSystem output,
                                                 Selections& selections) {
@@ -324,26 +338,14 @@ ConversionFailure FaultFailure(const geodesy::ArithmeticFault& fault) {
   return {ConversionFailure::Kind::kArithmeticFault, std::nullopt, {}, fault.step()};
 }
 
-std::optional<ConversionFailure> ReadTypedInput(ConversionPanel& panel, const Platform& platform, bool geographic,
+std::optional<ConversionFailure> ReadTypedPoint(bool geographic, const InputTexts& texts, const Platform& platform,
                                                 TypedInput& typed) {
-  return ReadPanel(panel, platform, geographic, typed);
-}
-
-std::optional<ConversionFailure> ReadTypedPoint(const Selections& selections, const InputTexts& texts,
-                                                const Platform& platform, TypedInput& typed) {
-  return ReadNumbers(texts, platform, selections.input_projection == nullptr, typed, nullptr);
+  return ReadNumbers(texts, platform, geographic, typed, nullptr);
 }
 
 std::optional<ConversionFailure> ProjectPoint(const Selections& selections, const TypedInput& typed,
                                               const Platform& platform, InputPoint& point) {
   return Project(selections.input_projection, typed, platform, point);
-}
-
-std::optional<ConversionFailure> ReadPoint(const Selections& selections, const InputTexts& texts,
-                                           const Platform& platform, InputPoint& point) {
-  TypedInput typed;
-  if (auto failure = ReadTypedPoint(selections, texts, platform, typed)) return failure;
-  return ProjectPoint(selections, typed, platform, point);
 }
 
 geodesy::LaneMask ProjectLanes(const Selections& selections, geodesy::LaneMask todo,
@@ -380,13 +382,6 @@ OutputPoint OutputPointOf(const Selections& selections, const InputPoint& point,
   return OutputOf(selections, point, platform);
 }
 
-OutputTexts ResultTexts(const Selections& selections, const InputPoint& point, const Platform& platform,
-                        ShownAngles* shown) {
-  const OutputPoint output = OutputOf(selections, point, platform);
-  if (shown != nullptr) *shown = {output.lon_degrees, output.lat_degrees};
-  return TextsOf(output, platform.decimal_separator);
-}
-
 OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator) {
   return TextsOf(point, decimal_separator);
 }
@@ -396,16 +391,6 @@ char* WriteOutputPointTexts(char* to, char* room_end, const OutputPoint& point, 
   WrittenPut put{to, room_end, decimal_separator, field_end};
   PutTexts(point, put);
   return put.to;
-}
-
-void WriteOutputBoxes(ConversionPanel& panel, const OutputPoint& point, std::string_view separator) {
-  WriteTexts(panel, TextsOf(point, separator), point.grid.has_value());
-}
-
-std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Platform& platform, InputPoint& point) {
-  Selections selections;
-  if (auto invalid = MakeSelections(InputSystem(panel), OutputSystem(panel), selections)) return invalid;
-  return ReadPanelPoint(panel, selections, platform, point);
 }
 
 std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform,
@@ -420,18 +405,6 @@ std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Pl
     return FaultFailure(fault);
   }
   return std::nullopt;
-}
-
-ShownAngles ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
-                       const Platform& platform) {
-  Selections selections;
-  if (const auto invalid = MakeSelections(InputSystem(panel), OutputSystem(panel), selections)) {
-    throw std::out_of_range(invalid->Describe());
-  }
-  ShownAngles shown;
-  WriteTexts(panel, ResultTexts(selections, {longitude, latitude, height}, platform, &shown),
-             selections.output_projection != nullptr);
-  return shown;
 }
 
 }  // namespace kcoord::conversion

@@ -1,7 +1,5 @@
 #include "kcoord/crs/explain.hpp"
 
-#include "kcoord/geodesy/molodensky.hpp"
-#include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
 namespace kcoord::crs {
@@ -12,8 +10,10 @@ std::string Number(double value) { return numtext::NumberText(value, "."); }
 std::string Named(const CrsInfo& crs) { return EpsgName(crs.code) + " (" + crs.name + ")"; }
 
 // The name of one side as the user wrote it.
-std::string SideName(const System& side, const CrsInfo& crs, const CalculatorNames& name_of) {
-  if (const auto* calculator = std::get_if<conversion::CalculatorSystem>(&side)) return name_of(*calculator);
+std::string SideName(const System& side, const CrsInfo& crs) {
+  if (const auto* calculator = std::get_if<conversion::CalculatorSystem>(&side)) {
+    return conversion::CalculatorSystemName(*calculator);
+  }
   return Named(crs);
 }
 
@@ -42,11 +42,12 @@ std::string Codes(const OperationInfo& operation) {
 
 }  // namespace
 
-std::string ExplainConversion(const ConversionPlan& plan, const CalculatorNames& name_of) {
+std::string ExplainConversion(const ConversionPlan& plan) {
+  const auto name_of = conversion::CalculatorSystemName;
   const StepPlan& step = plan.step();
   const auto* calculator_in = std::get_if<conversion::CalculatorSystem>(&plan.from());
   const auto* calculator_out = std::get_if<conversion::CalculatorSystem>(&plan.to());
-  std::string text = SideName(plan.from(), step.source, name_of) + " to " + SideName(plan.to(), step.target, name_of) +
+  std::string text = SideName(plan.from(), step.source) + " to " + SideName(plan.to(), step.target) +
                      ":\n";
   int number = 0;
   const auto item = [&](const std::string& line) { text += std::to_string(++number) + ". " + line + "\n"; };
@@ -84,32 +85,6 @@ std::string ExplainConversion(const ConversionPlan& plan, const CalculatorNames&
   text +=
       "x is the easting and y the northing (lon before lat), whatever axis order a CRS declares; heights go\n"
       "through PROJ's step with both CRSs in 3D, as PROJ gives them.\n";
-  return text;
-}
-
-std::string ExplainCalculatorConversion(conversion::CalculatorSystem from, conversion::CalculatorSystem to, const CalculatorNames& name_of) {
-  std::string text = name_of(from) + " to " + name_of(to) + " on the calculator alone, as the window converts:\n";
-  int number = 0;
-  const auto item = [&](const std::string& line) { text += std::to_string(++number) + ". " + line + "\n"; };
-  const auto on = [](std::int16_t ellipsoid) {
-    const geodesy::Ellipsoid& axes = geodesy::EllipsoidTable::Row(ellipsoid);
-    return "on its ellipsoid, a = " + Number(axes.r_major) + " m, b = " + Number(axes.r_minor) + " m";
-  };
-  const conversion::CalculatorSystem from_geographic{from.ellipsoid, geodesy::kGeographic};
-  const conversion::CalculatorSystem to_geographic{to.ellipsoid, geodesy::kGeographic};
-  if (!from.geographic()) {
-    item(name_of(from) + " to " + name_of(from_geographic) + ": the inverse projection " + on(from.ellipsoid));
-  }
-  if (const auto shift = geodesy::ShiftVectorFor(from.ellipsoid, to.ellipsoid)) {
-    item(name_of(from_geographic) + " to " + name_of(to_geographic) +
-         ": the three-parameter Molodensky shift, dX " + Number(shift->dX) + " m, dY " + Number(shift->dY) +
-         " m, dZ " + Number(shift->dZ) + " m, which changes the height as well (not EPSG's transformation: "
-         "name epsg:4162 and epsg:4326 for that)");
-  }
-  if (!to.geographic()) {
-    item(name_of(to_geographic) + " to " + name_of(to) + ": the forward projection " + on(to.ellipsoid));
-  }
-  if (number == 0) item("no change: the angles are read and written again");
   return text;
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 using csv::testing_support::ReadFrom;
 using csv::testing_support::ReadRecords;
+using csv::testing_support::RecordsOf;
 
 constexpr conversion::CalculatorSystem kFrom{geodesy::kBessel, geodesy::kTmCentral};
 constexpr conversion::CalculatorSystem kTo{geodesy::kWgs84, geodesy::kUtm52};
@@ -47,10 +48,13 @@ std::string GridCsv(std::size_t rows) {
 std::string RowByRow(const std::string& csv, std::size_t rows) {
   const csv::CsvRecords records = ReadRecords(csv);
   const ColumnBinding binding = BindColumns(records.Fields(0), kFrom.geographic());
-  RowConverter converter(binding, kFrom, kTo);
+  RowConverter converter(binding, Converter(kFrom, kTo));
   csv::TextBuffer out;
   std::vector<EngineMessage> messages;
-  for (std::size_t record = 1; record <= rows; ++record) converter.ConvertRecord(records, record, out, messages);
+  std::vector<std::uint64_t> outside_area_lines;
+  for (std::size_t record = 1; record <= rows; ++record) {
+    converter.ConvertRecords(RecordsOf(records, record, 1), out, messages, outside_area_lines);
+  }
   return std::string(out.view());
 }
 
@@ -74,7 +78,7 @@ class ConvertRowsTest : public testing::TestWithParam<unsigned> {
     EXPECT_TRUE(reader.ReadRecord(header));
     const ColumnBinding binding = BindColumns(header.Fields(0), kFrom.geographic());
     try {
-      ConvertRows(reader, binding, kFrom, kTo, GetParam(), [&](const Batch& batch) {
+      ConvertRows(reader, binding, Converter(kFrom, kTo), GetParam(), [&](const Batch& batch) {
         if (++received_.calls == failing_call) throw csv::OutputError("the disk is full");
         received_.output += batch.output.view();
         received_.rows += batch.records.size();

@@ -19,6 +19,7 @@ namespace {
 using csv::testing_support::ParseCsv;
 using csv::testing_support::ReadFrom;
 using csv::testing_support::ReadRecords;
+using csv::testing_support::RecordsOf;
 
 // Grid rows of Korean 1985's central belt, now and then one that fails at
 // its cell, one PROJ cannot transform, one whose inverse projection makes
@@ -55,9 +56,9 @@ class ThroughAPlan : public testing::Test {
     csv::CsvReader reader(ReadFrom(csv), 4096);
     csv::CsvRecords header;
     EXPECT_TRUE(reader.ReadRecord(header));
-    const ColumnBinding binding = BindColumns(header.Fields(0), plan.input_geographic());
+    const ColumnBinding binding = BindColumns(header.Fields(0), converter.info().input_geographic);
     Received received;
-    ConvertRows(reader, binding, plan, jobs, [&](const Batch& batch) {
+    ConvertRows(reader, binding, converter, jobs, [&](const Batch& batch) {
       received.output += batch.output.view();
       received.failed_rows += batch.failed_rows;
       received.outside_area_lines.insert(received.outside_area_lines.end(), batch.outside_area_lines.begin(),
@@ -67,9 +68,7 @@ class ThroughAPlan : public testing::Test {
     return received;
   }
 
-  crs::Database database;
-  const crs::ConversionPlan plan{database, conversion::CalculatorSystem{geodesy::kBessel, geodesy::kTmCentral},
-                                 crs::EpsgCode{5186}};
+  const Converter converter{"bessel:tm-central", "epsg:5186"};
 };
 
 TEST_F(ThroughAPlan, AnyNumberOfJobsGivesTheRowsOfOneJob) {
@@ -93,21 +92,21 @@ TEST_F(ThroughAPlan, ABatchGivesWhatEachRowAloneGives) {
   const std::vector<std::vector<std::string>> rows = ParseCsv(batched.output);
   const csv::CsvRecords records = ReadRecords(csv);
   const ColumnBinding binding = BindColumns(records.Fields(0), false);
-  RowConverter converter(binding, plan);
+  RowConverter one_row(binding, converter);
   std::vector<EngineMessage> messages;
   std::vector<std::uint64_t> outside;
   ASSERT_EQ(rows.size(), records.size() - 1);
   for (std::size_t record = 1; record < records.size(); ++record) {
     SCOPED_TRACE(records.Line(record));
-    const std::string error = converter.Convert(records, record, messages);
+    csv::TextBuffer out;
+    one_row.ConvertRecords(RecordsOf(records, record, 1), out, messages, outside);
+    const std::string& error = one_row.error(0);
     const std::vector<std::string>& row = rows[record - 1];
     EXPECT_EQ(row.back(), error);
     if (error.empty()) {
-      for (std::size_t i = 0; i < kOutputColumns.size(); ++i) {
-        EXPECT_EQ(row[1 + i], conversion::FieldText(converter.panel(), kOutputColumns[i].box));
-      }
+      const OutputTexts texts = one_row.converter().Texts(one_row.outcome(0));
+      for (std::size_t i = 0; i < conversion::kOutputColumns.size(); ++i) EXPECT_EQ(row[1 + i], texts[i]);
     }
-    if (converter.converted_outside_area()) outside.push_back(records.Line(record));
   }
   EXPECT_EQ(batched.messages, messages);
   EXPECT_EQ(batched.outside_area_lines, outside);

@@ -14,6 +14,7 @@
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "csv_text.hpp"
 #include "no_messages.hpp"
+#include "system_printing.hpp"
 
 namespace kcoord::batch {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 using csv::testing_support::Fields;
 using csv::testing_support::ParseCsv;
 using csv::testing_support::ReadRecords;
+using csv::testing_support::RecordsOf;
 
 using geodesy::kBessel;
 using geodesy::kGeographic;
@@ -74,12 +76,13 @@ Converted ConvertCsv(const std::string& csv, conversion::CalculatorSystem from, 
   AppendOutputHeader(binding, header, options.dialect);
   const std::size_t header_fields = Fields(ReadRecords(header, 64, std::string::npos, separator)).at(0).size();
   EXPECT_EQ(header_fields, binding.output_fields());
-  RowConverter converter(binding, from, to, options);
+  RowConverter converter(binding, Converter(from, to), options);
   Converted converted;
   csv::TextBuffer out;
-  for (std::size_t record = 1; record < records.size(); ++record) {
-    converted.ok.push_back(converter.ConvertRecord(records, record, out, converted.messages));
-  }
+  const csv::CsvRecords rows = RecordsOf(records, 1);
+  std::vector<std::uint64_t> outside_area_lines;
+  converter.ConvertRecords(rows, out, converted.messages, outside_area_lines);
+  for (std::size_t record = 0; record < rows.size(); ++record) converted.ok.push_back(converter.error(record).empty());
   if (text != nullptr) *text = out.view();
   converted.rows = Fields(ReadRecords(out.view(), csv::CsvReader::kDefaultBufferSize, std::string::npos, separator));
   for (std::size_t row = 0; row < converted.rows.size(); ++row) {
@@ -321,12 +324,16 @@ TEST(RowConverter, AReasonInTheErrorColumnFailsTheRowAgain) {
 TEST(RowConverter, AResultThatNamesNoPlaceFailsAndOneFarFromKoreaIsTold) {
   const csv::CsvRecords records = ReadRecords("lon,lat\n127,37\n139.69,35.69\n127,90.0000000001\n-540.5,0\n12x,0\n");
   const ColumnBinding binding = BindColumns(records.Fields(0), true);
-  RowConverter converter(binding, kBesselGeo, kBesselGeo);
+  RowConverter converter(binding, Converter(kBesselGeo, kBesselGeo));
   std::vector<EngineMessage> messages;
+  std::vector<std::uint64_t> outside_area_lines;
+  csv::TextBuffer out;
+  const csv::CsvRecords rows = RecordsOf(records, 1);
+  converter.ConvertRecords(rows, out, messages, outside_area_lines);
   std::vector<std::pair<std::string, bool>> outcomes;
-  for (std::size_t record = 1; record < records.size(); ++record) {
-    std::string error = converter.Convert(records, record, messages);
-    outcomes.emplace_back(std::move(error), converter.converted_outside_area());
+  for (std::size_t record = 0; record < rows.size(); ++record) {
+    const bool outside = std::count(outside_area_lines.begin(), outside_area_lines.end(), rows.Line(record)) > 0;
+    outcomes.emplace_back(converter.error(record), outside);
   }
   EXPECT_EQ(outcomes, (std::vector<std::pair<std::string, bool>>{
                           {"", false},
@@ -392,7 +399,7 @@ class ConvertRecords : public testing::TestWithParam<LanesCase> {};
 // Rows that fail, show a message or land far from Korea among ordinary
 // ones, so that each of them falls in every lane of the four (its record
 // moves by one at each rotation of the rows).
-TEST_P(ConvertRecords, WritesWhatConvertRecordWritesRowByRowWhereverTheOddRowsFall) {
+TEST_P(ConvertRecords, WritesWhatEachRowAloneWritesWhereverTheOddRowsFall) {
   const LanesCase& c = GetParam();
   const std::string header = c.csv.substr(0, c.csv.find('\n') + 1);
   std::vector<std::string> rows;
@@ -409,19 +416,16 @@ TEST_P(ConvertRecords, WritesWhatConvertRecordWritesRowByRowWhereverTheOddRowsFa
     const ColumnBinding binding = BindColumns(records.Fields(0), c.from.geographic());
     records = ReadRecords(csv.substr(header.size()));
 
-    RowConverter one_by_one(binding, c.from, c.to);
+    RowConverter one_by_one(binding, Converter(c.from, c.to));
     Written expected;
     csv::TextBuffer out;
     for (std::size_t record = 0; record < records.size(); ++record) {
-      if (!one_by_one.ConvertRecord(records, record, out, expected.messages)) {
-        ++expected.failed;
-      } else if (one_by_one.converted_outside_area()) {
-        expected.outside_area_lines.push_back(records.Line(record));
-      }
+      expected.failed += one_by_one.ConvertRecords(RecordsOf(records, record, 1), out, expected.messages,
+                                                   expected.outside_area_lines);
     }
     expected.text = out.view();
 
-    RowConverter in_lanes(binding, c.from, c.to);
+    RowConverter in_lanes(binding, Converter(c.from, c.to));
     Written actual;
     csv::TextBuffer lanes_out;
     actual.failed = in_lanes.ConvertRecords(records, lanes_out, actual.messages, actual.outside_area_lines);

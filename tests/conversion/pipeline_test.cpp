@@ -1,9 +1,12 @@
 #include "kcoord/conversion/pipeline.hpp"
 
+#include "kcoord/conversion/point_conversion.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -66,15 +69,26 @@ class Conversion : public testing::Test {
     for (std::size_t slot = 0; slot < kInputBoxes.size(); ++slot) texts[slot] = FieldText(panel, kInputBoxes[slot]);
     return texts;
   }
-  // The selections typed, made for a batch.
-  Selections MadeSelections() const {
-    Selections selections;
-    EXPECT_EQ(MakeSelections(InputSystem(panel), OutputSystem(panel), selections), std::nullopt);
-    return selections;
+  // The typed boxes read as numbers, as a batch reads its texts.
+  std::optional<ConversionFailure> ReadTyped(TypedInput& typed) {
+    return ReadTypedPoint(InputSystem(panel).geographic(), TypedTexts(), Platform{".", sink}, typed);
   }
+  // The typed numbers through the conversion of points between the systems
+  // typed: what a batch gives.
+  PointOutcome ConvertedNumbers(const TypedInput& typed) {
+    CalculatorConversion conversion(InputSystem(panel), OutputSystem(panel));
+    PointOutcome outcome;
+    conversion.Convert(std::span(&typed, 1), std::span(&outcome, 1), point_messages);
+    return outcome;
+  }
+
+  struct NoPointMessages final : PointMessages {
+    void Show(std::size_t, std::string_view) override {}
+  };
 
   ConversionPanel panel;
   RecordingSink sink;
+  NoPointMessages point_messages;
 };
 
 struct RoadCase {
@@ -172,18 +186,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {"128", "33", "25.32704", "36", "38", "59.20908"}, {"", ""}}),
     [](const testing::TestParamInfo<RoadCase>& param_info) { return std::string(param_info.param.name); });
 
-// The batch form of the same conversion, on the same texts: ReadPoint and
-// ResultTexts give what cmdtrans_Click writes into each output box (an empty
-// text read as the "0" the box would be given).
+// The batch form of the same conversion, on the same texts: the texts read
+// as numbers, converted as numbers, give what cmdtrans_Click writes into
+// each output box (an empty text read as the "0" the box would be given).
 TEST_P(ConversionRoads, GiveTheSameTextsWithoutAPanel) {
   const RoadCase& c = GetParam();
   Select(c.in_ellipsoid, c.in_system, c.out_ellipsoid, c.out_system);
   TypeDms(c.dms);
   TypeGrid(c.grid[0], c.grid[1], c.grid[2]);
-  const Selections selections = MadeSelections();
-  InputPoint point;
-  ASSERT_EQ(ReadPoint(selections, TypedTexts(), Platform{".", sink}, point), std::nullopt);
-  const OutputTexts texts = ResultTexts(selections, point, Platform{".", sink});
+  TypedInput typed;
+  ASSERT_EQ(ReadTyped(typed), std::nullopt);
+  const PointOutcome outcome = ConvertedNumbers(typed);
+  ASSERT_TRUE(outcome.converted()) << outcome.failure;
+  const OutputTexts texts = OutputPointTexts(outcome.output, ".");
 
   ASSERT_EQ(Convert(), std::nullopt);
   for (std::size_t slot = 0; slot < kOutputBoxes.size(); ++slot) {
@@ -341,9 +356,8 @@ TEST_P(ConversionFailures, EndAtTheSameTextWithoutAPanel) {
   Select(kBessel, c.in_system, kWgs84, kUtm52);
   TypeDms(c.dms);
   TypeGrid(c.grid[0], c.grid[1], c.grid[2]);
-  InputPoint point;
-  const std::optional<ConversionFailure> failure =
-      ReadPoint(MadeSelections(), TypedTexts(), Platform{".", sink}, point);
+  TypedInput typed;
+  const std::optional<ConversionFailure> failure = ReadTyped(typed);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->kind, c.kind);
   EXPECT_EQ(failure->field, c.field);
@@ -394,22 +408,17 @@ TEST_F(Conversion, ArithmeticFaultInTheOutputStageWritesNothing) {
   ExpectOutputsEmpty();
 }
 
-TEST_F(Conversion, ResultTextsThrowTheFaultOfTheOutputStage) {
+TEST_F(Conversion, ANumberConversionFailsAPointWithTheFaultOfTheOutputStage) {
   Select(kBessel, kGeographic, kBessel, kTmCentral);
   TypeDms({"1e300", "", "", "37", "", ""});
-  const Selections selections = MadeSelections();
-  InputPoint point;
-  ASSERT_EQ(ReadPoint(selections, TypedTexts(), Platform{".", sink}, point), std::nullopt);
-  try {
-    ResultTexts(selections, point, Platform{".", sink});
-    FAIL() << "no fault";
-  } catch (const geodesy::ArithmeticFault& fault) {
-    const ConversionFailure failure = FaultFailure(fault);
-    EXPECT_EQ(failure.kind, ConversionFailure::Kind::kArithmeticFault);
-    const std::optional<ConversionFailure> clicked = Convert();
-    ASSERT_TRUE(clicked.has_value());
-    EXPECT_EQ(failure.Describe(), clicked->Describe()) << "the fault cmdtrans_Click returns";
-  }
+  TypedInput typed;
+  ASSERT_EQ(ReadTyped(typed), std::nullopt);
+  const PointOutcome outcome = ConvertedNumbers(typed);
+  ASSERT_FALSE(outcome.converted());
+  const std::optional<ConversionFailure> clicked = Convert();
+  ASSERT_TRUE(clicked.has_value());
+  EXPECT_EQ(clicked->kind, ConversionFailure::Kind::kArithmeticFault);
+  EXPECT_EQ(outcome.failure, clicked->Describe()) << "the fault cmdtrans_Click returns";
 }
 
 TEST_F(Conversion, DescribesTheFailureForTheUser) {
@@ -458,7 +467,12 @@ TEST_P(InvalidSelections, AreRejectedAlikeForABatch) {
   panel.cboEllips = c.ellipsoids;
   panel.cboSystem = c.systems;
   EXPECT_EQ(failure->Describe(), Convert()->Describe());
-  EXPECT_THROW(ShowResult(panel, 2.2, 0.6, 0, Platform{".", sink}), std::out_of_range);
+  try {
+    CalculatorConversion({c.ellipsoids[0], c.systems[0]}, {c.ellipsoids[1], c.systems[1]});
+    FAIL() << "a conversion of points between invalid selections";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_EQ(error.what(), failure->Describe());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, InvalidSelections,
@@ -469,84 +483,67 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, InvalidSelections,
     test_support::CaseName());
 
 }  // namespace
-TEST_F(Conversion, TheInputStageAloneGivesThePointOnTheInputEllipsoid) {
-  Select(kBessel, kTmCentral, kWgs84, kUtm52);
-  TypeGrid("200000", "500000", "12.5");
-  InputPoint point;
-  ASSERT_EQ(ReadInputPoint(panel, Platform{".", sink}, point), std::nullopt);
+// The leg of a mixed conversion through PROJ: a grid to the geographic
+// system of its own ellipsoid is the inverse projection alone.
+TEST_F(Conversion, ANumberConversionToTheSameEllipsoidsGeographicSystemIsTheInverseProjection) {
+  Select(kBessel, kTmCentral, kBessel, kGeographic);
+  const PointOutcome outcome = ConvertedNumbers(TypedInput{200000, 500000, 12.5});
+  ASSERT_TRUE(outcome.converted()) << outcome.failure;
   RecordingSink inverse_sink;
   const geodesy::GeographicCoordinate expected =
       geodesy::TmInverse(geodesy::SetupGridTm(kBessel, kTmCentral), 200000, 500000, inverse_sink);
-  EXPECT_EQ(point.longitude, expected.lon);
-  EXPECT_EQ(point.latitude, expected.lat);
-  EXPECT_EQ(point.height, 12.5);
-  ExpectOutputsEmpty();
-
-  // The output stage on that point writes what the whole conversion writes.
-  ShowResult(panel, point.longitude, point.latitude, point.height, Platform{".", sink});
-  const ConversionPanel staged = panel;
-  ASSERT_EQ(Convert(), std::nullopt);
-  EXPECT_EQ(staged.txtco, panel.txtco);
-  EXPECT_EQ(staged.txtdms, panel.txtdms);
-  EXPECT_EQ(staged.txtLLTM, panel.txtLLTM);
+  EXPECT_EQ(outcome.output.lon_degrees, geodesy::RadiansToDegrees(expected.lon));
+  EXPECT_EQ(outcome.output.lat_degrees, geodesy::RadiansToDegrees(expected.lat));
+  EXPECT_EQ(outcome.output.height, 12.5);
+  EXPECT_FALSE(outcome.output.grid.has_value());
 }
 
-TEST_F(Conversion, TheInputStageAloneEndsAtABadText) {
+TEST_F(Conversion, TheInputStageEndsAtABadTextAndNamesItsBox) {
   Select(kBessel, kGeographic, kBessel, kGeographic);
   TypeDms({"127", "x", "", "37", "", ""});
-  InputPoint point;
-  const std::optional<ConversionFailure> failure = ReadInputPoint(panel, Platform{".", sink}, point);
+  const std::optional<ConversionFailure> failure = Convert();
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->Describe(), "txtdms(1): \"x\" is not a number");
 }
 
 TEST_F(Conversion, TheTypedInputIsTheBoxesAsNumbersWithoutAnyProjection) {
+  Select(kBessel, kTmCentral, kBessel, kTmCentral);
   TypeGrid("198056.4417", "", "7.5");
   TypedInput grid;
-  ASSERT_EQ(ReadTypedInput(panel, Platform{".", sink}, false, grid), std::nullopt);
+  ASSERT_EQ(ReadTyped(grid), std::nullopt);
   EXPECT_EQ(grid.x, 198056.4417);
   EXPECT_EQ(grid.y, 0);
-  EXPECT_EQ(panel.txtco[1], "0");
   EXPECT_EQ(grid.height, 7.5);
 
+  Select(kBessel, kGeographic, kBessel, kGeographic);
   TypeDms({"127", "0", "10.405", "-37", "30", ""});
   TypedInput geographic;
-  ASSERT_EQ(ReadTypedInput(panel, Platform{".", sink}, true, geographic), std::nullopt);
+  ASSERT_EQ(ReadTyped(geographic), std::nullopt);
   EXPECT_EQ(geographic.x, geodesy::DmsToDegrees(127, 0, 10.405));
   EXPECT_EQ(geographic.y, geodesy::DmsToDegrees(-37, 30, 0));
+  // The window's conversion writes back the "0" of an empty box and echoes
+  // the degrees read.
+  ASSERT_EQ(Convert(), std::nullopt);
+  EXPECT_EQ(panel.txtdms[5], "0");
   EXPECT_EQ(panel.txtLLTM[0], "127.002890277778");
-  ExpectOutputsEmpty();
 }
 
-// An output the calculator's projections did not make, written with its
+// An output the calculator's projections did not make, shown with its
 // number texts.
-TEST_F(Conversion, TheOutputBoxesOfAPointShowItAsTheConversionDoes) {
-  WriteOutputBoxes(panel, OutputPoint{127.5, 37.25, -1.5, geodesy::GridCoordinate{200000.00004, 600000}}, ",");
-  EXPECT_EQ(panel.txtco[3], "200000,0000");
-  EXPECT_EQ(panel.txtco[4], "600000,0000");
-  EXPECT_EQ(panel.txtco[5], "-1,5000");
-  EXPECT_EQ(panel.txtLLTM[2], "127,5000000000");
-  EXPECT_EQ(panel.txtLLTM[3], "37,2500000000");
-  EXPECT_EQ(OutputDms(), (std::array<std::string, 6>{"127", "30", "0,00000", "37", "15", "0,00000"}));
+TEST(OutputPointTexts, ShowAPointAsTheConversionDoes) {
+  const OutputTexts grid = OutputPointTexts(OutputPoint{127.5, 37.25, -1.5, geodesy::GridCoordinate{200000.00004, 600000}}, ",");
+  EXPECT_EQ(grid[OutputSlot(box::kOutputX)], "200000,0000");
+  EXPECT_EQ(grid[OutputSlot(box::kOutputY)], "600000,0000");
+  EXPECT_EQ(grid[OutputSlot(box::kOutputZ)], "-1,5000");
+  EXPECT_EQ(grid[OutputSlot(box::kOutputLon)], "127,5000000000");
+  EXPECT_EQ(grid[OutputSlot(box::kOutputLat)], "37,2500000000");
+  const std::array<std::string, 6> dms{grid[5], grid[6], grid[7], grid[8], grid[9], grid[10]};
+  EXPECT_EQ(dms, (std::array<std::string, 6>{"127", "30", "0,00000", "37", "15", "0,00000"}));
 
-  ClearOutputBoxes(panel);
-  WriteOutputBoxes(panel, OutputPoint{127.5, 37.25, 3, std::nullopt}, ".");
-  EXPECT_EQ(panel.txtco[3], "");
-  EXPECT_EQ(panel.txtco[5], "3.0000");
-}
-
-TEST_F(Conversion, TheOutputBoxesOfAPointAreItsTextsAndNoneWhenOneCannotBeShown) {
-  const OutputPoint point{127.5, 37.25, -1.5, geodesy::GridCoordinate{200000.00004, 600000}};
-  const OutputTexts texts = OutputPointTexts(point, ",");
-  WriteOutputBoxes(panel, point, ",");
-  for (std::size_t slot = 0; slot < kOutputBoxes.size(); ++slot) {
-    EXPECT_EQ(texts[slot], FieldText(panel, kOutputBoxes[slot])) << FieldName(kOutputBoxes[slot]);
-  }
-
-  ClearOutputBoxes(panel);
-  EXPECT_THROW(WriteOutputBoxes(panel, OutputPoint{127.5, std::nan(""), 3, std::nullopt}, "."),
-               geodesy::ArithmeticFault);
-  ExpectOutputsEmpty();
+  const OutputTexts geographic = OutputPointTexts(OutputPoint{127.5, 37.25, 3, std::nullopt}, ".");
+  EXPECT_EQ(geographic[OutputSlot(box::kOutputX)], "");
+  EXPECT_EQ(geographic[OutputSlot(box::kOutputZ)], "3.0000");
+  EXPECT_THROW(OutputPointTexts(OutputPoint{127.5, std::nan(""), 3, std::nullopt}, "."), geodesy::ArithmeticFault);
 }
 
 // A grid output, a geographic one (no X and Y), one whose seconds carry

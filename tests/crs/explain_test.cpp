@@ -15,11 +15,6 @@ namespace {
 
 using testing::HasSubstr;
 
-std::string Name(conversion::CalculatorSystem system) {
-  return std::string(system.ellipsoid == geodesy::kBessel ? "bessel:" : "wgs84:") +
-         (system.geographic() ? "geo" : system.system == geodesy::kTmCentral ? "tm-central" : "katec");
-}
-
 // The pipeline PROJ's CRS-to-CRS transformation (as cs2cs --3d --area
 // EPSG:1135 makes it) uses for a point in Korea.
 std::string PipelineCs2csUses(const crs_test::ProjOracle& oracle, int source, int target, double x, double y) {
@@ -32,7 +27,7 @@ std::string PipelineCs2csUses(const crs_test::ProjOracle& oracle, int source, in
 class Explanation : public testing::Test {
  protected:
   std::string Explain(const System& from, const System& to) {
-    return ExplainConversion(ConversionPlan(database, from, to), Name);
+    return ExplainConversion(ConversionPlan(database, from, to));
   }
   Database database;
   crs_test::ProjOracle oracle;
@@ -69,7 +64,7 @@ TEST_F(Explanation, CallsAConversionOnOneDatumExact) {
 TEST_F(Explanation, FlagsABallparkOperation) {
   // No transformation to the unnamed GRS 1980 datum exists anywhere.
   const ConversionPlan plan(database, EpsgCode{4162}, EpsgCode{4019});
-  EXPECT_THAT(ExplainConversion(plan, Name), HasSubstr("accuracy: unknown: a ballpark operation"));
+  EXPECT_THAT(ExplainConversion(plan), HasSubstr("accuracy: unknown: a ballpark operation"));
   const std::optional<std::string> warning = BallparkWarning(plan);
   ASSERT_TRUE(warning);
   EXPECT_THAT(*warning, HasSubstr("PROJ knows no transformation from EPSG:4162 to EPSG:4019"));

@@ -1,4 +1,4 @@
-#include "kcoord/crs/grid_notes.hpp"
+#include "kcoord/conversion/grid_notes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,12 @@
 #include "recording_sink.hpp"
 
 namespace kcoord::crs {
+
+using conversion::FindGridNote;
+using conversion::GridNote;
+using conversion::GridNoteText;
+using conversion::kGridNotes;
+using conversion::kNoteGrid;
 
 void PrintTo(const GridNote& note, std::ostream* out) { *out << "near EPSG " << note.nearest_code; }
 

@@ -40,6 +40,21 @@ inline csv::CsvRecords ReadRecords(std::string_view text, std::size_t buffer_siz
   return records;
 }
 
+/// Records `first` to `first + count` of `records` (to the end when `count`
+/// is npos), each on its own line, as a batch holds them.
+inline CsvRecords RecordsOf(const CsvRecords& records, std::size_t first, std::size_t count = std::string_view::npos) {
+  CsvRecords part;
+  const std::size_t end = count == std::string_view::npos ? records.size() : std::min(records.size(), first + count);
+  for (std::size_t record = first; record < end; ++record) {
+    part.OpenRecord(records.Line(record));
+    for (std::size_t field = 0; field < records.FieldCount(record); ++field) {
+      part.Append(records.Field(record, field));
+      part.EndField();
+    }
+  }
+  return part;
+}
+
 /// The records as one text, a line each: "line 2: [a] [b]" for a record on
 /// line 2 of the fields a and b, so that a comparison shows the lines and
 /// the bounds of the fields too.

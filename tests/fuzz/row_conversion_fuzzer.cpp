@@ -24,10 +24,10 @@
 
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/coordinate_cell.hpp"
-#include "kcoord/batch/columns.hpp"
+#include "kcoord/conversion/columns.hpp"
 #include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/csv/csv_records.hpp"
-#include "kcoord/batch/earth_area.hpp"
+#include "kcoord/conversion/earth_area.hpp"
 #include "kcoord/batch/row_converter.hpp"
 #include "kcoord/csv/text_buffer.hpp"
 #include "kcoord/conversion/conversion_panel.hpp"
@@ -38,7 +38,7 @@
 
 namespace {
 
-using kcoord::batch::BoxColumn;
+using kcoord::conversion::BoxColumn;
 using kcoord::conversion::CalculatorSystem;
 
 constexpr std::size_t kSystems = 7;
@@ -50,12 +50,12 @@ CalculatorSystem SystemOf(std::uint8_t byte) {
 
 // The input columns: a copied id, the form's coordinate columns, z.
 std::vector<BoxColumn> ColumnsOf(CalculatorSystem from, std::uint8_t byte) {
-  std::span<const BoxColumn> form = kcoord::batch::kGridColumns;
+  std::span<const BoxColumn> form = kcoord::conversion::kGridColumns;
   if (from.geographic()) {
-    form = (byte & 1) != 0 ? std::span<const BoxColumn>(kcoord::batch::kDmsColumns) : kcoord::batch::kDecimalDegreeColumns;
+    form = (byte & 1) != 0 ? std::span<const BoxColumn>(kcoord::conversion::kDmsColumns) : kcoord::conversion::kDecimalDegreeColumns;
   }
   std::vector<BoxColumn> columns(form.begin(), form.end());
-  if ((byte & 2) != 0) columns.push_back(kcoord::batch::kHeightColumn);
+  if ((byte & 2) != 0) columns.push_back(kcoord::conversion::kHeightColumn);
   return columns;
 }
 
@@ -67,13 +67,13 @@ struct Run {
 
 Run& RunFor(CalculatorSystem from, CalculatorSystem to, const std::vector<BoxColumn>& columns) {
   static std::map<std::tuple<int, int, int, int, std::size_t, bool>, Run> runs;
-  const bool dms = columns.size() >= kcoord::batch::kDmsColumns.size();
+  const bool dms = columns.size() >= kcoord::conversion::kDmsColumns.size();
   Run& run = runs[{from.ellipsoid, from.system, to.ellipsoid, to.system, columns.size(), dms}];
   if (!run.converter) {
     std::vector<std::string_view> header{"id"};
     for (const BoxColumn& column : columns) header.push_back(column.name);
     run.binding = kcoord::batch::BindColumns(header, from.geographic());
-    run.converter = std::make_unique<kcoord::batch::RowConverter>(run.binding, from, to);
+    run.converter = std::make_unique<kcoord::batch::RowConverter>(run.binding, kcoord::Converter(from, to));
   }
   return run;
 }
@@ -122,7 +122,7 @@ std::vector<std::string> FreshPanelRow(CalculatorSystem from, CalculatorSystem t
                                        std::vector<std::string>& messages) {
   std::vector<std::string> row{cells.front()};
   const auto failed = [&row](std::string error) {
-    row.resize(1 + kcoord::batch::kOutputColumns.size());
+    row.resize(1 + kcoord::conversion::kOutputColumns.size());
     row.push_back(std::move(error));
     return row;
   };
@@ -168,7 +168,7 @@ std::vector<std::string> FreshPanelRow(CalculatorSystem from, CalculatorSystem t
     as_written.text = cells[static_cast<std::size_t>(column - columns.data()) + 1];
     return failed(std::string(column->name) + ": " + as_written.Reason());
   }
-  if (!kcoord::batch::IsPositionOnEarth(shown.lon_degrees, shown.lat_degrees)) {
+  if (!kcoord::conversion::IsPositionOnEarth(shown.lon_degrees, shown.lat_degrees)) {
     if (!(std::fabs(shown.lat_degrees) <= 90)) {
       return failed("no position on the earth: latitude " + kcoord::conversion::FieldText(panel, box::kOutputLat) +
                     "\u00b0 is beyond \u00b190\u00b0");
@@ -176,7 +176,7 @@ std::vector<std::string> FreshPanelRow(CalculatorSystem from, CalculatorSystem t
     return failed("no position on the earth: longitude " + kcoord::conversion::FieldText(panel, box::kOutputLon) +
                   "\u00b0 is beyond \u00b1540\u00b0");
   }
-  for (const BoxColumn& column : kcoord::batch::kOutputColumns) row.push_back(kcoord::conversion::FieldText(panel, column.box));
+  for (const BoxColumn& column : kcoord::conversion::kOutputColumns) row.push_back(kcoord::conversion::FieldText(panel, column.box));
   row.emplace_back();
   return row;
 }
@@ -207,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run& run = RunFor(from, to, columns);
   kcoord::csv::TextBuffer out;
   std::vector<kcoord::batch::EngineMessage> engine_messages;
-  const bool converted = run.converter->ConvertRecord(records, 0, out, engine_messages);
+  std::vector<std::uint64_t> outside_area_lines;
+  const bool converted = run.converter->ConvertRecords(records, out, engine_messages, outside_area_lines) == 0;
 
   std::vector<std::string> expected_messages;
   const std::vector<std::string> expected = FreshPanelRow(from, to, columns, cells, expected_messages);

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Fails when a source file of one layer includes a header of a layer above it.
 
-The layers, from the bottom: geodesy, numtext, conversion, crs, csv, io, batch, then cli
-and ui side by side. A layer's files are everything under src/<layer>/; they may
-include "kcoord/<layer>/..." of their own layer and of the layers below, and
-the project's own "kcoord/<name>.hpp".
+The layers, from the bottom: geodesy, numtext, conversion, crs, face (the
+library face kcoord/kcoord.hpp), csv, io, batch, then cli and ui side by side.
+A layer's files are everything under src/<layer>/; they may include
+"kcoord/<layer>/..." of their own layer and of the layers below, and the
+project's own "kcoord/<name>.hpp" (but the face's).
 Prints one line per offending include (file:line: text) and exits 1.
 """
 import pathlib
@@ -16,12 +17,15 @@ BELOW = {
     "numtext": {"geodesy"},
     "conversion": {"geodesy", "numtext"},
     "crs": {"geodesy", "numtext", "conversion"},
-    "csv": {"geodesy", "numtext", "conversion", "crs"},
-    "io": {"geodesy", "numtext", "conversion", "crs", "csv"},
-    "batch": {"geodesy", "numtext", "conversion", "crs", "csv", "io"},
-    "cli": {"geodesy", "numtext", "conversion", "crs", "csv", "io", "batch"},
-    "ui": {"geodesy", "numtext", "conversion"},
+    "face": {"geodesy", "numtext", "conversion", "crs"},
+    "csv": {"geodesy", "numtext", "conversion", "crs", "face"},
+    "io": {"geodesy", "numtext", "conversion", "crs", "face", "csv"},
+    "batch": {"geodesy", "numtext", "conversion", "crs", "face", "csv", "io"},
+    "cli": {"geodesy", "numtext", "conversion", "crs", "face", "csv", "io", "batch"},
+    "ui": {"geodesy", "numtext", "conversion", "face"},
 }
+# The library face is the header of its layer, one folder up.
+FACE_HEADER = "kcoord/kcoord.hpp"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -41,7 +45,9 @@ def offences(src: pathlib.Path):
                     continue
                 target = match.group(1)
                 parts = target.split("/")
-                if parts[0] == "kcoord" and len(parts) == 2:
+                if target == FACE_HEADER:
+                    parts = ["kcoord", "face"]
+                elif parts[0] == "kcoord" and len(parts) == 2:
                     continue  # of the whole project, such as the generated kcoord/version.hpp
                 if parts[0] == "kcoord":
                     if parts[1] not in allowed:

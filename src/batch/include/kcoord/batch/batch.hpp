@@ -30,9 +30,8 @@ struct Batch {
   csv::TextBuffer output;
   std::vector<EngineMessage> messages;
   std::uint64_t failed_rows = 0;
-  /// The lines of the rows that converted outside the area: of use of
-  /// PROJ's operation through a crs::ConversionPlan, else outside
-  /// kKoreaArea, the area the calculator's systems are made for.
+  /// The lines of the rows that converted outside the conversion's area
+  /// (ConversionInfo::outside_area).
   std::vector<std::uint64_t> outside_area_lines;
 };
 

@@ -8,15 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "kcoord/batch/columns.hpp"
+#include "kcoord/conversion/columns.hpp"
 #include "kcoord/csv/csv_dialect.hpp"
 
 namespace kcoord::batch {
 
+namespace box = conversion::box;
+
 /// A header column that feeds an input box.
 struct BoundColumn {
   std::size_t column;  ///< position in the header, from 0
-  BoxColumn input;     ///< the box, under the column's usual name
+  conversion::BoxColumn input;     ///< the box, under the column's usual name
   std::string header_name;  ///< the column's own name, for messages
   /// An empty cell is missing data (x, y, lon, lat, lon_d, lat_d), not the
   /// window's 0 (minutes, seconds, z).
@@ -68,7 +70,7 @@ struct ColumnBinding {
 
   /// The fields of the output header and of every output row: the copied
   /// columns, the output columns and the error column.
-  std::size_t output_fields() const { return copied_columns.size() + kOutputColumns.size() + 1; }
+  std::size_t output_fields() const { return copied_columns.size() + conversion::kOutputColumns.size() + 1; }
 };
 
 /// Binds `header` for a grid input (x, y) or a geographic one (lon, lat, or

@@ -10,7 +10,7 @@
 #include "kcoord/csv/csv_reader.hpp"
 #include "kcoord/batch/row_converter.hpp"
 #include "kcoord/csv/text_encoding.hpp"
-#include "kcoord/cli/conversion_sides.hpp"
+#include "kcoord/kcoord.hpp"
 
 namespace kcoord::cli {
 
@@ -34,7 +34,7 @@ struct CsvOptions {
 };
 
 struct FileConversion {
-  ConversionSides sides;
+  Converter* converter = nullptr;  ///< the conversion, copied for each converting thread
   std::string input = "-";   ///< a path, or "-" for standard input
   std::string output = "-";  ///< a path, or "-" for standard output
   unsigned jobs = 1;         ///< converting threads
@@ -44,7 +44,7 @@ struct FileConversion {
 
 /// Converts the CSV input row by row into the CSV output. Engine messages,
 /// a count of failed rows, one warning line for the rows outside the area
-/// (OutsideAreaText()) and the progress bar go to `messages`. Returns 0
+/// (ConversionInfo::outside_area) and the progress bar go to `messages`. Returns 0
 /// when every row converted, 1 when some failed (all rows are written);
 /// throws csv::InputError or csv::OutputError when the input cannot be
 /// read or the output not written, leaving no output file. An input that
@@ -53,10 +53,5 @@ struct FileConversion {
 /// (io::RemoveFilesOnTerminationSignals).
 int ConvertFile(const FileConversion& conversion, std::FILE* messages);
 
-/// Where the rows a warning counts lie, and that they are converted: outside
-/// the area of use of PROJ's operation through a plan, else far outside
-/// batch::kKoreaArea, "South Korea and its seas (122°E to 133°E, 31°N to
-/// 40°N)".
-std::string OutsideAreaText(const ConversionSides& sides);
 
 }  // namespace kcoord::cli

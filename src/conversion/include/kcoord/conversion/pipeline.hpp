@@ -1,10 +1,10 @@
 // The conversion of one point on a ConversionPanel.
 //
-// Input stage (cmdtrans_Click): clear the output fields, put "0" into empty
-// input fields, read Z, then either degrees-minutes-seconds (echoed into
-// txtLLTM(0..1)) or X and Y through the inverse projection. Output stage
-// (ShowResult): the datum shift when the ellipsoids differ, the forward
-// projection for a grid output, and the texts of every output field.
+// Input stage: clear the output fields, put "0" into empty input fields,
+// read Z, then either degrees-minutes-seconds (echoed into txtLLTM(0..1)) or
+// X and Y through the inverse projection. Output stage: the datum shift when
+// the ellipsoids differ, the forward projection for a grid output, and the
+// texts of every output field.
 //
 // Accuracy: the projections agree with an exact Transverse Mercator to
 // better than 1 mm within 2 degrees of the central meridian, the datum
@@ -13,10 +13,10 @@
 // survey-grade transformation. Every text is the one the calculator window
 // shows, to the last decimal.
 //
-// The same stages on texts held elsewhere, for a batch of points between the
-// same selections (MakeSelections once, then ReadPoint and ResultTexts for
-// each point): no panel boxes to fill and empty for every point, and what
-// depends only on the selections looked up once.
+// The same stages on texts held elsewhere (ReadTypedPoint) and on numbers
+// (point_conversion.hpp), for the points of a file: no panel boxes to fill
+// and empty for every point, and what depends only on the selections
+// looked up once (MakeSelections).
 #pragma once
 
 #include <array>
@@ -79,17 +79,6 @@ struct TypedInput {
   double height = 0;  ///< Z, m
 };
 
-/// Empties every output box, as a conversion does first.
-void ClearOutputBoxes(ConversionPanel& panel);
-
-/// The input stage without the projection, for callers whose input system
-/// is not one of the panel's selections: clears the output boxes, makes
-/// empty inputs "0", reads Z, then the six angle boxes (echoed in
-/// box::kInputLon and kInputLat) when `geographic`, else Y and X. Returns
-/// the failure that ended it early; `typed` is complete otherwise.
-std::optional<ConversionFailure> ReadTypedInput(ConversionPanel& panel, const Platform& platform, bool geographic,
-                                                TypedInput& typed);
-
 /// The longitude and latitude a conversion shows, in decimal degrees: the
 /// values of box::kOutputLon and kOutputLat before their rounding to ten
 /// decimals, for a caller that judges the result.
@@ -97,12 +86,6 @@ struct ShownAngles {
   double lon_degrees = 0;
   double lat_degrees = 0;
 };
-
-/// The input stage of cmdtrans_Click alone, for callers that take the point
-/// elsewhere than ShowResult: checks the selections, then ReadTypedInput of
-/// the input system and, for a grid, the inverse projection.
-/// Returns the failure that ended it early; `point` is complete otherwise.
-std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Platform& platform, InputPoint& point);
 
 /// Runs one whole conversion on `panel`: ReadInputPoint, then ShowResult
 /// (see ConversionPanel for units and decimals). Returns the failure that
@@ -119,14 +102,6 @@ std::optional<ConversionFailure> ReadInputPoint(ConversionPanel& panel, const Pl
 std::optional<ConversionFailure> cmdtrans_Click(ConversionPanel& panel, const Platform& platform,
                                                 ShownAngles* shown = nullptr);
 
-/// The output stage for a point on the input ellipsoid: longitude and
-/// latitude in radians, height in metres. Writes the boxes ResultTexts fills
-/// (for a geographic output, not X and Y) or, when it throws, none, and
-/// returns the angles it shows. Throws geodesy::ArithmeticFault, and
-/// std::out_of_range for a selection outside its list.
-ShownAngles ShowResult(ConversionPanel& panel, double longitude, double latitude, double height,
-                       const Platform& platform);
-
 /// A result as the output boxes show it.
 struct OutputPoint {
   double lon_degrees = 0;
@@ -134,13 +109,6 @@ struct OutputPoint {
   double height = 0;                            ///< m
   std::optional<geodesy::GridCoordinate> grid;  ///< m; none for a geographic output
 };
-
-/// The texts of ShowResult for `point`: X, Y (of a grid output) and Z with 4
-/// decimals, the longitude and latitude with 10, and their degree, minute
-/// and second split; the boxes of X and Y are left as they are for a
-/// geographic output. Throws geodesy::ArithmeticFault for an infinity or a
-/// NaN, before any box is written.
-void WriteOutputBoxes(ConversionPanel& panel, const OutputPoint& point, std::string_view decimal_separator);
 
 /// The selections of a conversion, checked, with the projections and the
 /// shift they need: what stays the same for every point between them.
@@ -198,38 +166,16 @@ constexpr std::size_t InputSlot(PanelField input_box) { return SlotOf(kInputBoxe
 /// by the caller. An empty text reads as the "0" an empty box is given.
 using InputTexts = std::array<std::string_view, kInputBoxes.size()>;
 
-/// ReadInputPoint on `texts`: reads Z, then the angles or X and Y through
-/// the inverse projection, in the same order, with the same failures (a
-/// failure names the box and holds its text). Writes no echo.
-std::optional<ConversionFailure> ReadPoint(const Selections& selections, const InputTexts& texts,
-                                           const Platform& platform, InputPoint& point);
+/// The input stage on `texts` up to the numbers, as cmdtrans_Click reads
+/// the boxes: Z, then the six angle boxes as decimal degrees for a
+/// `geographic` input, else Y and X, in kReadingOrder. Returns the failure
+/// that ended it early (it names the box and holds its text); `typed` is
+/// complete otherwise.
+std::optional<ConversionFailure> ReadTypedPoint(bool geographic, const InputTexts& texts, const Platform& platform,
+                                                TypedInput& typed);
 
-/// ReadPoint up to the numbers: Z, then the six angle boxes as decimal
-/// degrees for a geographic input, else Y and X, with ReadPoint's failures.
-std::optional<ConversionFailure> ReadTypedPoint(const Selections& selections, const InputTexts& texts,
-                                                const Platform& platform, TypedInput& typed);
-
-/// The rest of ReadPoint: `typed` on the input ellipsoid, through the
-/// inverse projection of a grid input, or from degrees. Returns the failure
-/// of an arithmetic fault; `point` is complete otherwise.
-std::optional<ConversionFailure> ProjectPoint(const Selections& selections, const TypedInput& typed,
-                                              const Platform& platform, InputPoint& point);
-
-/// ProjectPoint of the inputs in the lanes of `todo` at once
-/// (geodesy/lanes.hpp). Returns the lanes done, each point bit for bit
-/// ProjectPoint's; the lanes of `todo` not done are for ProjectPoint, which
-/// shows their messages or returns their failures.
-geodesy::LaneMask ProjectLanes(const Selections& selections, geodesy::LaneMask todo,
-                               const std::array<TypedInput, geodesy::kLanes>& typed,
-                               std::array<InputPoint, geodesy::kLanes>& points);
-
-/// The output stage for `point` (on the input ellipsoid) up to the texts:
-/// the shift, the forward projection and the degrees ResultTexts shows.
-/// Throws geodesy::ArithmeticFault.
-OutputPoint OutputPointOf(const Selections& selections, const InputPoint& point, const Platform& platform);
-
-/// The output boxes in the order ResultTexts gives their texts, which is
-/// the order of the command line's output columns.
+/// The output boxes in the order of the texts of a result (OutputTexts), which
+/// is the order of the command line's output columns.
 inline constexpr std::array<PanelField, 11> kOutputBoxes{
     box::kOutputX,          box::kOutputY,          box::kOutputZ,          box::kOutputLon,
     box::kOutputLat,        box::kOutputLonDegrees, box::kOutputLonMinutes, box::kOutputLonSeconds,
@@ -245,16 +191,10 @@ constexpr std::size_t OutputSlot(PanelField output_box) {
 /// The texts of the boxes of kOutputBoxes, in its order.
 using OutputTexts = std::array<std::string, kOutputBoxes.size()>;
 
-/// The output stage for `point` (on the input ellipsoid), as the texts
-/// ShowResult writes into the output boxes; X and Y are empty for a
-/// geographic output. Each text is made where it is returned: no copy of it
-/// on the way. `shown`, if given, receives the angles the texts show.
-/// Throws geodesy::ArithmeticFault.
-OutputTexts ResultTexts(const Selections& selections, const InputPoint& point, const Platform& platform,
-                        ShownAngles* shown = nullptr);
-
-/// OutputTexts of the output boxes WriteOutputBoxes() writes for `point`; X
-/// and Y are empty for a geographic output. Throws geodesy::ArithmeticFault
+/// The texts of the output boxes for `point`, as cmdtrans_Click writes them:
+/// X, Y (of a grid output) and Z with 4 decimals, the longitude and latitude
+/// with 10, and their degree, minute and second split; X and Y are empty for
+/// a geographic output. Throws geodesy::ArithmeticFault
 /// for an infinity or a NaN.
 OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator);
 

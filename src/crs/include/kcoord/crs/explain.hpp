@@ -1,7 +1,6 @@
 // What a conversion that needs PROJ does, in words.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,19 +8,11 @@
 
 namespace kcoord::crs {
 
-/// The name a user writes for a calculator system, e.g. "bessel:tm-central".
-using CalculatorNames = std::function<std::string(conversion::CalculatorSystem)>;
-
 /// The steps of `plan`, one numbered block each, ending in a newline: the
 /// calculator's legs, and PROJ's step with its operation's name, its EPSG
 /// code (or those of its parts), its accuracy, its area of use and its
 /// pipeline; then the axis and height conventions.
-std::string ExplainConversion(const ConversionPlan& plan, const CalculatorNames& name_of);
-
-/// The steps of a conversion between two calculator systems, which needs no
-/// PROJ: the inverse projection, the Molodensky shift and the forward
-/// projection, those that it runs, ending in a newline.
-std::string ExplainCalculatorConversion(conversion::CalculatorSystem from, conversion::CalculatorSystem to, const CalculatorNames& name_of);
+std::string ExplainConversion(const ConversionPlan& plan);
 
 /// "outside the area of use of PROJ's operation ... (AREA, W to E degrees
 /// east, S to N degrees north)", for the warning about such points.

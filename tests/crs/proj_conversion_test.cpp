@@ -1,8 +1,11 @@
-#include "kcoord/crs/batch_converter.hpp"
+#include "kcoord/crs/proj_conversion.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
+#include <utility>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,9 +52,9 @@ std::string Exact(double value) {
   return text.data();
 }
 
-// A batch through one BatchConverter and one panel, as a row converter
-// drives it: every point typed and added, one Transform, every result
-// written.
+// A batch through one ProjConversion, as a row converter drives it: every
+// row's texts read as the window reads its boxes, the points that read
+// converted at once, every result shown with the window's texts.
 class MixedBatch : public testing::Test {
  protected:
   struct Typed {
@@ -60,43 +63,52 @@ class MixedBatch : public testing::Test {
 
   std::vector<Shown> Convert(const System& from, const System& to, const std::vector<Typed>& rows,
                              bool geographic_input) {
-    const ConversionPlan plan(database, from, to);
-    BatchConverter converter(plan);
-    ConversionPanel panel;
+    ProjConversion conversion(std::make_shared<const ConversionPlan>(database, from, to));
     const conversion::Platform platform{".", sink};
     std::vector<Shown> shown(rows.size());
     std::vector<std::size_t> queued;
+    std::vector<conversion::TypedInput> points;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      panel.txtco[0] = panel.txtco[1] = "";
-      panel.txtdms = {};
-      FieldText(panel, geographic_input ? box::kInputLonDegrees : box::kInputX) = rows[i].first;
-      FieldText(panel, geographic_input ? box::kInputLatDegrees : box::kInputY) = rows[i].second;
-      FieldText(panel, box::kInputZ) = rows[i].height;
-      if (const auto failure = converter.Add(panel, platform)) {
+      conversion::InputTexts texts{};
+      texts[conversion::InputSlot(geographic_input ? box::kInputLonDegrees : box::kInputX)] = rows[i].first;
+      texts[conversion::InputSlot(geographic_input ? box::kInputLatDegrees : box::kInputY)] = rows[i].second;
+      texts[conversion::InputSlot(box::kInputZ)] = rows[i].height;
+      conversion::TypedInput point;
+      if (const auto failure = conversion::ReadTypedPoint(geographic_input, texts, platform, point)) {
         shown[i].error = failure->Describe();
       } else {
         queued.push_back(i);
+        points.push_back(point);
       }
     }
-    converter.Transform();
+    std::vector<conversion::PointOutcome> outcomes(points.size());
+    conversion.Convert(points, outcomes, messages);
     for (std::size_t point = 0; point < queued.size(); ++point) {
       Shown& row = shown[queued[point]];
-      row.error = converter.Write(point, panel, platform);
-      row.x = FieldText(panel, box::kOutputX);
-      row.y = FieldText(panel, box::kOutputY);
-      row.z = FieldText(panel, box::kOutputZ);
-      row.lon = FieldText(panel, box::kOutputLon);
-      row.lat = FieldText(panel, box::kOutputLat);
-      last_dms = {FieldText(panel, box::kOutputLonDegrees), FieldText(panel, box::kOutputLonMinutes),
-                  FieldText(panel, box::kOutputLonSeconds), FieldText(panel, box::kOutputLatDegrees),
-                  FieldText(panel, box::kOutputLatMinutes), FieldText(panel, box::kOutputLatSeconds)};
+      row.error = outcomes[point].failure;
+      if (!outcomes[point].converted()) continue;
+      const conversion::OutputTexts texts = conversion::OutputPointTexts(outcomes[point].output, ".");
+      const auto text = [&texts](PanelField field) { return texts[conversion::OutputSlot(field)]; };
+      row.x = text(box::kOutputX);
+      row.y = text(box::kOutputY);
+      row.z = text(box::kOutputZ);
+      row.lon = text(box::kOutputLon);
+      row.lat = text(box::kOutputLat);
+      last_dms = {text(box::kOutputLonDegrees), text(box::kOutputLonMinutes), text(box::kOutputLonSeconds),
+                  text(box::kOutputLatDegrees), text(box::kOutputLatMinutes), text(box::kOutputLatSeconds)};
     }
     return shown;
   }
 
+  struct Messages final : conversion::PointMessages {
+    void Show(std::size_t point, std::string_view message) override { shown.emplace_back(point, message); }
+    std::vector<std::pair<std::size_t, std::string>> shown;
+  };
+
   Database database;
   crs_test::ProjOracle oracle;
   test_support::RecordingSink sink;
+  Messages messages;
   std::array<std::string, 6> last_dms;
 };
 
@@ -197,6 +209,27 @@ TEST_F(MixedBatch, ACalculatorEllipsoidIsItsDatumWithoutTheCalculatorsShift) {
   const std::vector<Shown> shown = Convert(conversion::CalculatorSystem{kBessel, geodesy::kGeographic}, EpsgCode{4162},
                                            {{"127.5", "37.25", "10"}}, true);
   EXPECT_EQ(shown[0], (Shown{"", "", "10.0000", Degrees(127.5), Degrees(37.25), ""}));
+}
+
+// Every leg holds to the rule of every conversion: an angle beyond ±90° of
+// latitude or ±540° of longitude names no place, going into PROJ or coming
+// out of it.
+TEST_F(MixedBatch, APointThatIsNoPositionOnTheEarthFailsOnEveryLeg) {
+  const std::string beyond_north = "no position on the earth: latitude 95.0000000000\u00b0 is beyond \u00b190\u00b0";
+  EXPECT_EQ(Convert(EpsgCode{4326}, EpsgCode{4326}, {{"127", "95", ""}, {"127", "37", ""}}, true)[0].error,
+            beyond_north);
+  EXPECT_EQ(Convert(EpsgCode{4326}, EpsgCode{4326}, {{"541", "37", ""}}, true)[0].error,
+            "no position on the earth: longitude 541.0000000000\u00b0 is beyond \u00b1540\u00b0");
+  EXPECT_EQ(Convert(EpsgCode{4326}, conversion::CalculatorSystem{geodesy::kWgs84, geodesy::kTmCentral},
+                    {{"127", "95", ""}}, true)[0].error,
+            beyond_north);
+  // The calculator's input leg: its inverse projection of a northing far
+  // beyond the pole.
+  const std::vector<Shown> from_grid =
+      Convert(conversion::CalculatorSystem{kBessel, geodesy::kTmCentral}, EpsgCode{4162}, {{"1e8", "500000", ""}}, false);
+  EXPECT_THAT(from_grid[0].error, testing::StartsWith("no position on the earth: "));
+  const std::vector<Shown> ordinary = Convert(EpsgCode{4326}, EpsgCode{4326}, {{"127", "-90", ""}}, true);
+  EXPECT_EQ(ordinary[0].error, "") << "the pole itself is a place";
 }
 
 }  // namespace

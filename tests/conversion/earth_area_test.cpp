@@ -1,5 +1,5 @@
 // Results that name no place, and places far from Korea.
-#include "kcoord/batch/earth_area.hpp"
+#include "kcoord/conversion/earth_area.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "case_name.hpp"
 
-namespace kcoord::batch {
+namespace kcoord::conversion {
 namespace {
 
 struct PlaceCase {
@@ -64,4 +64,4 @@ INSTANTIATE_TEST_SUITE_P(
     test_support::CaseName());
 
 }  // namespace
-}  // namespace kcoord::batch
+}  // namespace kcoord::conversion

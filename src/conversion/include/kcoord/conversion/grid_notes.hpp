@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "kcoord/crs/system.hpp"
+#include "kcoord/conversion/calculator_system.hpp"
 
-namespace kcoord::crs {
+namespace kcoord::conversion {
 
 /// How far a calculator grid on WGS84 lies from the official CRS it
 /// resembles. The TM belts here keep the 10.405" offset meridians of the
@@ -16,7 +16,7 @@ namespace kcoord::crs {
 /// grid coordinates of one WGS 84 point, measured with PROJ over
 /// kNoteGrid (tests/crs checks them).
 struct GridNote {
-  conversion::CalculatorSystem system;
+  CalculatorSystem system;
   int nearest_code;           ///< EPSG code; 0 when no official system matches
   int least_distance_m;       ///< rounded to whole metres
   int greatest_distance_m;
@@ -41,10 +41,10 @@ inline constexpr std::array<GridNote, 4> kGridNotes{{
 }};
 
 /// The note on `system`, when it has one.
-std::optional<GridNote> FindGridNote(conversion::CalculatorSystem system);
+std::optional<GridNote> FindGridNote(CalculatorSystem system);
 
 /// The note as a phrase: "the calculator's own grid on WGS84, not an
 /// official system: the nearest is EPSG:5181, ...".
 std::string GridNoteText(const GridNote& note);
 
-}  // namespace kcoord::crs
+}  // namespace kcoord::conversion

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace kcoord::batch {
+namespace kcoord::conversion {
 
 /// The largest longitude, in degrees either side of Greenwich, that a result
 /// may have and still name a place: a turn and a half. A longitude between
@@ -44,4 +44,4 @@ struct LonLatBox {
 /// (swapped columns, a wrong system), so a run counts such rows.
 inline constexpr LonLatBox kKoreaArea{122, 133, 31, 40};
 
-}  // namespace kcoord::batch
+}  // namespace kcoord::conversion

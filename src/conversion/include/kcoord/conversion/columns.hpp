@@ -1,4 +1,5 @@
-// The CSV column names of the panel's boxes.
+// The names of the panel's boxes as columns: of a CSV file, and of the
+// texts of a conversion.
 #pragma once
 
 #include <array>
@@ -6,15 +7,13 @@
 
 #include "kcoord/conversion/conversion_panel.hpp"
 
-namespace kcoord::batch {
+namespace kcoord::conversion {
 
 /// A CSV column and the panel box its cells go into or come from.
 struct BoxColumn {
   std::string_view name;
-  conversion::PanelField box;
+  PanelField box;
 };
-
-namespace box = conversion::box;
 
 /// Grid input: easting and northing, metres.
 inline constexpr std::array<BoxColumn, 2> kGridColumns{{
@@ -60,4 +59,4 @@ inline constexpr std::array<BoxColumn, 11> kOutputColumns{{
 
 inline constexpr std::string_view kErrorColumn = "error";
 
-}  // namespace kcoord::batch
+}  // namespace kcoord::conversion

@@ -1,0 +1,99 @@
+// Points converted as numbers: many at once, each with its own outcome.
+//
+// The stages are those of the window's conversion (pipeline.hpp), run on
+// numbers rather than on the texts of boxes: the input stage from the typed
+// numbers on, then the output stage up to the numbers its texts show. So
+// every result is the double the window formats, bit for bit. Beyond the
+// window, a result that is no position on the earth fails its point, and one
+// outside the area the systems are made for is marked (earth_area.hpp): the
+// same rules for every caller.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "kcoord/conversion/calculator_system.hpp"
+#include "kcoord/conversion/pipeline.hpp"
+
+namespace kcoord::conversion {
+
+/// What became of one point.
+struct PointOutcome {
+  OutputPoint output;         ///< the result, when the point converted
+  std::string failure;        ///< why it did not, one line naming the value at fault; empty when it converted
+  bool outside_area = false;  ///< converted, but outside the area the conversion is made for
+
+  bool converted() const { return failure.empty(); }
+};
+
+/// Where the engine's messages about the points of a span go: `point` is
+/// the index of the point in the span.
+class PointMessages {
+ public:
+  virtual void Show(std::size_t point, std::string_view message) = 0;
+
+ protected:
+  ~PointMessages() = default;
+};
+
+/// A conversion between two systems, of points given as numbers
+/// (TypedInput: easting and northing in metres, or longitude and latitude in
+/// decimal degrees, and the height in metres).
+///
+/// A conversion holds the state of the points it converts (and, through
+/// PROJ, PROJ objects of its own), so each thread converts with its own
+/// copy (Copy()); the copies give the same bits.
+class PointConversion {
+ public:
+  virtual ~PointConversion() = default;
+
+  /// A conversion of its own for another thread.
+  virtual std::unique_ptr<PointConversion> Copy() const = 0;
+
+  /// Whether the input is longitude and latitude (else easting and
+  /// northing); the same for the output.
+  virtual bool input_geographic() const = 0;
+  virtual bool output_geographic() const = 0;
+
+  /// Converts `points[i]` into `outcomes[i]` (which has as many elements),
+  /// the engine's messages to `messages` in the order of the points (each
+  /// point's in the order shown). A value that is not finite fails its
+  /// point; no outcome holds an infinity or a NaN. Returns the number of
+  /// points that failed.
+  virtual std::size_t Convert(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
+                              PointMessages& messages) = 0;
+};
+
+/// The calculator's own conversion between two of its systems.
+class CalculatorConversion final : public PointConversion {
+ public:
+  /// Throws std::invalid_argument for an index outside its list (naming
+  /// the list, as cboEllips(0)).
+  CalculatorConversion(CalculatorSystem from, CalculatorSystem to);
+
+  std::unique_ptr<PointConversion> Copy() const override;
+  bool input_geographic() const override { return selections_.input_projection == nullptr; }
+  bool output_geographic() const override { return selections_.output_projection == nullptr; }
+  std::size_t Convert(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
+                      PointMessages& messages) override;
+
+  const Selections& selections() const { return selections_; }
+
+ private:
+  Selections selections_;
+};
+
+/// The failure of a result that is no position on the earth
+/// (IsPositionOnEarth), naming the angle at fault with the text of
+/// `degrees` its column shows: "no position on the earth: latitude
+/// 95.0000000000° is beyond ±90°". Empty when it is a position.
+std::string NoPositionFailure(double lon_degrees, double lat_degrees);
+
+/// The failure of an input value that is not finite, "x: not a finite
+/// number" (or y, z; lon and lat for a geographic input); empty when all are.
+std::string NotFiniteFailure(const TypedInput& point, bool geographic);
+
+}  // namespace kcoord::conversion

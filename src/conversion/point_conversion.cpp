@@ -1,0 +1,122 @@
+#include "kcoord/conversion/point_conversion.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+#include "kcoord/conversion/earth_area.hpp"
+#include "kcoord/geodesy/arithmetic_fault.hpp"
+#include "kcoord/geodesy/lanes.hpp"
+#include "kcoord/numtext/number_text.hpp"
+#include "stages.hpp"
+
+namespace kcoord::conversion {
+namespace {
+
+constexpr int kDegreesDecimals = 10;
+
+// The engine's messages about the point at hand.
+class PointSink final : public geodesy::MessageSink {
+ public:
+  explicit PointSink(PointMessages& messages) : messages_(messages) {}
+  void Show(std::string_view message) override { messages_.Show(point, message); }
+  std::size_t point = 0;
+
+ private:
+  PointMessages& messages_;
+};
+
+bool IsFinite(const TypedInput& point) {
+  return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.height);
+}
+
+}  // namespace
+
+std::string NoPositionFailure(double lon_degrees, double lat_degrees) {
+  if (IsPositionOnEarth(lon_degrees, lat_degrees)) return {};
+  if (!(std::fabs(lat_degrees) <= 90)) {
+    return "no position on the earth: latitude " + numtext::FormatFixed(lat_degrees, kDegreesDecimals, ".") +
+           "\u00b0 is beyond \u00b190\u00b0";
+  }
+  return "no position on the earth: longitude " + numtext::FormatFixed(lon_degrees, kDegreesDecimals, ".") +
+         "\u00b0 is beyond \u00b1" + numtext::NumberText(kMaxLongitudeDegrees, ".") + "\u00b0";
+}
+
+std::string NotFiniteFailure(const TypedInput& point, bool geographic) {
+  const auto named = [](const char* name) { return std::string(name) + ": not a finite number"; };
+  if (!std::isfinite(point.x)) return named(geographic ? "lon" : "x");
+  if (!std::isfinite(point.y)) return named(geographic ? "lat" : "y");
+  if (!std::isfinite(point.height)) return named("z");
+  return {};
+}
+
+CalculatorConversion::CalculatorConversion(CalculatorSystem from, CalculatorSystem to) {
+  if (const auto invalid = MakeSelections(from, to, selections_)) throw std::invalid_argument(invalid->Describe());
+}
+
+std::unique_ptr<PointConversion> CalculatorConversion::Copy() const {
+  return std::make_unique<CalculatorConversion>(*this);
+}
+
+std::size_t CalculatorConversion::Convert(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
+                                          PointMessages& messages) {
+  using geodesy::InLanes;
+  using geodesy::kLanes;
+  using geodesy::LaneBit;
+  using geodesy::LaneMask;
+  PointSink sink(messages);
+  const Platform platform{".", sink};
+  const bool geographic = input_geographic();
+  std::size_t failed = 0;
+  for (std::size_t first = 0; first < points.size(); first += kLanes) {
+    const std::size_t lanes = std::min(kLanes, points.size() - first);
+    std::array<TypedInput, kLanes> typed{};
+    LaneMask finite = 0;
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      PointOutcome& outcome = outcomes[first + lane];
+      outcome.failure.clear();
+      outcome.outside_area = false;
+      typed[lane] = points[first + lane];
+      if (IsFinite(typed[lane])) {
+        finite |= LaneBit(lane);
+      } else {
+        outcome.failure = NotFiniteFailure(typed[lane], geographic);
+      }
+    }
+    // The lanes' points that would show a message or fail go through the
+    // one-point projection, in order; then each point's output stage.
+    std::array<InputPoint, kLanes> on_input{};
+    LaneMask projected = ProjectLanes(selections_, finite, typed, on_input);
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      if (!InLanes(finite & ~projected, lane)) continue;
+      sink.point = first + lane;
+      if (const auto failure = ProjectPoint(selections_, typed[lane], platform, on_input[lane])) {
+        outcomes[first + lane].failure = failure->Describe();
+      } else {
+        projected |= LaneBit(lane);
+      }
+    }
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+      PointOutcome& outcome = outcomes[first + lane];
+      if (InLanes(projected, lane)) {
+        sink.point = first + lane;
+        try {
+          outcome.output = OutputPointOf(selections_, on_input[lane], platform);
+          // Most points lie in the area, which makes them places on the
+          // earth too: the rest are judged out of line.
+          if (!kKoreaArea.Contains(outcome.output.lon_degrees, outcome.output.lat_degrees)) {
+            outcome.failure = NoPositionFailure(outcome.output.lon_degrees, outcome.output.lat_degrees);
+            outcome.outside_area = outcome.converted();
+          }
+        } catch (const geodesy::ArithmeticFault& fault) {
+          outcome.failure = FaultFailure(fault).Describe();
+        }
+      }
+      if (!outcome.converted()) ++failed;
+    }
+  }
+  return failed;
+}
+
+}  // namespace kcoord::conversion

@@ -1,0 +1,20 @@
+// Calculator systems by their names in the messages of failed tests.
+#pragma once
+
+#include <ostream>
+#include <stdexcept>
+
+#include "kcoord/conversion/calculator_system.hpp"
+
+namespace kcoord::conversion {
+
+/// "bessel:tm-central"; the indices of a system outside the lists.
+inline void PrintTo(const CalculatorSystem& system, std::ostream* out) {
+  try {
+    *out << CalculatorSystemName(system);
+  } catch (const std::out_of_range&) {
+    *out << "{ellipsoid " << system.ellipsoid << ", system " << system.system << "}";
+  }
+}
+
+}  // namespace kcoord::conversion
