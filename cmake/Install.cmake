@@ -133,14 +133,23 @@ foreach(component package IN ZIP_LISTS components packages)
 endforeach()
 
 # --- The numerical core as a CMake package ------------------------------
-# kcoord::geodesy, kcoord::numtext, kcoord::conversion and the flags they
-# carry, kcoord::floating_point; headers under include/kcoord/. Nothing of
-# Qt, CLI11 or PROJ is in their interface.
+# kcoord::kcoord (the face, kcoord/kcoord.hpp, with the EPSG systems when
+# the crs layer is built: it loads PROJ at run time), the layers under it,
+# kcoord::geodesy, kcoord::numtext, kcoord::conversion (and kcoord::crs),
+# and the flags they carry, kcoord::floating_point; headers under
+# include/kcoord/. Nothing of Qt, CLI11 or PROJ is in their interface.
 set(kcoord_library_layers geodesy numtext conversion)
+if(TARGET kcoord_crs)
+  list(APPEND kcoord_library_layers crs)
+endif()
+list(APPEND kcoord_library_layers face)
 set(kcoord_exported kcoord_floating_point)
 set_target_properties(kcoord_floating_point PROPERTIES EXPORT_NAME floating_point)
+set_target_properties(kcoord_face PROPERTIES EXPORT_NAME kcoord)
 foreach(layer IN LISTS kcoord_library_layers)
-  set_target_properties(kcoord_${layer} PROPERTIES EXPORT_NAME ${layer})
+  if(NOT layer STREQUAL "face")
+    set_target_properties(kcoord_${layer} PROPERTIES EXPORT_NAME ${layer})
+  endif()
   list(APPEND kcoord_exported kcoord_${layer})
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/src/${layer}/include/"
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)

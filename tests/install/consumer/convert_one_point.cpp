@@ -1,46 +1,23 @@
-// One point through kcoord's conversion, as the calculator window converts
-// it: a grid point of the central TM belt on Bessel 1841 to longitude and
-// latitude on WGS84.
+// One point through kcoord, as the calculator converts it: a grid point of
+// the central TM belt on Bessel 1841 to longitude and latitude on WGS84.
 #include <cstdio>
-#include <string_view>
 
-#include "kcoord/conversion/pipeline.hpp"
-#include "kcoord/geodesy/reference_tables.hpp"
-#include "kcoord/version.hpp"
-
-namespace {
-
-// The engine's notes (a latitude that did not converge, ...); the
-// conversion goes on after each.
-class StderrMessages : public kcoord::geodesy::MessageSink {
- public:
-  void Show(std::string_view message) override {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  }
-};
-
-}  // namespace
+#include "kcoord/kcoord.hpp"
 
 int main() {
-  using namespace kcoord::conversion;
-  ConversionPanel panel;
-  panel.cboEllips = {kcoord::geodesy::kBessel, kcoord::geodesy::kWgs84};
-  panel.cboSystem = {kcoord::geodesy::kTmCentral, kcoord::geodesy::kGeographic};
-  FieldText(panel, box::kInputX) = "198056.4417";
-  FieldText(panel, box::kInputY) = "451935.2860";
-  FieldText(panel, box::kInputZ) = "38.21";
-
-  StderrMessages messages;
-  if (const auto failure = cmdtrans_Click(panel, {".", messages})) {
-    std::fprintf(stderr, "%s\n", failure->Describe().c_str());
+  kcoord::Converter converter("bessel:tm-central", "wgs84:geo");
+  const kcoord::Outcome outcome = converter.Convert({198056.4417, 451935.2860, 38.21});
+  if (!outcome.converted()) {
+    std::fprintf(stderr, "%s\n", outcome.failure.c_str());
     return 1;
   }
-  const auto text = [&panel](PanelField field) { return FieldText(panel, field).c_str(); };
+  // The texts of the command line's columns; the doubles they show are in
+  // outcome.output (lon_degrees, lat_degrees, height).
+  const kcoord::OutputTexts texts = converter.Texts(outcome);
+  const auto text = [&texts](const char* column) { return texts[kcoord::OutputColumn(column)].c_str(); };
   std::printf("kcoord %.*s\n", static_cast<int>(kcoord::kVersion.size()), kcoord::kVersion.data());
-  std::printf("lon %s = %s %s %s\n", text(box::kOutputLon), text(box::kOutputLonDegrees),
-              text(box::kOutputLonMinutes), text(box::kOutputLonSeconds));
-  std::printf("lat %s = %s %s %s\n", text(box::kOutputLat), text(box::kOutputLatDegrees),
-              text(box::kOutputLatMinutes), text(box::kOutputLatSeconds));
-  std::printf("z %s\n", text(box::kOutputZ));
+  std::printf("lon %s = %s %s %s\n", text("lon"), text("lon_d"), text("lon_m"), text("lon_s"));
+  std::printf("lat %s = %s %s %s\n", text("lat"), text("lat_d"), text("lat_m"), text("lat_s"));
+  std::printf("z %s\n", text("z"));
   return 0;
 }
