@@ -8,6 +8,7 @@
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/batch/csv_records.hpp"
 #include "kcoord/batch/row_converter.hpp"
+#include "kcoord/cli/signed_dms_text.hpp"
 #include "kcoord/cli/usage_error.hpp"
 #include "kcoord/crs/explain.hpp"
 #include "printing.hpp"
@@ -41,8 +42,7 @@ const std::string& Text(const conversion::ConversionPanel& panel, conversion::Pa
 // The decimal degrees, then degrees, minutes and seconds: 127.0028902778  127° 0' 10.40500"
 std::string Angle(const conversion::ConversionPanel& panel, conversion::PanelField decimal,
                   conversion::PanelField degrees, conversion::PanelField minutes, conversion::PanelField seconds) {
-  return Text(panel, decimal) + "  " + Text(panel, degrees) + "\u00b0 " + Text(panel, minutes) + "' " +
-         Text(panel, seconds) + "\"";
+  return Text(panel, decimal) + "  " + SignedDmsText(Text(panel, degrees), Text(panel, minutes), Text(panel, seconds));
 }
 
 // `text` under the CSV name of the output box `box`, in a column of its own.
