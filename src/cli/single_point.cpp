@@ -7,6 +7,7 @@
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/csv/csv_records.hpp"
 #include "kcoord/batch/row_converter.hpp"
+#include "kcoord/cli/signed_dms_text.hpp"
 #include "kcoord/cli/usage_error.hpp"
 #include "printing.hpp"
 
@@ -31,7 +32,7 @@ std::span<const BoxColumn> FormFor(bool geographic, std::size_t count) {
 std::string Angle(const OutputTexts& texts, std::string_view decimal, std::string_view degrees,
                   std::string_view minutes, std::string_view seconds) {
   const auto text = [&texts](std::string_view column) { return texts[OutputColumn(column)]; };
-  return text(decimal) + "  " + text(degrees) + "\u00b0 " + text(minutes) + "' " + text(seconds) + "\"";
+  return text(decimal) + "  " + SignedDmsText(text(degrees), text(minutes), text(seconds));
 }
 
 // The text of the output column `column` under its name, in a column of its own.

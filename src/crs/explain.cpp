@@ -82,6 +82,16 @@ std::string ExplainConversion(const ConversionPlan& plan) {
     text += "lon and lat are on " + Named(step.target_geographic) + ", the geographic base of " +
             EpsgName(step.target.code) + "\n";
   }
+  if (!step.source_from_degrees.empty()) {
+    text += "lon and lat of " + Named(step.source) +
+            " are read as degrees from Greenwich and turned into its own angles by PROJ: " +
+            step.source_from_degrees + "\n";
+  }
+  if (!step.target_to_degrees.empty()) {
+    text += "lon and lat of " + Named(step.target_geographic) +
+            " are written as degrees from Greenwich, turned from its own angles by PROJ: " + step.target_to_degrees +
+            "\n";
+  }
   text +=
       "x is the easting and y the northing (lon before lat), whatever axis order a CRS declares; heights go\n"
       "through PROJ's step with both CRSs in 3D, as PROJ gives them.\n";

@@ -25,18 +25,25 @@ namespace kcoord::crs::detail {
   X(proj_coordoperation_get_accuracy)                                \
   X(proj_coordoperation_has_ballpark_transformation)                 \
   X(proj_create)                                                     \
+  X(proj_create_ellipsoidal_2D_cs)                                   \
   X(proj_create_from_database)                                       \
+  X(proj_create_geographic_crs)                                      \
   X(proj_create_operation_factory_context)                           \
   X(proj_create_operations)                                          \
+  X(proj_crs_get_coordinate_system)                                  \
   X(proj_crs_get_geodetic_crs)                                       \
   X(proj_crs_promote_to_3D)                                          \
+  X(proj_cs_get_axis_info)                                           \
   X(proj_destroy)                                                    \
+  X(proj_ellipsoid_get_parameters)                                   \
   X(proj_errno)                                                      \
   X(proj_errno_reset)                                                \
   X(proj_get_area_of_use)                                            \
+  X(proj_get_ellipsoid)                                              \
   X(proj_get_id_auth_name)                                           \
   X(proj_get_id_code)                                                \
   X(proj_get_name)                                                   \
+  X(proj_get_prime_meridian)                                         \
   X(proj_get_type)                                                   \
   X(proj_list_destroy)                                               \
   X(proj_list_get)                                                   \
@@ -49,6 +56,7 @@ namespace kcoord::crs::detail {
   X(proj_operation_factory_context_set_area_of_interest_name)        \
   X(proj_operation_factory_context_set_grid_availability_use)        \
   X(proj_operation_factory_context_set_spatial_criterion)            \
+  X(proj_prime_meridian_get_parameters)                              \
   X(proj_trans)                                                      \
   X(proj_trans_generic)                                              \
   X(proj_uom_get_info_from_database)

@@ -16,8 +16,11 @@ bool Finite(const PJ_COORD& coordinate) {
   return std::isfinite(coordinate.xyz.x) && std::isfinite(coordinate.xyz.y) && std::isfinite(coordinate.xyz.z);
 }
 
-// Runs `pipeline` on the first `count` entries of x, y and (when not null) z.
+// Runs `pipeline`, unless null, on the first `count` entries of x, y and
+// (when not null) z.
 void TransformArrays(PJ* pipeline, std::size_t count, double* x, double* y, double* z) {
+  if (pipeline == nullptr) return;
+  Proj().proj_errno_reset(pipeline);
   constexpr std::size_t kStride = sizeof(double);
   Proj().proj_trans_generic(pipeline, PJ_FWD, x, kStride, count, y, kStride, count, z, z != nullptr ? kStride : 0,
                             z != nullptr ? count : 0, nullptr, 0, 0);
@@ -37,8 +40,10 @@ void StepPoints::Clear() {
 
 struct ProjStep::Impl {
   detail::ProjContext context;
+  PjPtr from_degrees;   // null for a source in degrees from Greenwich
   PjPtr step;
   PjPtr to_geographic;  // null for a geographic target
+  PjPtr to_degrees;     // null for a target_geographic in degrees from Greenwich
   AreaOfUse area;
   std::string what;  // "from EPSG:4326 to EPSG:5186"
   StepPoints input;  // a copy of the last batch's input, for the reason of a failure
@@ -49,30 +54,34 @@ struct ProjStep::Impl {
     return created;
   }
 
-  // Why PROJ gives no result for one point, run again alone.
+  // Why PROJ gives no result for one point, run again alone through each
+  // pipeline in turn up to the first that fails.
   std::string FailureReason(double x, double y, double z) {
-    PJ* failed = step.get();
-    Proj().proj_errno_reset(failed);
     // HUGE_VAL: the "no time" proj_trans_generic gives a point without one.
-    PJ_COORD coordinate = Proj().proj_trans(failed, PJ_FWD, Proj().proj_coord(x, y, z, HUGE_VAL));
-    if (Proj().proj_errno(failed) == 0 && Finite(coordinate) && to_geographic) {
-      failed = to_geographic.get();
-      Proj().proj_errno_reset(failed);
-      coordinate = Proj().proj_trans(failed, PJ_FWD, coordinate);
+    PJ_COORD coordinate = Proj().proj_coord(x, y, z, HUGE_VAL);
+    for (PJ* pipeline : {from_degrees.get(), step.get(), to_geographic.get(), to_degrees.get()}) {
+      if (pipeline == nullptr) continue;
+      Proj().proj_errno_reset(pipeline);
+      coordinate = Proj().proj_trans(pipeline, PJ_FWD, coordinate);
+      const int error = Proj().proj_errno(pipeline);
+      Proj().proj_errno_reset(pipeline);
+      if (error != 0) {
+        return std::string("PROJ cannot transform this point (") +
+               Proj().proj_context_errno_string(context.get(), error) + ")";
+      }
+      if (!Finite(coordinate)) break;
     }
-    const int error = Proj().proj_errno(failed);
-    Proj().proj_errno_reset(failed);
-    if (error == 0) return "PROJ gives no finite result for this point";
-    return std::string("PROJ cannot transform this point (") + Proj().proj_context_errno_string(context.get(), error) +
-           ")";
+    return "PROJ gives no finite result for this point";
   }
 };
 
 ProjStep::ProjStep(const StepPlan& plan) : impl_(std::make_unique<Impl>()) {
   impl_->what = "from " + EpsgName(plan.source.code) + " to " + EpsgName(plan.target.code);
   impl_->area = plan.operation.area;
+  if (!plan.source_from_degrees.empty()) impl_->from_degrees = impl_->Create(plan.source_from_degrees);
   impl_->step = impl_->Create(plan.operation.pipeline);
   if (!plan.target_to_geographic.empty()) impl_->to_geographic = impl_->Create(plan.target_to_geographic);
+  if (!plan.target_to_degrees.empty()) impl_->to_degrees = impl_->Create(plan.target_to_degrees);
 }
 
 ProjStep::~ProjStep() = default;
@@ -84,14 +93,12 @@ void ProjStep::Transform(StepPoints& points) {
   input.y = points.y;
   input.z = points.z;
 
-  Proj().proj_errno_reset(impl_->step.get());
+  TransformArrays(impl_->from_degrees.get(), count, points.x.data(), points.y.data(), nullptr);
   TransformArrays(impl_->step.get(), count, points.x.data(), points.y.data(), points.z.data());
   points.lon = points.x;
   points.lat = points.y;
-  if (impl_->to_geographic) {
-    Proj().proj_errno_reset(impl_->to_geographic.get());
-    TransformArrays(impl_->to_geographic.get(), count, points.lon.data(), points.lat.data(), nullptr);
-  }
+  TransformArrays(impl_->to_geographic.get(), count, points.lon.data(), points.lat.data(), nullptr);
+  TransformArrays(impl_->to_degrees.get(), count, points.lon.data(), points.lat.data(), nullptr);
 
   points.failure.assign(count, std::string());
   points.outside_area.assign(count, 0);

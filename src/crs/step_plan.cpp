@@ -1,6 +1,7 @@
 #include "kcoord/crs/step_plan.hpp"
 
 #include <cstdlib>
+#include <limits>
 
 #include "database_impl.hpp"
 #include "kcoord/crs/crs_error.hpp"
@@ -118,6 +119,70 @@ OperationInfo ChooseOperation(Database& database, const PJ* source, const PJ* ta
   return info;
 }
 
+// A geographic CRS on the ellipsoid of `geographic` (named `name`) that
+// counts degrees from Greenwich, longitude first. Its datum is not that of
+// `geographic`, so PROJ relates the two by a ballpark operation, which
+// between geographic CRSs on one ellipsoid changes nothing but the unit and
+// the prime meridian.
+PjPtr DegreesFromGreenwichOn(PJ_CONTEXT* context, const PJ* geographic, const std::string& name) {
+  const PjPtr ellipsoid(Proj().proj_get_ellipsoid(context, geographic));
+  double semi_major = 0;
+  double semi_minor = 0;
+  int semi_minor_computed = 0;
+  double inverse_flattening = 0;  // 0 for a sphere, as proj_create_geographic_crs takes it
+  if (!ellipsoid || !Proj().proj_ellipsoid_get_parameters(context, ellipsoid.get(), &semi_major, &semi_minor,
+                                                          &semi_minor_computed, &inverse_flattening)) {
+    throw CrsError(name + " has no ellipsoid in PROJ's database");
+  }
+  // No unit named: degrees.
+  const PjPtr axes(Proj().proj_create_ellipsoidal_2D_cs(context, PJ_ELLPS2D_LONGITUDE_LATITUDE, nullptr, 0));
+  PjPtr degrees(Proj().proj_create_geographic_crs(context, "degrees from Greenwich", "unnamed",
+                                                  Proj().proj_get_name(ellipsoid.get()), semi_major,
+                                                  inverse_flattening, "Greenwich", 0, nullptr, 0, axes.get()));
+  if (!degrees) throw CrsError("PROJ cannot make a CRS of degrees from Greenwich on the ellipsoid of " + name);
+  return degrees;
+}
+
+// The radians in the unit of the first axis of `crs`; 0 when PROJ cannot
+// tell.
+double AxisUnitInRadians(PJ_CONTEXT* context, const PJ* crs) {
+  const PjPtr axes(Proj().proj_crs_get_coordinate_system(context, crs));
+  double radians = 0;
+  if (!axes || !Proj().proj_cs_get_axis_info(context, axes.get(), 0, nullptr, nullptr, nullptr, &radians, nullptr,
+                                             nullptr, nullptr)) {
+    return 0;
+  }
+  return radians;
+}
+
+// The longitude of the prime meridian of `crs` from Greenwich, in its own
+// unit; NaN when PROJ cannot tell.
+double PrimeMeridianLongitude(PJ_CONTEXT* context, const PJ* crs) {
+  const PjPtr meridian(Proj().proj_get_prime_meridian(context, crs));
+  double longitude = std::numeric_limits<double>::quiet_NaN();
+  if (meridian) Proj().proj_prime_meridian_get_parameters(context, meridian.get(), &longitude, nullptr, nullptr);
+  return longitude;
+}
+
+enum class Toward { kDegrees, kCrs };
+
+// PROJ's pipeline between the geographic CRS `geographic` (named `name`)
+// and degrees from Greenwich on its ellipsoid, toward `toward`; empty when
+// `geographic` counts those already. That is told from the CRSs' units and
+// meridians, as PROJ takes 10 ms to find the operation.
+std::string DegreesPipeline(Database& database, const PJ* geographic, const std::string& name, Toward toward) {
+  PJ_CONTEXT* context = database.impl().context.get();
+  const PjPtr degrees = DegreesFromGreenwichOn(context, geographic, name);
+  if (AxisUnitInRadians(context, geographic) == AxisUnitInRadians(context, degrees.get()) &&
+      PrimeMeridianLongitude(context, geographic) == 0) {
+    return {};
+  }
+  return toward == Toward::kDegrees
+             ? ChooseOperation(database, geographic, degrees.get(), "from " + name + " to degrees from Greenwich")
+                   .pipeline
+             : ChooseOperation(database, degrees.get(), geographic, "from degrees from Greenwich to " + name).pipeline;
+}
+
 CrsInfo InfoOf(const PJ* crs) {
   const char* code = Proj().proj_get_id_code(crs, 0);
   const PJ_TYPE type = Proj().proj_get_type(crs);
@@ -140,9 +205,14 @@ StepPlan PlanStep(Database& database, int source_code, int target_code) {
   plan.operation = ChooseOperation(database, source_3d.get(), target_3d.get(),
                                    "from " + EpsgName(source_code) + " to " + EpsgName(target_code));
 
+  if (plan.source.geographic()) {
+    plan.source_from_degrees = DegreesPipeline(database, source.get(), EpsgName(source_code), Toward::kCrs);
+  }
+
   plan.target_geographic = plan.target;
+  PjPtr base;
   if (!plan.target.geographic()) {
-    const PjPtr base(Proj().proj_crs_get_geodetic_crs(context, target.get()));
+    base.reset(Proj().proj_crs_get_geodetic_crs(context, target.get()));
     if (!base) throw CrsError(EpsgName(target_code) + " has no geographic base in PROJ's database");
     plan.target_geographic = InfoOf(base.get());
     const PjPtr base_3d = PromoteTo3D(context, base.get());
@@ -151,6 +221,8 @@ StepPlan PlanStep(Database& database, int source_code, int target_code) {
                         "from " + EpsgName(target_code) + " to its geographic base")
             .pipeline;
   }
+  plan.target_to_degrees = DegreesPipeline(database, base ? base.get() : target.get(),
+                                           EpsgName(plan.target_geographic.code), Toward::kDegrees);
   return plan;
 }
 

@@ -319,7 +319,7 @@ TEST_F(EndToEnd, ASinglePointPrintsTheOutputBoxes) {
   EXPECT_EQ(geographic.status, 0) << geographic.err;
   EXPECT_EQ(geographic.out,
             "z    0.0000\n"
-            "lon  -126.5000000000  -127\u00b0 30' 0.00000\"\n"
+            "lon  -126.5000000000  -126\u00b0 30' 0.00000\"\n"
             "lat  37.2500000000  37\u00b0 15' 0.00000\"\n");
   const ProcessResult bad = Run({"--from", "bessel:tm-central", "--to", "wgs84:geo", "200000", "5e5x"});
   EXPECT_EQ(bad.status, 1);

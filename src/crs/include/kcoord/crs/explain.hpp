@@ -11,7 +11,9 @@ namespace kcoord::crs {
 /// The steps of `plan`, one numbered block each, ending in a newline: the
 /// calculator's legs, and PROJ's step with its operation's name, its EPSG
 /// code (or those of its parts), its accuracy, its area of use and its
-/// pipeline; then the axis and height conventions.
+/// pipeline; for a side that counts other angles than degrees from
+/// Greenwich, PROJ's pipeline between the two; then the axis and height
+/// conventions.
 std::string ExplainConversion(const ConversionPlan& plan);
 
 /// "outside the area of use of PROJ's operation ... (AREA, W to E degrees

@@ -13,9 +13,11 @@ namespace kcoord::crs {
 /// The points of one batch, as the arrays PROJ transforms in one call.
 struct StepPoints {
   /// In: the source coordinates (easting and northing in the CRS's unit, or
-  /// longitude and latitude in degrees; height in metres). Out: the target's.
+  /// longitude and latitude in degrees from Greenwich; height in metres).
+  /// Out: the target's, a geographic target's in its own angles.
   std::vector<double> x, y, z;
-  /// Out: longitude and latitude on the target's geographic base, degrees.
+  /// Out: longitude and latitude on the target's geographic base, degrees
+  /// from Greenwich.
   std::vector<double> lon, lat;
   /// Out: why a point has no result (PROJ's reason); empty when it has one.
   std::vector<std::string> failure;
@@ -44,9 +46,10 @@ class ProjStep {
   ProjStep(const ProjStep&) = delete;
   ProjStep& operator=(const ProjStep&) = delete;
 
-  /// Transforms every point of `points` with one call into PROJ (two for a
-  /// projected target, whose longitude and latitude are found from its
-  /// easting and northing), and fills the outputs. A point PROJ cannot
+  /// Transforms every point of `points` with one call into PROJ (one more
+  /// for a projected target, whose longitude and latitude are found from its
+  /// easting and northing, and for each side that counts other angles than
+  /// degrees from Greenwich), and fills the outputs. A point PROJ cannot
   /// transform, or for which it gives an infinity or a NaN, is a failure
   /// whose reason is PROJ's error for that point alone; its coordinates are
   /// then meaningless.

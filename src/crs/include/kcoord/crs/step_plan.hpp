@@ -40,8 +40,19 @@ struct StepPlan {
   CrsInfo target_geographic;
   OperationInfo operation;
   /// For a projected target: PROJ's pipeline from it to target_geographic
-  /// (easting, northing to longitude, latitude in degrees); empty otherwise.
+  /// (easting, northing to longitude, latitude in that CRS's own angles);
+  /// empty otherwise.
   std::string target_to_geographic;
+  /// Longitudes and latitudes are degrees from Greenwich on every CRS, as
+  /// the calculator's are. For a geographic source that counts other
+  /// angles (EPSG:4807, NTF (Paris), counts grads from Paris): PROJ's
+  /// pipeline from such degrees, on its ellipsoid, to the source's own
+  /// angles, which the input goes through first; empty otherwise.
+  std::string source_from_degrees;
+  /// The same for target_geographic: PROJ's pipeline from its own angles to
+  /// degrees from Greenwich (the longitude within ±180°), which the output
+  /// longitude and latitude go through last; empty when it counts those.
+  std::string target_to_degrees;
 };
 
 /// Chooses the operation from EPSG:`source_code` to EPSG:`target_code`.
