@@ -2,7 +2,9 @@
 """Fails when a source file of one layer includes a header of a layer above it.
 
 The layers, from the bottom: geodesy, numtext, conversion, crs, face (the
-library face kcoord/kcoord.hpp), csv, io, batch, then cli and ui side by side.
+library face kcoord/kcoord.hpp), csv, then io (files) and batch (rows
+through a conversion, and the ordered run of batches) side by side, then
+cli and ui side by side.
 A layer's files are everything under src/<layer>/; they may include
 "kcoord/<layer>/..." of their own layer and of the layers below, and the
 project's own "kcoord/<name>.hpp" (but the face's).
@@ -20,7 +22,7 @@ BELOW = {
     "face": {"geodesy", "numtext", "conversion", "crs"},
     "csv": {"geodesy", "numtext", "conversion", "crs", "face"},
     "io": {"geodesy", "numtext", "conversion", "crs", "face", "csv"},
-    "batch": {"geodesy", "numtext", "conversion", "crs", "face", "csv", "io"},
+    "batch": {"geodesy", "numtext", "conversion", "crs", "face", "csv"},
     "cli": {"geodesy", "numtext", "conversion", "crs", "face", "csv", "io", "batch"},
     "ui": {"geodesy", "numtext", "conversion", "face"},
 }
