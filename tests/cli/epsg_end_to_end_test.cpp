@@ -5,13 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "csv_text.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #include "kcoord_process.hpp"
@@ -308,11 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         NowhereCase{"the calculator's inverse projection far beyond its belt into PROJ",
                     {"--from", "bessel:tm-central", "--to", "epsg:4162", "1e8", "500000"},
                     "no position on the earth: "}),
-    [](const testing::TestParamInfo<NowhereCase>& info) {
-      std::string name = info.param.name;
-      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace kcoord::cli

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_name.hpp"
 #include "kcoord_process.hpp"
 
 namespace kcoord {
@@ -29,7 +30,7 @@ struct NameCase {
   const char* message;  // what SystemError says, from its start
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.from << " -> " << c.to; }
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 
 class BadSystems : public testing::TestWithParam<NameCase> {};
 
@@ -52,11 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"an EPSG code that is no number", "epsg:51x86", "bessel:geo",
                  "\"epsg:51x86\": an EPSG code is a number"},
         NameCase{"an EPSG area", "epsg:1135", "bessel:geo", "EPSG:1135 is an area"}),
-    [](const testing::TestParamInfo<NameCase>& info) {
-      std::string name = info.param.name;
-      for (char& c : name) c = c == ' ' ? '_' : c;
-      return name;
-    });
+    test_support::CaseName());
 
 TEST(Converter, TellsWhatItsConversionDoes) {
   const Converter calculator("bessel:tm-central", "wgs84:katec");
