@@ -178,7 +178,7 @@ TEST(Converter, TheEnginesMessagesCarryTheirPoint) {
 TEST(Converter, CopiesOnThreadsGiveTheSameBits) {
   const Converter original("epsg:5174", "bessel:utm52");
   std::vector<Point> points;
-  for (int i = 0; i < 2000; ++i) points.push_back({150000.0 + 37 * i, 300000.0 + 53 * i, i % 7});
+  for (int i = 0; i < 2000; ++i) points.push_back({150000.0 + 37 * i, 300000.0 + 53 * i, 1.0 * (i % 7)});
   std::vector<Outcome> expected(points.size());
   Converter(original).Convert(points, expected);
   std::vector<std::vector<Outcome>> results(4, std::vector<Outcome>(points.size()));
