@@ -144,7 +144,7 @@ PjPtr Database::Impl::CreateCrs(int code) {
   PjPtr crs(Proj().proj_create_from_database(context.get(), kEpsg, text.c_str(), PJ_CATEGORY_CRS, 0, nullptr));
   if (!crs) {
     const std::string kinds = OtherKinds(context.get(), code);
-    if (kinds.empty()) throw CrsError("no CRS " + EpsgName(code) + " in PROJ's database");
+    if (kinds.empty()) throw CrsError(NoCrsMessage(EpsgName(code)));
     throw CrsError(EpsgName(code) + " is " + kinds + ", not a coordinate reference system");
   }
   const PJ_TYPE type = Proj().proj_get_type(crs.get());
