@@ -37,9 +37,9 @@ void PrintEntry(std::FILE* out, std::string_view name, std::string_view text) {
 // conversion::kEllipsoidNames or conversion::kSystemNames.
 std::int16_t ListIndex(std::size_t position) { return static_cast<std::int16_t>(position); }
 
-// The official CRSs by the names of PROJ's database, or why they cannot be
-// listed without PROJ. A database that cannot be used stops the run with
-// the crs::DatabaseError every EPSG run stops with, and no heading for it.
+// The official CRSs by the names of PROJ's database, or why PROJ cannot
+// name them (its library is missing ...). A database that cannot be used
+// stops the run instead, with the line every EPSG run stops with.
 void PrintOfficialCrs(std::FILE* out) {
   std::vector<crs::CrsInfo> official;
   std::string missing;
