@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kcoord/cli/proj_definition.hpp"
 #include "kcoord/conversion/calculator_system.hpp"
@@ -36,21 +37,26 @@ void PrintEntry(std::FILE* out, std::string_view name, std::string_view text) {
 // conversion::kEllipsoidNames or conversion::kSystemNames.
 std::int16_t ListIndex(std::size_t position) { return static_cast<std::int16_t>(position); }
 
-// The official CRSs by the names of PROJ's database, or why they cannot be
-// listed.
+// The official CRSs by the names of PROJ's database, or why PROJ cannot
+// name them (its library is missing ...). A database that cannot be used
+// stops the run instead, with the line every EPSG run stops with.
 void PrintOfficialCrs(std::FILE* out) {
+  std::vector<crs::CrsInfo> official;
+  std::string missing;
+  try {
+    crs::Database database;
+    official = database.OfficialKoreanCrs();
+  } catch (const crs::DatabaseError&) {
+    throw;
+  } catch (const crs::CrsError& error) {
+    missing = error.what();
+  }
   std::fputs(
       "\nOfficial Korean CRSs (epsg:CODE; any geographic or projected CRS of PROJ's database works),\n"
       "named as PROJ's database names them; x is always the easting, lon before lat:\n",
       out);
-  try {
-    crs::Database database;
-    for (const crs::CrsInfo& crs : database.OfficialKoreanCrs()) {
-      PrintEntry(out, "epsg:" + std::to_string(crs.code), crs.name);
-    }
-  } catch (const crs::CrsError& error) {
-    std::fprintf(out, "  (%s)\n", error.what());
-  }
+  for (const crs::CrsInfo& crs : official) PrintEntry(out, "epsg:" + std::to_string(crs.code), crs.name);
+  if (!missing.empty()) std::fprintf(out, "  (%s)\n", missing.c_str());
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST_F(EpsgEndToEnd, WithoutPROJsDatabaseEpsgNamesFailAndTheCalculatorStillConve
     unsetenv("PROJ_DATA");
   }
   EXPECT_EQ(epsg.status, 2);
-  EXPECT_EQ(epsg.err, "kcoord: EPSG:5174 needs PROJ's database proj.db, which was not found in PROJ_DATA (\"" +
+  EXPECT_EQ(epsg.err, "kcoord: PROJ's database proj.db was not found in PROJ_DATA (\"" +
                           Path("no-proj-data").string() + "\"); set PROJ_DATA to the folder that holds it\n");
   EXPECT_EQ(calculator.status, 0);
   EXPECT_EQ(calculator.err, "");
