@@ -50,8 +50,8 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
 list(GET KCOORD_PYTHON_VERSION 0 python_major)
 list(GET KCOORD_PYTHON_VERSION 1 python_minor)
 math(EXPR python_next_minor "${python_minor} + 1")
-set(python_dependencies "python3 (>= ${python_major}.${python_minor})" "python3 (<< ${python_major}.${python_next_minor})"
-    python3-numpy)
+set(python_dependencies "python3 (>= ${python_major}.${python_minor})"
+    "python3 (<< ${python_major}.${python_next_minor})" python3-numpy)
 if(proj_dependency)
   list(APPEND python_dependencies "${proj_dependency}")
 endif()

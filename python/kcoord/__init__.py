@@ -83,9 +83,9 @@ class ConversionError(ValueError):
     """
 
     def __init__(self, index: Union[int, tuple], reason: str, failed: int) -> None:
-        where = "the point" if index == () else f"point {index}"
+        where = "" if index == () else f"point {index}: "
         more = f" ({failed} points failed)" if failed > 1 else ""
-        super().__init__(f"{where}: {reason}{more}")
+        super().__init__(f"{where}{reason}{more}")
         self.index = index
         self.reason = reason
         self.failed = failed
@@ -409,8 +409,9 @@ def systems() -> dict[str, str]:
 def to_dms(degrees: float) -> Dms:
     """Splits decimal degrees into degrees, minutes and seconds as kcoord shows them (see Dms).
 
-        >>> kcoord.to_dms(-0.246)
-        Dms(degrees=-1, minutes=45, seconds=14.4..., degrees_text='-1', minutes_text='45', seconds_text='14.40000', text='-0° 14\\' 45.60000"')
+        >>> kcoord.to_dms(-0.246)  # doctest: +NORMALIZE_WHITESPACE
+        Dms(degrees=-1, minutes=45, seconds=14.4..., degrees_text='-1', minutes_text='45',
+            seconds_text='14.40000', text='-0° 14\\' 45.60000"')
 
     ValueError for an infinity or a NaN.
     """

@@ -28,13 +28,14 @@ void CheckColumnNames(const std::vector<std::pair<std::string, std::string>>& co
   bool dms = false;
   for (const auto& column : columns) {
     const std::string& usual = column.first;
+    if (usual == conversion::kHeightColumn.name) continue;
     const auto among = [&usual](std::span<const conversion::BoxColumn> form) {
-      return std::any_of(form.begin(), form.end(), [&usual](const conversion::BoxColumn& c) { return c.name == usual; });
+      return std::any_of(form.begin(), form.end(),
+                         [&usual](const conversion::BoxColumn& box) { return box.name == usual; });
     };
     const bool grid = among(conversion::kGridColumns);
     const bool in_decimal = among(conversion::kDecimalDegreeColumns);
     const bool in_dms = among(conversion::kDmsColumns);
-    if (usual == conversion::kHeightColumn.name) continue;
     if (!grid && !in_decimal && !in_dms) {
       throw std::invalid_argument("columns: \"" + usual +
                                   "\" is no coordinate column (x, y, z, lon, lat, lon_d ... lat_s)");

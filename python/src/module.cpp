@@ -94,7 +94,9 @@ PYBIND11_MODULE(_kcoord, module) {
   module.def("split_degrees", &SplitDegrees, py::arg("degrees"));
   module.def(
       "read_degrees",
-      [](const std::string& text, const std::optional<std::string>& axis) { return ReadDegrees(text, AxisNamed(axis)); },
+      [](const std::string& text, const std::optional<std::string>& axis) {
+        return ReadDegrees(text, AxisNamed(axis));
+      },
       py::arg("text"), py::arg("axis"));
   module.def("systems", &Systems);
 

@@ -112,7 +112,10 @@ template <typename Put>
 void ForEachCharacter(std::string_view text, Put&& put) {
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC0 && lead < 0xE0 ? 2 : 1;
+    std::size_t length = lead >= 0xF0 && lead < 0xF8   ? 4
+                         : lead >= 0xE0 && lead < 0xF0 ? 3
+                         : lead >= 0xC0 && lead < 0xE0 ? 2
+                                                       : 1;
     if (i + length > text.size()) length = 1;
     char32_t character = length == 1 ? lead : lead & (0x7Fu >> length);
     for (std::size_t k = 1; k < length; ++k) {

@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 
 #include "converter_pool.hpp"
+#include "kcoord/conversion/columns.hpp"
 #include "point_arrays.hpp"
 
 namespace kcoord::python {
@@ -38,7 +39,7 @@ struct PointsReport {
 
 /// The texts of the points of a call, column by column, in the order of
 /// the command line's output columns and then `error`.
-inline constexpr std::size_t kTextColumns = 12;
+inline constexpr std::size_t kTextColumns = conversion::kOutputColumns.size() + 1;
 
 /// One conversion between two systems, for arrays of points.
 class Transformer {

@@ -45,9 +45,9 @@ def pair_id(pair):
     return f"{pair[0]}->{pair[1]}"
 
 
-def run_kcoord(*arguments, stdin=None):
+def run_kcoord(*arguments, stdin=None, cwd=None):
     """The command's run: its exit status, standard output and error as bytes."""
-    return subprocess.run([KCOORD, *arguments], input=stdin, capture_output=True, check=False)
+    return subprocess.run([KCOORD, *arguments], input=stdin, capture_output=True, check=False, cwd=cwd)
 
 
 # Longitudes and latitudes over South Korea and its seas, and points that

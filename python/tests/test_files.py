@@ -19,7 +19,7 @@ def grid_rows(count, separator=",", decimal="."):
         x = {7: "19942O.19", 11: "", 13: "900000"}.get(i % 17, x)
         y = "-12036942424457.387" if i == 5 else y
         z = "" if i % 3 == 0 else f"{i % 500}.25"
-        rows.append(separator.join([f"P{i}", x.replace(".", decimal), y.replace(".", decimal), z.replace(".", decimal)]))
+        rows.append(separator.join([f"P{i}"] + [number.replace(".", decimal) for number in (x, y, z)]))
     return rows
 
 

@@ -5,6 +5,7 @@ import doctest
 import os
 import pathlib
 import pydoc
+import re
 import subprocess
 import sys
 
@@ -150,3 +151,28 @@ def test_the_debian_package_imports_in_a_clean_interpreter_and_is_lintian_clean(
                dist_packages)
     lintian = subprocess.run(["lintian", "--fail-on", "error,warning", deb], capture_output=True, text=True)
     assert lintian.returncode == 0, lintian.stdout + lintian.stderr
+
+
+def readme_section(title):
+    text = pathlib.Path(SOURCE_DIR, "README.md").read_text()
+    start = text.index(f"\n## {title}\n")
+    return text[start:text.index("\n## ", start + 1)]
+
+
+@pytest.mark.parametrize("with_pandas", [False, True], ids=["numpy and files", "pandas"])
+def test_the_readmes_examples_show_what_they_print(with_pandas, tmp_path, monkeypatch):
+    if with_pandas:
+        pytest.importorskip("pandas", reason="the README's pandas example runs where pandas is installed")
+    blocks = re.findall(r"```pycon\n(.*?)```", readme_section("Python"), re.S)
+    examples = "".join(block for block in blocks if with_pandas or "import pandas" not in block)
+    # The points.csv of the command line's example.
+    shown = re.search(r"\n    \$ cat points.csv\n((?:    [^$\n][^\n]*\n)+)", readme_section("Command line: kcoord"))
+    (tmp_path / "points.csv").write_text("".join(line[4:] + "\n" for line in shown[1].splitlines()))
+    monkeypatch.chdir(tmp_path)
+    test = doctest.DocTestParser().get_doctest(examples, {}, "README.md, Python", "README.md", 0)
+    report = []
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    runner.run(test, out=report.append)
+    assert runner.failures == 0, "".join(report)
+    assert (tmp_path / "utm.csv").read_bytes() == run_kcoord(
+        "--from", "bessel:tm-central", "--to", "wgs84:utm52", "points.csv", cwd=tmp_path).stdout

@@ -142,22 +142,21 @@ def test_mismatched_heights_are_named_with_their_shape():
 
 
 @pytest.mark.parametrize(
-    "point, index, reason",
+    "point, index, reason, message",
     [
-        ((np.nan, 451935.2860), (), "x: not a finite number"),
-        (([198056.4417, np.inf], 451935.2860), 1, "x: not a finite number"),
+        ((np.nan, 451935.2860), (), "x: not a finite number", "x: not a finite number"),
+        (([198056.4417, np.inf], 451935.2860), 1, "x: not a finite number", "point 1: x: not a finite number"),
         (([[198056.4417, 198056.4417], [198056.4417, 198056.4417]], [[451935.2860, np.nan], [-np.inf, 0.0]]), (0, 1),
-         "y: not a finite number"),
+         "y: not a finite number", "point (0, 1): y: not a finite number (2 points failed)"),
     ],
     ids=["a scalar", "an array", "a matrix"],
 )
-def test_the_first_failed_point_is_raised_with_its_index_and_reason(point, index, reason):
+def test_the_first_failed_point_is_raised_with_its_index_and_reason(point, index, reason, message):
     transformer = kcoord.Transformer("bessel:tm-central", "wgs84:utm52")
     with pytest.raises(kcoord.ConversionError) as raised:
         transformer.transform(*point)
-    assert (raised.value.index, raised.value.reason) == (index, reason)
+    assert (raised.value.index, raised.value.reason, str(raised.value)) == (index, reason, message)
     assert isinstance(raised.value, ValueError)
-    assert str(raised.value).startswith("the point: " if index == () else f"point {index}: {reason}")
 
 
 def test_failed_points_are_nan_and_the_others_converted_with_errors_nan():

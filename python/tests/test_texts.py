@@ -56,7 +56,11 @@ def test_texts_keep_the_shape_of_the_broadcast_points_and_scalars_give_strs():
 
 @pytest.mark.parametrize(
     "coordinate, value, error",
-    [(0, np.nan, "x: not a finite number"), (1, np.inf, "y: not a finite number"), (2, -np.inf, "z: not a finite number")],
+    [
+        (0, np.nan, "x: not a finite number"),
+        (1, np.inf, "y: not a finite number"),
+        (2, -np.inf, "z: not a finite number"),
+    ],
     ids=["nan x", "infinite y", "infinite z"],
 )
 def test_a_point_that_is_not_finite_has_its_reason_in_the_error_column(coordinate, value, error):
