@@ -12,7 +12,10 @@ slow spell of the machine falls on every job alike):
                   .transform(x, y, z), one thread
   calculator x4   the same with jobs=4
   EPSG            kcoord.Transformer("epsg:5174", "epsg:5186"), one thread:
-                  PROJ's operation for Korea, PROJ called once a batch
+                  PROJ's operation for Korea, PROJ called on a batch at a
+                  time (and once more for the longitude and latitude of a
+                  projected target, which kcoord::Converter gives as well)
+  EPSG x2         the same with jobs=2 (no goal)
   texts           the calculator's transform_texts, one thread (no goal)
 
 and prints points per second and, as the median over the rounds of the
@@ -67,6 +70,7 @@ def jobs(points):
         "calculator": lambda: calculator.transform(x, y, z),
         "calculator x4": lambda: calculator.transform(x, y, z, jobs=4),
         "EPSG": lambda: epsg.transform(x, y, z),
+        "EPSG x2": lambda: epsg.transform(x, y, z, jobs=2),
         "texts": lambda: calculator.transform_texts(x, y, z),
     }
 
@@ -109,11 +113,12 @@ def main():
     checks = [
         ("calculator / pyproj", paired_ratio(seconds, "pyproj", "calculator"), 1.5),
         ("EPSG / pyproj", paired_ratio(seconds, "pyproj", "EPSG"), 1.0),
+        ("EPSG jobs=2 / pyproj", paired_ratio(seconds, "pyproj", "EPSG x2"), None),
+        # Four threads cannot be four times as fast on fewer CPUs.
         ("jobs=4 / one thread", paired_ratio(seconds, "calculator", "calculator x4"), 3.0 if cpus >= 4 else None),
     ]
     for name, ratio, goal in checks:
-        verdict = "no goal on fewer than 4 CPUs" if goal is None else f"goal {goal:.1f}: " + (
-            "met" if ratio >= goal else "MISSED")
+        verdict = "no goal" if goal is None else f"goal {goal:.1f}: " + ("met" if ratio >= goal else "MISSED")
         print(f"  {name:<20} {ratio:5.2f}x  ({verdict})")
 
 

@@ -51,33 +51,34 @@ class ElementCursor {
   std::ptrdiff_t offset_ = 0;
 };
 
-/// Fewer points than this are not worth a thread of their own.
-inline constexpr std::size_t kMinPointsPerThread = 16384;
+/// The points a converting thread takes at a time: enough that taking them
+/// costs nothing, few enough that threads slowed by the machine's other
+/// work take fewer and all end together. Fewer points are not worth a
+/// thread of their own.
+inline constexpr std::size_t kPointsTaken = 16384;
 
-/// The parts `count` points are split into for `jobs` threads.
-inline std::size_t PartsFor(std::size_t count, unsigned jobs) {
-  const std::size_t worth = (count + kMinPointsPerThread - 1) / kMinPointsPerThread;
-  return std::max<std::size_t>(1, std::min<std::size_t>(jobs, worth));
+/// The runs of kPointsTaken points (the last one shorter) of `count`
+/// points; one when there are none.
+inline std::size_t RunsOf(std::size_t count) {
+  return std::max<std::size_t>(1, (count + kPointsTaken - 1) / kPointsTaken);
 }
 
-/// Runs `convert(part, begin, end)` for `parts` consecutive ranges of the
-/// `count` points, each on a thread of its own (the first on the calling
-/// thread); rethrows the first part's exception once all have ended.
-inline void RunParts(std::size_t count, std::size_t parts,
-                     const std::function<void(std::size_t, std::size_t, std::size_t)>& convert) {
-  std::vector<std::exception_ptr> errors(parts);
-  const auto run = [&](std::size_t part) {
+/// Runs `work()` on `threads` threads, the calling thread one of them;
+/// rethrows the first exception once all have ended.
+inline void RunThreads(std::size_t threads, const std::function<void()>& work) {
+  std::vector<std::exception_ptr> errors(threads);
+  const auto run = [&](std::size_t thread) {
     try {
-      convert(part, count * part / parts, count * (part + 1) / parts);
+      work();
     } catch (...) {
-      errors[part] = std::current_exception();
+      errors[thread] = std::current_exception();
     }
   };
-  std::vector<std::thread> threads;
-  threads.reserve(parts - 1);
-  for (std::size_t part = 1; part < parts; ++part) threads.emplace_back(run, part);
+  std::vector<std::thread> started;
+  started.reserve(threads - 1);
+  for (std::size_t thread = 1; thread < threads; ++thread) started.emplace_back(run, thread);
   run(0);
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : started) thread.join();
   for (const std::exception_ptr& error : errors) {
     if (error) std::rethrow_exception(error);
   }

@@ -1,6 +1,7 @@
 #include "transformer.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -87,22 +88,34 @@ void ConvertRange(Converter& converter, const CallArrays& arrays, std::size_t be
   }
 }
 
-// Converts the points of `arrays` on `jobs` threads without the GIL, each
-// with a converter of its own; `take(converter, flat_index, outcome)` sees
-// every outcome on its thread. Returns the report of all points.
+// Converts the points of `arrays` on up to `jobs` threads without the GIL,
+// each with a converter of its own, taking runs of points in turn;
+// `take(converter, run, flat_index, outcome)` sees every outcome on its
+// thread. Returns the report of all points.
 template <typename Take>
-PointsReport ConvertArrays(ConverterPool& converters, const CallArrays& arrays, std::size_t parts, Take&& take) {
-  std::vector<PointsReport> reports(parts);
+PointsReport ConvertArrays(ConverterPool& converters, const CallArrays& arrays, unsigned jobs, Take&& take) {
+  const std::size_t runs = RunsOf(arrays.count);
+  std::vector<PointsReport> reports(runs);
+  std::atomic<std::size_t> next_run{0};
   {
     const py::gil_scoped_release release;
-    RunParts(arrays.count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    RunThreads(std::min<std::size_t>(jobs, runs), [&] {
       const ConverterPool::Lease converter = converters.Take();
-      ConvertRange(*converter, arrays, begin, end, reports[part],
-                   [&](std::size_t i, const Outcome& outcome) { take(*converter, part, i, outcome); });
+      try {
+        for (std::size_t run; (run = next_run++) < runs;) {
+          const std::size_t begin = run * kPointsTaken;
+          ConvertRange(*converter, arrays, begin, std::min(begin + kPointsTaken, arrays.count), reports[run],
+                       [&](std::size_t i, const Outcome& outcome) { take(*converter, run, i, outcome); });
+        }
+      } catch (...) {
+        // The other threads stop too.
+        next_run = runs;
+        throw;
+      }
     });
   }
   PointsReport report = std::move(reports.front());
-  for (std::size_t part = 1; part < parts; ++part) report.Append(std::move(reports[part]));
+  for (std::size_t run = 1; run < runs; ++run) report.Append(std::move(reports[run]));
   return report;
 }
 
@@ -132,7 +145,7 @@ std::size_t CharacterCount(std::string_view text) {
   return count;
 }
 
-// The texts of one column for the points of one part, one after another.
+// The texts of one column for the points of one run, one after another.
 struct TextColumn {
   std::string bytes;
   std::vector<std::uint32_t> lengths;
@@ -188,7 +201,7 @@ py::tuple Transformer::Transform(const py::array& x, const py::array& y, const p
   double* const ys = out_y.mutable_data();
   double* const zs = out_z.mutable_data();
   const PointsReport report = ConvertArrays(
-      converters_, arrays, PartsFor(arrays.count, jobs),
+      converters_, arrays, jobs,
       [xs, ys, zs](const Converter&, std::size_t, std::size_t i, const Outcome& outcome) {
         if (!outcome.converted()) {
           xs[i] = ys[i] = zs[i] = std::numeric_limits<double>::quiet_NaN();
@@ -204,12 +217,11 @@ py::tuple Transformer::Transform(const py::array& x, const py::array& y, const p
 
 py::tuple Transformer::TransformTexts(const py::array& x, const py::array& y, const py::array& z, unsigned jobs) {
   const CallArrays arrays = CheckedArrays(x, y, z);
-  const std::size_t parts = PartsFor(arrays.count, jobs);
-  std::vector<std::array<TextColumn, kTextColumns>> texts(parts);
+  std::vector<std::array<TextColumn, kTextColumns>> texts(RunsOf(arrays.count));
   const PointsReport report = ConvertArrays(
-      converters_, arrays, parts,
-      [&texts](const Converter& converter, std::size_t part, std::size_t, const Outcome& outcome) {
-        std::array<TextColumn, kTextColumns>& columns = texts[part];
+      converters_, arrays, jobs,
+      [&texts](const Converter& converter, std::size_t run, std::size_t, const Outcome& outcome) {
+        std::array<TextColumn, kTextColumns>& columns = texts[run];
         const OutputTexts output = converter.Texts(outcome);
         for (std::size_t column = 0; column < output.size(); ++column) columns[column].Append(output[column]);
         columns.back().Append(outcome.failure);
@@ -222,7 +234,7 @@ py::tuple Transformer::TransformTexts(const py::array& x, const py::array& y, co
   std::array<std::size_t, kTextColumns> widths{};
   widths.fill(1);
   for (std::size_t column = 0; column < kTextColumns; ++column) {
-    for (const auto& part : texts) widths[column] = std::max(widths[column], part[column].widest);
+    for (const auto& run : texts) widths[column] = std::max(widths[column], run[column].widest);
     py::array strings(py::dtype("<U" + std::to_string(widths[column])), arrays.shape);
     slots[column] = static_cast<char32_t*>(strings.mutable_data());
     columns[py::str(std::string(names[column]))] = strings;
@@ -233,11 +245,11 @@ py::tuple Transformer::TransformTexts(const py::array& x, const py::array& y, co
       char32_t* slot = slots[column];
       const std::size_t width = widths[column];
       std::memset(static_cast<void*>(slot), 0, arrays.count * width * sizeof(char32_t));
-      for (const auto& part : texts) {
+      for (const auto& run : texts) {
         std::size_t at = 0;
-        for (const std::uint32_t length : part[column].lengths) {
+        for (const std::uint32_t length : run[column].lengths) {
           char32_t* character = slot;
-          ForEachCharacter(std::string_view(part[column].bytes).substr(at, length),
+          ForEachCharacter(std::string_view(run[column].bytes).substr(at, length),
                            [&character](char32_t code) { *character++ = code; });
           at += length;
           slot += width;

@@ -51,7 +51,7 @@ class Transformer {
   const ConversionInfo& info() const { return converters_.info(); }
 
   /// Converts the points of `x`, `y` and `z`, float64 arrays of one shape,
-  /// on `jobs` threads without the GIL. Returns the x, y and height arrays
+  /// on up to `jobs` threads without the GIL. Returns the x, y and height arrays
   /// (C-contiguous, of that shape) and the report; a failed point's
   /// coordinates are NaN.
   py::tuple Transform(const py::array& x, const py::array& y, const py::array& z, unsigned jobs);
