@@ -1,6 +1,7 @@
 """transform: the C++ converter's doubles bit for bit, pyproj's on the EPSG path, and what it refuses."""
 import datetime
 import pickle
+import re
 import tracemalloc
 import warnings
 
@@ -9,7 +10,7 @@ import pyproj
 import pytest
 from pyproj.aoi import AreaOfInterest
 
-from oracles import ALL_PAIRS, corpus, converter_digits, kcoord, pair_id, run_kcoord
+from oracles import ALL_PAIRS, CALCULATOR_SYSTEMS, corpus, converter_digits, kcoord, pair_id, run_kcoord
 
 # EPSG area 1135, the Republic of Korea, for which kcoord picks PROJ's operation.
 KOREA = AreaOfInterest(124.53, 33.14, 131.01, 38.64)
@@ -204,17 +205,44 @@ def test_names_that_are_not_texts_are_refused():
         kcoord.Transformer(5186, "wgs84:geo")
 
 
-def test_what_the_transformer_tells_is_what_the_command_prints():
-    transformer = kcoord.Transformer("wgs84:tm-central", "epsg:5186")
-    explained = run_kcoord("--from", "wgs84:tm-central", "--to", "epsg:5186", "--explain")
+@pytest.mark.parametrize(
+    "source, target, names, geographic",
+    [
+        ("wgs84:tm-central", "epsg:5186", ("wgs84:tm-central", "EPSG:5186"), (False, False)),
+        ("bessel:tm-central", "wgs84:geo", ("bessel:tm-central", "wgs84:geo"), (False, True)),
+        ("epsg:4162", "epsg:4019", ("EPSG:4162", "EPSG:4019"), (True, True)),
+    ],
+    ids=["notes", "the calculator alone", "a ballpark operation"],
+)
+def test_what_the_transformer_tells_is_what_the_command_prints(source, target, names, geographic):
+    explained = run_kcoord("--from", source, "--to", target, "--explain")
+    printed = explained.stderr.decode().splitlines()
+    with warnings.catch_warnings(record=True) as warned:
+        warnings.simplefilter("always")
+        transformer = kcoord.Transformer(source, target)
     assert transformer.explain() == explained.stdout.decode()
-    notes = [line.removeprefix("kcoord: note: ") for line in explained.stderr.decode().splitlines()]
-    assert transformer.notes == notes and notes
-    assert (transformer.source, transformer.target) == ("wgs84:tm-central", "EPSG:5186")
-    assert (transformer.input_geographic, transformer.output_geographic) == (False, False)
-    assert repr(transformer) == "kcoord.Transformer('wgs84:tm-central', 'epsg:5186')"
-    copy = pickle.loads(pickle.dumps(transformer))
-    assert bits(copy.transform(*SEOUL)) == bits(transformer.transform(*SEOUL))
+    assert transformer.notes == [line.removeprefix("kcoord: note: ") for line in printed if "note: " in line]
+    assert transformer.warnings == [line.removeprefix("kcoord: warning: ") for line in printed if "warning: " in line]
+    assert [str(warning.message) for warning in warned] == transformer.warnings
+    assert all(warning.category is kcoord.ConversionWarning for warning in warned)
+    assert (transformer.source, transformer.target) == names
+    assert (transformer.input_geographic, transformer.output_geographic) == geographic
+    assert repr(transformer) == f"kcoord.Transformer({source!r}, {target!r})"
+    point = (127.0, 37.5) if geographic[0] else SEOUL[:2]
+    copy = quietly(pickle.loads, pickle.dumps(transformer))
+    assert bits(copy.transform(*point)) == bits(transformer.transform(*point))
+
+
+def test_the_systems_are_those_the_list_names():
+    listed = run_kcoord("--list").stdout.decode()
+    systems = kcoord.systems()
+    assert list(systems)[:14] == CALCULATOR_SYSTEMS
+    assert systems["bessel:tm-central"] == "Bessel 1841, Transverse Mercator, central belt"
+    official = list(systems.items())[14:]
+    assert ("epsg:5186", "Korea 2000 / Central Belt 2010") in official
+    for name, description in official:
+        assert re.search(rf"^  {re.escape(name)} +{re.escape(description)}$", listed, re.M), name
+        assert kcoord.Transformer(name, "wgs84:geo").target == "wgs84:geo"
 
 
 def test_points_far_away_and_the_engines_messages_are_warned_of():
