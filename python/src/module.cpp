@@ -44,7 +44,7 @@ PYBIND11_MODULE(_kcoord, module) {
   module.doc() = "The conversions of kcoord for the package kcoord, which is their face.";
   module.attr("__version__") = std::string(kcoord::kVersion);
 
-  // A name that is no system is a bad value, as pyproj's CRS errors are.
+  // A name that is no system is a bad value of its argument.
   py::register_exception_translator([](std::exception_ptr error) {
     try {
       if (error) std::rethrow_exception(error);
