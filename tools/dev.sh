@@ -8,7 +8,7 @@
 #                             runs the whole suite under ASan+UBSan, then TSan
 #                             (or only PRESET: asan-ubsan or tsan), each in its
 #                             own build folder
-#   tools/dev.sh package      makes the Debian packages kcoord and kcoord-dev in the build folder
+#   tools/dev.sh package      makes the Debian packages kcoord and kcoord-dev (and python3-kcoord) in the build folder
 #   tools/dev.sh fuzz [SECONDS]
 #                             builds the libFuzzer harnesses of tests/fuzz with clang
 #                             (build-fuzz) and runs each for SECONDS (60); new inputs

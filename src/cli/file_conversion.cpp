@@ -43,9 +43,10 @@ class OutputText {
 
 }  // namespace
 
-// The conversion of an opened input into an opened output.
-int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::OutputFile& output,
-                 std::FILE* messages) {
+// The conversion of an opened input into an opened output, with the
+// progress bar on `progress_stream` unless it is null.
+FileSummary ConvertInput(const FileConversion& conversion, io::InputFile& input, io::OutputFile& output,
+                         std::FILE* progress_stream, const ConvertedBatchHandler& converted_batch) {
   const CsvOptions& csv = conversion.csv;
   csv::CsvReader::ReadFunction read = [&input](std::span<char> buffer) { return input.Read(buffer); };
   std::optional<csv::Cp949Decoder> decoder;
@@ -74,27 +75,25 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
 
   // The reader counts decoded bytes, which a CP949 file's size does not
   // measure: its bar counts rows only.
-  ProgressBar progress(messages, decoder ? std::nullopt : input.size());
-  std::uint64_t rows = 0;
-  std::uint64_t failed_rows = 0;
+  std::optional<ProgressBar> progress;
+  if (progress_stream != nullptr) progress.emplace(progress_stream, decoder ? std::nullopt : input.size());
+  FileSummary summary;
   std::uint64_t outside_area_rows = 0;
   std::vector<std::uint64_t> first_outside_area_lines;
   const auto write = [&](const batch::Batch& converted) {
-    if (!converted.messages.empty()) progress.Clear();
-    for (const batch::EngineMessage& message : converted.messages) {
-      std::fprintf(messages, "kcoord: line %" PRIu64 ": %s\n", message.line, message.text.c_str());
-    }
+    if (progress && !converted.messages.empty()) progress->Clear();
+    converted_batch(converted);
     output.Write(encode(converted.output.view()));
-    rows += converted.records.size();
-    failed_rows += converted.failed_rows;
+    summary.rows += converted.records.size();
+    summary.failed_rows += converted.failed_rows;
     outside_area_rows += converted.outside_area_lines.size();
     for (const std::uint64_t line : converted.outside_area_lines) {
       if (first_outside_area_lines.size() < kLinesShown) first_outside_area_lines.push_back(line);
     }
-    progress.Update(rows, converted.input_bytes);
+    if (progress) progress->Update(summary.rows, converted.input_bytes);
   };
   batch::ConvertRows(reader, binding, *conversion.converter, conversion.jobs, write, csv.Rows(dialect));
-  progress.Clear();
+  if (progress) progress->Clear();
   output.Commit();
   if (outside_area_rows > 0) {
     std::string lines;
@@ -102,19 +101,16 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
       lines += (lines.empty() ? "" : ", ") + std::to_string(line);
     }
     if (outside_area_rows > first_outside_area_lines.size()) lines += ", ...";
-    std::fprintf(messages, "kcoord: warning: %" PRIu64 " of %" PRIu64 " rows lie %s: line%s %s\n", outside_area_rows,
-                 rows, conversion.converter->info().outside_area.c_str(), outside_area_rows == 1 ? "" : "s", lines.c_str());
+    summary.outside_area_warning = std::to_string(outside_area_rows) + " of " + std::to_string(summary.rows) +
+                                   " rows lie " + conversion.converter->info().outside_area + ": line" +
+                                   (outside_area_rows == 1 ? "" : "s") + " " + lines;
   }
-  if (failed_rows == 0) return 0;
-  std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed; see their error column\n", failed_rows,
-               rows);
-  return 1;
+  return summary;
 }
 
-int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
-  // From here on a signal that ends the run removes the temporary file of
-  // the output, also while the input is awaited.
-  io::RemoveFilesOnTerminationSignals();
+// The files opened and converted; what is wrong with the input names it.
+FileSummary ConvertFiles(const FileConversion& conversion, std::FILE* progress_stream,
+                         const ConvertedBatchHandler& converted_batch) {
   // Made first: an output that cannot be written is refused before any
   // input is read.
   io::OutputFile output(conversion.output);
@@ -127,12 +123,34 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
                : input.name() + ": " + error.what();
   };
   try {
-    return ConvertInput(conversion, input, output, messages);
+    return ConvertInput(conversion, input, output, progress_stream, converted_batch);
   } catch (const csv::RowTooLongError& error) {
     throw csv::RowTooLongError(naming_the_input(error));
   } catch (const csv::InputError& error) {
     throw csv::InputError(naming_the_input(error));
   }
+}
+
+int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
+  // From here on a signal that ends the run removes the temporary file of
+  // the output, also while the input is awaited.
+  io::RemoveFilesOnTerminationSignals();
+  const FileSummary summary = ConvertFiles(conversion, messages, [messages](const batch::Batch& converted) {
+    for (const batch::EngineMessage& message : converted.messages) {
+      std::fprintf(messages, "kcoord: line %" PRIu64 ": %s\n", message.line, message.text.c_str());
+    }
+  });
+  if (!summary.outside_area_warning.empty()) {
+    std::fprintf(messages, "kcoord: warning: %s\n", summary.outside_area_warning.c_str());
+  }
+  if (summary.failed_rows == 0) return 0;
+  std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed; see their error column\n",
+               summary.failed_rows, summary.rows);
+  return 1;
+}
+
+FileSummary ConvertFileQuietly(const FileConversion& conversion, const ConvertedBatchHandler& converted) {
+  return ConvertFiles(conversion, nullptr, converted);
 }
 
 }  // namespace kcoord::cli
