@@ -13,14 +13,40 @@
 #include "kcoord/io/input_file.hpp"
 #include "kcoord/io/output_file.hpp"
 #include "kcoord/io/signal_cleanup.hpp"
+#include "kcoord/numtext/message_text.hpp"
 #include "kcoord/cli/progress_bar.hpp"
 #include "printing.hpp"
 
 namespace kcoord::cli {
 namespace {
 
-// The file lines a warning names before "...".
+// The file lines a message names before "...".
 constexpr std::size_t kLinesShown = 5;
+
+// The rows of one kind a run tells about: how many, and their first lines.
+class RowCount {
+ public:
+  void Add(const std::vector<std::uint64_t>& lines) {
+    rows_ += lines.size();
+    for (const std::uint64_t line : lines) {
+      if (first_lines_.size() < kLinesShown) first_lines_.push_back(line);
+    }
+  }
+
+  std::uint64_t rows() const { return rows_; }
+
+  // "line 3" or "lines 3, 7, ...".
+  std::string LinesText() const {
+    std::string lines;
+    for (const std::uint64_t line : first_lines_) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    if (rows_ > first_lines_.size()) lines += ", ...";
+    return numtext::MessageText(rows_ == 1 ? "line {1}" : "lines {1}", {lines});
+  }
+
+ private:
+  std::uint64_t rows_ = 0;
+  std::vector<std::uint64_t> first_lines_;
+};
 
 // The output text as the file's encoding writes it.
 class OutputText {
@@ -76,9 +102,8 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
   // measure: its bar counts rows only.
   ProgressBar progress(messages, decoder ? std::nullopt : input.size());
   std::uint64_t rows = 0;
-  std::uint64_t failed_rows = 0;
-  std::uint64_t outside_area_rows = 0;
-  std::vector<std::uint64_t> first_outside_area_lines;
+  RowCount failed;
+  RowCount outside_area;
   const auto write = [&](const batch::Batch& converted) {
     if (!converted.messages.empty()) progress.Clear();
     for (const batch::EngineMessage& message : converted.messages) {
@@ -86,28 +111,20 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
     }
     output.Write(encode(converted.output.view()));
     rows += converted.records.size();
-    failed_rows += converted.failed_rows;
-    outside_area_rows += converted.outside_area_lines.size();
-    for (const std::uint64_t line : converted.outside_area_lines) {
-      if (first_outside_area_lines.size() < kLinesShown) first_outside_area_lines.push_back(line);
-    }
+    failed.Add(converted.lines.failed);
+    outside_area.Add(converted.lines.outside_area);
     progress.Update(rows, converted.input_bytes);
   };
   batch::ConvertRows(reader, binding, *conversion.converter, conversion.jobs, write, csv.Rows(dialect));
   progress.Clear();
   output.Commit();
-  if (outside_area_rows > 0) {
-    std::string lines;
-    for (const std::uint64_t line : first_outside_area_lines) {
-      lines += (lines.empty() ? "" : ", ") + std::to_string(line);
-    }
-    if (outside_area_rows > first_outside_area_lines.size()) lines += ", ...";
-    std::fprintf(messages, "kcoord: warning: %" PRIu64 " of %" PRIu64 " rows lie %s: line%s %s\n", outside_area_rows,
-                 rows, conversion.converter->info().outside_area.c_str(), outside_area_rows == 1 ? "" : "s", lines.c_str());
+  if (outside_area.rows() > 0) {
+    std::fprintf(messages, "kcoord: warning: %" PRIu64 " of %" PRIu64 " rows lie %s: %s\n", outside_area.rows(), rows,
+                 conversion.converter->info().outside_area.c_str(), outside_area.LinesText().c_str());
   }
-  if (failed_rows == 0) return 0;
-  std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed; see their error column\n", failed_rows,
-               rows);
+  if (failed.rows() == 0) return 0;
+  std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed (%s); see their error column\n",
+               failed.rows(), rows, failed.LinesText().c_str());
   return 1;
 }
 

@@ -61,12 +61,12 @@ int ConvertSinglePoint(const Converter& converter, const std::vector<std::string
   batch::RowConverter rows(binding, converter, csv.Rows(dialect));
   csv::TextBuffer row;
   std::vector<batch::EngineMessage> engine_messages;
-  std::vector<std::uint64_t> outside_area_lines;
-  rows.ConvertRecords(point, row, engine_messages, outside_area_lines);
+  batch::RowLines lines;
+  rows.ConvertRecords(point, row, engine_messages, lines);
   for (const batch::EngineMessage& message : engine_messages) {
     std::fprintf(messages, "kcoord: %s\n", message.text.c_str());
   }
-  if (!outside_area_lines.empty()) {
+  if (!lines.outside_area.empty()) {
     std::fprintf(messages, "kcoord: warning: the point lies %s\n", info.outside_area.c_str());
   }
   std::string error = rows.error(0);

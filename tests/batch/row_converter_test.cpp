@@ -80,8 +80,8 @@ Converted ConvertCsv(const std::string& csv, conversion::CalculatorSystem from, 
   Converted converted;
   csv::TextBuffer out;
   const csv::CsvRecords rows = RecordsOf(records, 1);
-  std::vector<std::uint64_t> outside_area_lines;
-  converter.ConvertRecords(rows, out, converted.messages, outside_area_lines);
+  RowLines lines;
+  converter.ConvertRecords(rows, out, converted.messages, lines);
   for (std::size_t record = 0; record < rows.size(); ++record) converted.ok.push_back(converter.error(record).empty());
   if (text != nullptr) *text = out.view();
   converted.rows = Fields(ReadRecords(out.view(), csv::CsvReader::kDefaultBufferSize, std::string::npos, separator));
@@ -326,13 +326,14 @@ TEST(RowConverter, AResultThatNamesNoPlaceFailsAndOneFarFromKoreaIsTold) {
   const ColumnBinding binding = BindColumns(records.Fields(0), true);
   RowConverter converter(binding, Converter(kBesselGeo, kBesselGeo));
   std::vector<EngineMessage> messages;
-  std::vector<std::uint64_t> outside_area_lines;
+  RowLines lines;
   csv::TextBuffer out;
   const csv::CsvRecords rows = RecordsOf(records, 1);
-  converter.ConvertRecords(rows, out, messages, outside_area_lines);
+  converter.ConvertRecords(rows, out, messages, lines);
+  EXPECT_EQ(lines.failed, (std::vector<std::uint64_t>{4, 5, 6}));
   std::vector<std::pair<std::string, bool>> outcomes;
   for (std::size_t record = 0; record < rows.size(); ++record) {
-    const bool outside = std::count(outside_area_lines.begin(), outside_area_lines.end(), rows.Line(record)) > 0;
+    const bool outside = std::count(lines.outside_area.begin(), lines.outside_area.end(), rows.Line(record)) > 0;
     outcomes.emplace_back(converter.error(record), outside);
   }
   EXPECT_EQ(outcomes, (std::vector<std::pair<std::string, bool>>{
@@ -374,13 +375,13 @@ struct Written {
   std::string text;
   std::uint64_t failed = 0;
   std::vector<EngineMessage> messages;
-  std::vector<std::uint64_t> outside_area_lines;
+  RowLines lines;
 
   friend bool operator==(const Written&, const Written&) = default;
 };
 
 void PrintTo(const Written& written, std::ostream* os) {
-  *os << written.failed << " failed, " << written.messages.size() << " messages, " << written.outside_area_lines.size()
+  *os << written.failed << " failed, " << written.messages.size() << " messages, " << written.lines.outside_area.size()
       << " outside the area:\n"
       << written.text;
 }
@@ -420,15 +421,15 @@ TEST_P(ConvertRecords, WritesWhatEachRowAloneWritesWhereverTheOddRowsFall) {
     Written expected;
     csv::TextBuffer out;
     for (std::size_t record = 0; record < records.size(); ++record) {
-      expected.failed += one_by_one.ConvertRecords(RecordsOf(records, record, 1), out, expected.messages,
-                                                   expected.outside_area_lines);
+      expected.failed +=
+          one_by_one.ConvertRecords(RecordsOf(records, record, 1), out, expected.messages, expected.lines);
     }
     expected.text = out.view();
 
     RowConverter in_lanes(binding, Converter(c.from, c.to));
     Written actual;
     csv::TextBuffer lanes_out;
-    actual.failed = in_lanes.ConvertRecords(records, lanes_out, actual.messages, actual.outside_area_lines);
+    actual.failed = in_lanes.ConvertRecords(records, lanes_out, actual.messages, actual.lines);
     actual.text = lanes_out.view();
     EXPECT_EQ(actual, expected);
     EXPECT_GT(expected.failed, 0u);

@@ -87,13 +87,27 @@ TEST_F(EndToEnd, ABadCellFailsItsRowOnlyWithExitStatusOne) {
   WriteFile("in.csv", "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nA,127,0,10.405,38,0,0\nB,127,0,0,38,0,12x\nC,128,0,0,37,0,0\n");
   const ProcessResult result = Run({"--from", "bessel:geo", "--to", "bessel:tm-central", "in.csv"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "kcoord: 1 of 3 rows failed; see their error column\n");
+  EXPECT_EQ(result.err, "kcoord: 1 of 3 rows failed (line 3); see their error column\n");
   const Rows rows = ParseCsv(result.out);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[2], (std::vector<std::string>{"B", "", "", "", "", "", "", "", "", "", "", "",
                                                "lat_s: \"12x\" is not a number"}));
   EXPECT_EQ(rows[1][1], "200000.0000");
   EXPECT_NE(rows[3][1], "");
+}
+
+TEST_F(EndToEnd, TheFailureSummaryNamesTheFirstFailedLinesWhateverTheJobs) {
+  // File lines, not rows: a quoted cell over two lines and an empty line
+  // come before the second failure; the last failures lie batches later.
+  std::string input = "id,x,y\nA,1,bad\n\"B\nb\",200000,500000\n\nC,x,1\n";
+  for (int i = 0; i < 3000; ++i) input += i % 700 == 699 ? "D,,1\n" : "E,200000,500000\n";
+  WriteFile("in.csv", input);
+  for (const std::string jobs : {"1", "4"}) {
+    const ProcessResult result = Run(With(kGridToGeographic, {"--jobs", jobs, "in.csv"}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kcoord: 6 of 3003 rows failed (lines 2, 6, 706, 1406, 2106, ...); see their error column\n")
+        << jobs;
+  }
 }
 
 TEST_F(EndToEnd, EngineMessagesGoToStandardErrorWithTheLine) {

@@ -108,7 +108,7 @@ TEST_F(EpsgEndToEnd, ARowPROJCannotTransformFailsWithItsReasonAndNoInfText) {
   WriteFile("geo.csv", "lon,lat\n127,37\n37,0\n128,36\n");
   const ProcessResult result = Run({"--from", "epsg:4326", "--to", "epsg:5186", "geo.csv"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "kcoord: 1 of 3 rows failed; see their error column\n");
+  EXPECT_EQ(result.err, "kcoord: 1 of 3 rows failed (line 3); see their error column\n");
   const Rows rows = ParseCsv(result.out);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[2], (std::vector<std::string>{"", "", "", "", "", "", "", "", "", "", "",

@@ -23,6 +23,17 @@ struct EngineMessage {
   friend bool operator==(const EngineMessage&, const EngineMessage&) = default;
 };
 
+/// The lines of the rows of a batch that a run tells about, each list in
+/// line order.
+struct RowLines {
+  std::vector<std::uint64_t> failed;
+  /// Converted, but outside the conversion's area (ConversionInfo::outside_area).
+  std::vector<std::uint64_t> outside_area;
+
+  void Clear();
+  friend bool operator==(const RowLines&, const RowLines&) = default;
+};
+
 /// How the rows of a file are read and written, beyond their columns.
 struct RowOptions {
   csv::CsvDialect dialect;  ///< the separator and line end of the output rows
@@ -49,11 +60,10 @@ class RowConverter {
 
   /// The output rows of every record of `records`, appended to `out`, the
   /// engine's messages about them to `messages` in line order, and the lines
-  /// of the rows that converted outside the conversion's area
-  /// (ConversionInfo::outside_area) to `outside_area_lines`. Returns the
-  /// number of failed rows.
+  /// of the rows that failed or converted outside the area to `lines`.
+  /// Returns the number of failed rows.
   std::uint64_t ConvertRecords(const csv::CsvRecords& records, csv::TextBuffer& out,
-                               std::vector<EngineMessage>& messages, std::vector<std::uint64_t>& outside_area_lines);
+                               std::vector<EngineMessage>& messages, RowLines& lines);
 
   /// After ConvertRecords(): the error cell of record `record`, empty when
   /// it converted, and its outcome.
