@@ -31,6 +31,7 @@
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/system.hpp"
 #include "kcoord/kcoord.hpp"
+#include "kcoord/numtext/message_text.hpp"
 #include "kcoord/version.hpp"
 
 namespace kcoord::cli {
@@ -81,6 +82,13 @@ struct Arguments {
 void CheckSystemArgument(const std::string& option, const std::string& text) {
   if (text.empty()) throw UsageError(option + " is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)");
   if (conversion::ParseCalculatorSystem(text) || crs::ParseEpsgName(text)) return;
+  const std::vector<std::string> near = conversion::NearCalculatorSystemNames(text);
+  if (!near.empty()) {
+    throw UsageError(numtext::MessageText(
+        "unknown system \"{1}\" for {2}: did you mean {3}? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central "
+        "or epsg:5186; see --list)",
+        {text, option, numtext::ChoicesText(near)}));
+  }
   throw UsageError("unknown system \"" + text + "\" for " + option +
                    " (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)");
 }

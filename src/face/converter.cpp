@@ -11,6 +11,7 @@
 #include "kcoord/conversion/grid_notes.hpp"
 #include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/geodesy/datum_shift.hpp"
+#include "kcoord/numtext/message_text.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #ifdef KCOORD_WITH_PROJ
 #include "kcoord/crs/conversion_plan.hpp"
@@ -54,7 +55,10 @@ bool NamesEpsg(std::string_view name) {
 }
 
 [[noreturn]] void ThrowUnknown(std::string_view name) {
-  throw SystemError("unknown system \"" + std::string(name) + "\" " + std::string(kNameHint));
+  const std::vector<std::string> near = conversion::NearCalculatorSystemNames(name);
+  if (near.empty()) throw SystemError("unknown system \"" + std::string(name) + "\" " + std::string(kNameHint));
+  throw SystemError(numtext::MessageText("unknown system \"{1}\": did you mean {2}? {3}",
+                                         {name, numtext::ChoicesText(near), kNameHint}));
 }
 
 // The notes on the sides that are calculator grids easily taken for
@@ -67,6 +71,11 @@ void AddGridNotes(const std::optional<CalculatorSystem>& from, const std::option
       info.notes.push_back(conversion::CalculatorSystemName(**side) + " is " + conversion::GridNoteText(*note));
     }
   }
+}
+
+// The note on the calculator's own shift, named by its WGS84 side.
+void AddShiftNote(CalculatorSystem from, CalculatorSystem to, ConversionInfo& info) {
+  info.notes.push_back(conversion::ShiftNoteText(from.ellipsoid == geodesy::kWgs84 ? from : to));
 }
 
 std::string KoreaAreaText() {
@@ -145,6 +154,7 @@ Converter::Converter(CalculatorSystem from, CalculatorSystem to) {
   info.from = conversion::CalculatorSystemName(from);
   info.to = conversion::CalculatorSystemName(to);
   info.calculator_shift = calculator->selections().shift != nullptr;
+  if (info.calculator_shift) AddShiftNote(from, to, info);
   info.explanation = conversion::ExplainCalculatorConversion(from, to);
   info.outside_area = KoreaAreaText();
   conversion_ = std::move(calculator);

@@ -19,4 +19,13 @@ std::string MessageText(std::string_view pattern, std::initializer_list<MessageA
   return text;
 }
 
+std::string ChoicesText(const std::vector<std::string>& choices) {
+  std::string text;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
+    text += choices[i];
+  }
+  return text;
+}
+
 }  // namespace kcoord::numtext

@@ -143,10 +143,16 @@ TEST_F(EndToEnd, UsageInputAndOutputErrorsExitTwoWithOneLineAndNoOutputFile) {
   };
   const std::vector<Case> cases{
       {{"--from", "bessel:tm-centre", "--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
-       "kcoord: unknown system \"bessel:tm-centre\" for --from (ELLIPSOID:SYSTEM or epsg:CODE, e.g. "
-       "bessel:tm-central or epsg:5186; see --list)"},
+       "kcoord: unknown system \"bessel:tm-centre\" for --from: did you mean bessel:tm-central? (ELLIPSOID:SYSTEM "
+       "or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)"},
       {{"--from", "bessel:tm-central", "--to", "wgs84", "in.csv", "-o", "out.csv"},
-       "kcoord: unknown system \"wgs84\" for --to (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or "
+       "kcoord: unknown system \"wgs84\" for --to: did you mean wgs84:geo? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. "
+       "bessel:tm-central or epsg:5186; see --list)"},
+      {{"--from", "tm-central", "--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
+       "kcoord: unknown system \"tm-central\" for --from: did you mean bessel:tm-central or wgs84:tm-central? "
+       "(ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)"},
+      {{"--from", "mercator", "--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
+       "kcoord: unknown system \"mercator\" for --from (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or "
        "epsg:5186; see --list)"},
       {{"--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
        "kcoord: --from is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)"},
@@ -385,9 +391,19 @@ TEST_F(EndToEnd, TheReadmeExamplesPrintWhatTheyShow) {
       }
       continue;
     }
+    // Notes come first, as a terminal shows them: they are written before
+    // any row.
     const ProcessResult result = Run({step.words.begin() + 1, step.words.end()});
-    EXPECT_EQ(result.out + result.err, step.shown);
+    EXPECT_EQ(result.notes + result.out + result.err, step.shown);
   }
+}
+
+TEST_F(EndToEnd, SystemNamesAreReadInAnyCase) {
+  const ProcessResult lower = Run({"--from", "bessel:tm-central", "--to", "wgs84:utm52", "198056.4417", "451935.2860"});
+  const ProcessResult upper = Run({"--from", "BESSEL:TM-CENTRAL", "--to", "Wgs84:Utm52", "198056.4417", "451935.2860"});
+  EXPECT_EQ(upper.status, 0) << upper.err;
+  EXPECT_EQ(upper.out, lower.out);
+  EXPECT_EQ(upper.notes, lower.notes);
 }
 
 TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kcoord::numtext {
 
@@ -34,5 +35,8 @@ class MessageArgument {
 /// `pattern` with each {N} (N from 1 to 9) replaced by the text of the N-th
 /// argument. A placeholder without its argument is left as it is.
 std::string MessageText(std::string_view pattern, std::initializer_list<MessageArgument> arguments);
+
+/// The choices as one text to put into a message: "a", "a or b", "a, b or c".
+std::string ChoicesText(const std::vector<std::string>& choices);
 
 }  // namespace kcoord::numtext
