@@ -39,9 +39,11 @@ std::string ListNames(std::span<const conversion::BoxColumn> columns) {
 }
 
 // The names kcoord writes: a column of the input so named is not copied.
-bool IsOutputName(std::string_view key) {
-  return key == conversion::kErrorColumn || std::any_of(conversion::kOutputColumns.begin(), conversion::kOutputColumns.end(),
-                                            [key](const conversion::BoxColumn& column) { return column.name == key; });
+bool IsOutputName(std::string_view key, bool dms_text) {
+  return key == conversion::kErrorColumn ||
+         std::any_of(conversion::kOutputColumns.begin(), conversion::kOutputColumns.end(),
+                     [key](const conversion::BoxColumn& column) { return column.name == key; }) ||
+         (dms_text && std::find(kDmsTextColumns.begin(), kDmsTextColumns.end(), key) != kDmsTextColumns.end());
 }
 
 bool NeedsValue(const conversion::BoxColumn& column) {
@@ -79,6 +81,7 @@ class Binder {
       throw MissingColumn{"the header has no column \"" + std::string(*height) + "\" (given for z)"};
     }
     binding_.error_column = Find(conversion::kErrorColumn);
+    binding_.dms_text = options_.dms_text;
     Copy();
     return std::move(binding_);
   }
@@ -150,8 +153,8 @@ class Binder {
       }
       const std::string& key = keys_[column];
       const bool kept_name = options_.keep_input && key.starts_with(kKeptPrefix) &&
-                             IsOutputName(std::string_view(key).substr(kKeptPrefix.size()));
-      if (IsOutputName(key) || kept_name) continue;
+                             IsOutputName(std::string_view(key).substr(kKeptPrefix.size()), false);
+      if (IsOutputName(key, options_.dms_text) || kept_name) continue;
       binding_.copied_columns.push_back(column);
       binding_.copied_names.emplace_back(header_[column]);
     }
@@ -234,6 +237,12 @@ void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const cs
   for (const conversion::BoxColumn& column : conversion::kOutputColumns) {
     out += column.name;
     out += dialect.separator;
+  }
+  if (binding.dms_text) {
+    for (const std::string_view name : kDmsTextColumns) {
+      out += name;
+      out += dialect.separator;
+    }
   }
   out += conversion::kErrorColumn;
   out += dialect.record_end();

@@ -25,7 +25,12 @@ class RowConverter::LineMessages final : public PointMessages {
 RowConverter::RowConverter(const ColumnBinding& binding, const Converter& converter, const RowOptions& options)
     : converter_(converter),
       reader_(binding, converter.info().input_geographic, {options.input_marks, options.empty_as_zero}),
-      writer_(binding, options.dialect, options.decimal_comma) {}
+      writer_(binding, options.dialect, options.decimal_comma, options.seconds_decimals) {}
+
+OutputTexts RowConverter::Texts(std::size_t record) const {
+  if (!errors_[record].empty()) return {};
+  return writer_.Texts(outcome(record).output);
+}
 
 void RowLines::Clear() {
   failed.clear();

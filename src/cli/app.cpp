@@ -32,6 +32,7 @@
 #include "kcoord/crs/system.hpp"
 #include "kcoord/kcoord.hpp"
 #include "kcoord/numtext/message_text.hpp"
+#include "kcoord/numtext/sexagesimal_text.hpp"
 #include "kcoord/version.hpp"
 
 namespace kcoord::cli {
@@ -71,6 +72,8 @@ struct Arguments {
   bool decimal_comma = false;
   bool empty_as_zero = false;
   bool keep_input = false;
+  int dms_decimals = numtext::kSecondsDecimals;
+  bool dms_text = false;
   bool csv = false;
   std::array<std::string, kColumnOptions.size()> columns;  ///< by kColumnOptions, empty when not given
   bool print_jobs = false;
@@ -164,6 +167,8 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   csv.decimal_comma = arguments.decimal_comma;
   csv.empty_as_zero = arguments.empty_as_zero;
   csv.keep_input = arguments.keep_input;
+  csv.seconds_decimals = arguments.dms_decimals;
+  csv.dms_text = arguments.dms_text;
 
   bool decimal_named = false;
   bool dms_named = false;
@@ -218,6 +223,9 @@ int Dispatch(const Arguments& arguments) {
   const CsvOptions csv = CsvArguments(arguments, converter.info().input_geographic, point);
   if (point) {
     if (arguments.output != "-") throw UsageError("-o is for a file; a single point is printed");
+    if (arguments.dms_text && !arguments.csv) {
+      throw UsageError("--dms-text adds the columns lon_dms and lat_dms: for a single point it needs --csv");
+    }
     return Printed(ConvertSinglePoint(converter, arguments.values, csv, arguments.csv, stdout, stderr));
   }
   if (arguments.csv) throw UsageError("--csv is for a single point; a file gives CSV anyway");
@@ -263,6 +271,12 @@ int Run(int argc, const char* const* argv) {
   app.add_flag("--decimal-comma", arguments.decimal_comma, "write the output numbers with a decimal comma");
   app.add_flag("--empty-as-zero", arguments.empty_as_zero, "make every empty cell 0, as the window does");
   app.add_flag("--keep-input", arguments.keep_input, "copy the columns read through as in_x, in_y, ...");
+  app.add_option("--dms-decimals", arguments.dms_decimals,
+                 "decimals of the output seconds, lon_s, lat_s and the DMS texts (default 5)")
+      ->type_name("N")
+      ->check(CLI::Range(0, numtext::kMostSecondsDecimals).description(""));
+  app.add_flag("--dms-text", arguments.dms_text,
+               "add the columns lon_dms and lat_dms, each angle as one text: 127°00'10.40500\"E");
   app.add_flag("--csv", arguments.csv, "print a single point as the header and the row of a file");
   for (std::size_t i = 0; i < kColumnOptions.size(); ++i) {
     const ColumnOption& option = kColumnOptions[i];

@@ -66,10 +66,9 @@ struct Converted {
 // Every row, failed, short or long ones too, has the fields of the output
 // header. `text`, if given, receives the output rows as written.
 Converted ConvertCsv(const std::string& csv, conversion::CalculatorSystem from, conversion::CalculatorSystem to,
-                     const RowOptions& options = {}, std::string* text = nullptr) {
+                     const RowOptions& options = {}, std::string* text = nullptr, BindingOptions binding_options = {}) {
   const char separator = options.dialect.separator;
   const csv::CsvRecords records = ReadRecords(csv, csv::CsvReader::kDefaultBufferSize, std::string::npos, separator);
-  BindingOptions binding_options;
   binding_options.separator = separator;
   const ColumnBinding binding = BindColumns(records.Fields(0), from.geographic(), binding_options);
   std::string header;
@@ -342,6 +341,44 @@ TEST(RowConverter, AResultThatNamesNoPlaceFailsAndOneFarFromKoreaIsTold) {
                           {"no position on the earth: latitude 90.0000000001\u00b0 is beyond \u00b190\u00b0", false},
                           {"no position on the earth: longitude -540.5000000000\u00b0 is beyond \u00b1540\u00b0", false},
                           {"lon: \"12x\" is not a number", false}}));
+}
+
+TEST(RowConverter, WritesEachAngleAsOneTextWithTheDecimalsAsked) {
+  RowOptions options;
+  options.seconds_decimals = 3;
+  BindingOptions binding;
+  binding.dms_text = true;
+  const Converted converted = ConvertCsv("id,lon,lat\nA,-0.246,37.5\nB,127.0028902778,-33.5\nC,12x,1\n", kBesselGeo,
+                                         kBesselGeo, options, nullptr, binding);
+  ASSERT_EQ(converted.rows.size(), 3u);
+  const std::vector<std::string>& a = converted.rows[0];
+  // id, x ... lat_s, lon_dms, lat_dms, error
+  EXPECT_EQ(std::vector<std::string>(a.begin() + 7, a.end()),
+            (std::vector<std::string>{"45", "14.400", "37", "30", "0.000", "0°14'45.600\"W", "37°30'00.000\"N", ""}));
+  const std::vector<std::string>& b = converted.rows[1];
+  EXPECT_EQ(std::vector<std::string>(b.end() - 3, b.end()),
+            (std::vector<std::string>{"127°00'10.405\"E", "33°30'00.000\"S", ""}));
+  EXPECT_EQ(converted.rows[2].back(), "lon: \"12x\" is not a number");
+  // Each text reads back as a lon or lat cell, to the seconds' decimals.
+  for (const auto& row : {a, b}) {
+    const auto boxes = ReadDmsText(row[row.size() - 3], Axis::kLongitude, DecimalMarks::kPoint);
+    ASSERT_TRUE(boxes.has_value());
+    const double lon = std::stod(boxes->degrees) + std::stod(boxes->minutes) / 60 + std::stod(boxes->seconds) / 3600;
+    EXPECT_NEAR(lon, std::stod(row[4]), 0.0005 / 3600);
+  }
+}
+
+TEST(RowConverter, ReadsItsOwnOutputWithTheDmsTextsAsOutputColumns) {
+  BindingOptions options;
+  options.dms_text = true;
+  const ColumnBinding binding = BindColumns({"id", "lon", "lat"}, true, options);
+  std::string header;
+  AppendOutputHeader(binding, header);
+  EXPECT_EQ(header, "id,x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,lon_dms,lat_dms,error\n");
+  const csv::CsvRecords own = ReadRecords(header);
+  EXPECT_EQ(BindColumns(own.Fields(0), true, options).copied_names, (std::vector<std::string>{"id"}));
+  // Without the texts asked for, such columns are the file's own.
+  EXPECT_EQ(BindColumns(own.Fields(0), true).copied_names, (std::vector<std::string>{"id", "lon_dms", "lat_dms"}));
 }
 
 TEST(RowConverter, WritesTheRowsInTheDialectOfTheFile) {

@@ -347,6 +347,26 @@ TEST_F(EndToEnd, ASinglePointPrintsTheOutputBoxes) {
   EXPECT_EQ(bad.err, "kcoord: y: \"5e5x\" is not a number\n");
 }
 
+TEST_F(EndToEnd, ASinglePointTakesKoreanAnglesAndPrintsTheSecondsAsked) {
+  const std::vector<std::string> geographic{"--from", "bessel:geo", "--to", "bessel:tm-central"};
+  const ProcessResult boxes = Run(With(geographic, {"127", "0", "10.405", "38", "0", "0"}));
+  const ProcessResult korean = Run(With(geographic, {"127도00분10.405초", "38"}));
+  EXPECT_EQ(korean.status, 0) << korean.err;
+  EXPECT_EQ(korean.out, boxes.out);
+  const ProcessResult worded = Run(With(geographic, {"동경 127도 0분 10.405초", "북위 38도"}));
+  EXPECT_EQ(worded.out, boxes.out);
+  const ProcessResult bad = Run(With(geographic, {"127도00분60초", "38"}));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "kcoord: lon: \"127도00분60초\" is not a number\n");
+
+  const ProcessResult two = Run({"--from", "bessel:geo", "--to", "bessel:geo", "--dms-decimals", "2", "--", "-0.246", "37.5"});
+  EXPECT_EQ(two.status, 0) << two.err;
+  EXPECT_EQ(two.out,
+            "z    0.0000\n"
+            "lon  -0.2460000000  -0\u00b0 14' 45.60\"\n"
+            "lat  37.5000000000  37\u00b0 30' 0.00\"\n");
+}
+
 // A command of a transcript ("$ kcoord ...") and the lines shown after it.
 struct Step {
   std::vector<std::string> words;

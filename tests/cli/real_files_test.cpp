@@ -250,6 +250,42 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, "x", kAngle.at("x")}, {1, "y", kAngle.at("y")}}}),
     test_support::CaseName());
 
+// Korean notation in cells and on the command line, and the forms of the
+// output's angles.
+INSTANTIATE_TEST_SUITE_P(
+    KoreanNotation, RealFiles,
+    testing::Values(
+        FileCase{"Korean angle texts",
+                 "id,lon,lat\nA,127도00분10.405초,북위 38도\nB,동경 127도 0분 10.405초,38\nC,126도59분50.5초 서,38도 북\n",
+                 With(kGeographic, {"in.csv"}), 0,
+                 {{1, "x", kAngle.at("x")}, {1, "y", kAngle.at("y")}, {2, "x", kAngle.at("x")},
+                  {3, "x", kWestAngle.at("x")}, {3, "lon", kWestAngle.at("lon")}}},
+        FileCase{"a Korean text that is no angle", "lon,lat\n127도60분,38\n127도,남위 38도 북\n",
+                 With(kGeographic, {"in.csv"}), 1,
+                 {{1, "error", "lon: \"127도60분\" is not a number"}, {2, "error", "lat: \"남위 38도 북\" is not a number"}},
+                 "kcoord: 2 of 2 rows failed (lines 2, 3); see their error column"},
+        FileCase{"a point of Korean angle texts", "", With(kGeographic, {"--csv", "127도00분10.405초", "38"}), 0,
+                 {{1, "x", kAngle.at("x")}, {1, "y", kAngle.at("y")}}},
+        FileCase{"seconds with two decimals", "id,x,y\nP1,198056.4417,451935.2860\n",
+                 With(kGrid, {"--dms-decimals", "2", "in.csv"}), 0,
+                 {{1, "lon", kCityHall.at("lon")}, {1, "lon_s", "43.57"}, {1, "lat_s", "10.90"}, {1, "error", ""}}},
+        FileCase{"one text for each angle", "id,x,y\nP1,198056.4417,451935.2860\nP2,1x,2\n",
+                 With(kGrid, {"--dms-text", "in.csv"}), 1,
+                 {{1, "lon_s", kCityHall.at("lon_s")},
+                  {1, "lon_dms", "126°58'" + kCityHall.at("lon_s") + "\"E"},
+                  {1, "lat_dms", "37°34'" + kCityHall.at("lat_s") + "\"N"},
+                  {1, "error", ""},
+                  {2, "lon_dms", ""},
+                  {2, "error", "x: \"1x\" is not a number"}}},
+        FileCase{"one text for each angle with a decimal comma", "id;x;y\nP1;198056,4417;451935,2860\n",
+                 With(kGrid, {"--dms-text", "--delimiter", ";", "--decimal-comma", "--dms-decimals", "1", "in.csv"}), 0,
+                 {{1, "lon_s", "43,6"}, {1, "lon_dms", "126°58'43,6\"E"}, {1, "lat_dms", "37°34'10,9\"N"}}, "", ';'},
+        FileCase{"too many decimals", "x,y\n1,2\n", With(kGrid, {"--dms-decimals", "11", "in.csv"}), 2, {},
+                 "kcoord: --dms-decimals: Value 11 not in range 0 to 10 (see --help)"},
+        FileCase{"one text for each angle of a point printed", "", With(kGrid, {"--dms-text", "1", "2"}), 2, {},
+                 "kcoord: --dms-text adds the columns lon_dms and lat_dms: for a single point it needs --csv"}),
+    test_support::CaseName());
+
 TEST_F(KcoordTest, KeepsTheByteOrderMarkAndTheCrlfOfExcelsUtf8) {
   WriteFile("in.csv", "\xEF\xBB\xBFid,이름,x,y\r\nP1,\"서울, 시청\",198056.4417,451935.2860\r\nP2,과천,12x,1\r\n");
   const ProcessResult result = Run(With(kGrid, {"in.csv"}));

@@ -1,6 +1,7 @@
 // Which CSV columns feed which panel boxes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@
 namespace kcoord::batch {
 
 namespace box = conversion::box;
+
+/// The columns of one text for each angle of the output, 127°00'10.40500"E,
+/// written after lat_s when asked for (BindingOptions::dms_text).
+inline constexpr std::array<std::string_view, 2> kDmsTextColumns{"lon_dms", "lat_dms"};
 
 /// A header column that feeds an input box.
 struct BoundColumn {
@@ -43,6 +48,8 @@ struct BindingOptions {
   /// The separator the header was read with: a header that has the
   /// coordinate columns only when split at another one names that one.
   char separator = ',';
+  /// The output has the kDmsTextColumns too.
+  bool dms_text = false;
 };
 
 /// The columns of one input file, found by header name: without regard to
@@ -59,6 +66,7 @@ struct ColumnBinding {
   std::optional<std::size_t> error_column;
   std::vector<std::size_t> copied_columns;   ///< the columns copied through, in order
   std::vector<std::string> copied_names;     ///< their names in the output header
+  bool dms_text = false;                     ///< the kDmsTextColumns follow the output columns
 
   /// The column that feeds an input box (the minutes and seconds of an
   /// angle text: its column), or nothing.
@@ -68,9 +76,15 @@ struct ColumnBinding {
   /// of a box no column feeds.
   std::string ColumnOf(conversion::PanelField box) const;
 
+  /// The columns of a result: conversion::kOutputColumns, and the
+  /// kDmsTextColumns when asked for.
+  std::size_t result_columns() const {
+    return conversion::kOutputColumns.size() + (dms_text ? kDmsTextColumns.size() : 0);
+  }
+
   /// The fields of the output header and of every output row: the copied
-  /// columns, the output columns and the error column.
-  std::size_t output_fields() const { return copied_columns.size() + conversion::kOutputColumns.size() + 1; }
+  /// columns, the result's columns and the error column.
+  std::size_t output_fields() const { return copied_columns.size() + result_columns() + 1; }
 };
 
 /// Binds `header` for a grid input (x, y) or a geographic one (lon, lat, or
@@ -85,8 +99,8 @@ ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geog
                           const BindingOptions& options = {});
 
 /// Appends the output header in `dialect` (its separator and line end; the
-/// byte order mark is the file's): the copied-through names, then the output
-/// columns and the error column, output_fields() in all.
+/// byte order mark is the file's): the copied-through names, then the
+/// result's columns and the error column, output_fields() in all.
 void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const csv::CsvDialect& dialect = {});
 
 }  // namespace kcoord::batch

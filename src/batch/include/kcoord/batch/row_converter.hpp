@@ -12,6 +12,7 @@
 #include "kcoord/csv/csv_records.hpp"
 #include "kcoord/csv/text_buffer.hpp"
 #include "kcoord/kcoord.hpp"
+#include "kcoord/numtext/sexagesimal_text.hpp"
 
 namespace kcoord::batch {
 
@@ -44,6 +45,9 @@ struct RowOptions {
   /// An empty x, y, lon, lat, lon_d or lat_d cell is the window's 0 rather
   /// than missing data that fails the row.
   bool empty_as_zero = false;
+  /// The decimals of the output seconds, lon_s, lat_s and the DMS texts (0
+  /// to numtext::kMostSecondsDecimals).
+  int seconds_decimals = numtext::kSecondsDecimals;
 };
 
 /// Converts the rows of one input file: each row's cells read as the
@@ -69,6 +73,9 @@ class RowConverter {
   /// it converted, and its outcome.
   const std::string& error(std::size_t record) const { return errors_[record]; }
   const Outcome& outcome(std::size_t record) const { return outcomes_[point_of_[record]]; }
+  /// The texts of record `record`'s result as its row holds them ("." as
+  /// the decimal separator); all empty for a failed record.
+  OutputTexts Texts(std::size_t record) const;
 
   const Converter& converter() const { return converter_; }
 

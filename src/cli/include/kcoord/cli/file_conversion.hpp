@@ -23,13 +23,15 @@ struct CsvOptions {
   bool empty_as_zero = false;
   bool keep_input = false;
   batch::ColumnNames names;
+  int seconds_decimals = numtext::kSecondsDecimals;
+  bool dms_text = false;  ///< the lon_dms and lat_dms columns
 
-  batch::BindingOptions Binding() const { return {names, keep_input, separator}; }
+  batch::BindingOptions Binding() const { return {names, keep_input, separator, dms_text}; }
   /// The row options for an input of `dialect`: its line end and byte order
   /// mark kept, a decimal comma read where the comma separates no fields.
   batch::RowOptions Rows(const csv::CsvDialect& dialect) const {
     return {dialect, separator == ',' ? batch::DecimalMarks::kPoint : batch::DecimalMarks::kPointOrComma,
-            decimal_comma, empty_as_zero};
+            decimal_comma, empty_as_zero, seconds_decimals};
   }
 };
 
