@@ -67,6 +67,21 @@ class OutputText {
   std::string encoded_;
 };
 
+// The columns of `header`; a header without those it needs is told how the
+// command names others.
+batch::ColumnBinding BoundColumns(const csv::CsvRecords& header, bool geographic, const CsvOptions& csv) {
+  try {
+    return batch::BindColumns(header.Fields(0), geographic, csv.Binding());
+  } catch (const batch::MissingColumnError& error) {
+    throw csv::InputError(numtext::MessageText(
+        error.geographic() ? "{1}: --lon NAME and --lat NAME (or --lon-d NAME ... --lat-s NAME) read columns of other "
+                             "names, and --encoding tells the file's encoding"
+                           : "{1}: --x NAME and --y NAME read columns of other names, and --encoding tells the file's "
+                             "encoding",
+        {error.what()}));
+  }
+}
+
 }  // namespace
 
 // The conversion of an opened input into an opened output.
@@ -89,8 +104,7 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
   if (input.may_wait()) reader.ReturnBeforeWaiting([&input] { return input.ReadIsReady(); });
   csv::CsvRecords header;
   if (!reader.ReadRecord(header)) throw csv::InputError("the input is empty: a header row is needed");
-  const batch::ColumnBinding binding =
-      batch::BindColumns(header.Fields(0), conversion.converter->info().input_geographic, csv.Binding());
+  const batch::ColumnBinding binding = BoundColumns(header, conversion.converter->info().input_geographic, csv);
   const csv::CsvDialect dialect = reader.dialect();
 
   OutputText encode(csv.encoding);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kcoord/batch/column_binding.hpp"
 #include "kcoord/io/available_cpus.hpp"
 #include "kcoord/csv/text_encoding.hpp"
 #include "kcoord/conversion/pipeline.hpp"
@@ -165,7 +166,8 @@ TEST_F(EndToEnd, UsageInputAndOutputErrorsExitTwoWithOneLineAndNoOutputFile) {
       {{"--from", "epsg:51 86", "--to", "epsg:4326", "good.csv"},
        "kcoord: \"epsg:51 86\": an EPSG code is a number, e.g. epsg:5186"},
       {With(kGridToGeographic, {"in.csv", "-o", "out.csv"}),
-       "kcoord: in.csv: the header has no column \"y\" (a grid input needs x,y)"},
+       "kcoord: in.csv: the header has no column \"y\" (a grid input needs x,y); its columns are \"id\", \"x\": --x NAME "
+       "and --y NAME read columns of other names, and --encoding tells the file's encoding"},
       {With(kGridToGeographic, {"missing.csv", "-o", "out.csv"}),
        "kcoord: cannot open missing.csv: No such file or directory"},
       {With(kGridToGeographic, {"empty.csv", "-o", "out.csv"}), "kcoord: empty.csv: the input is empty: a header row is needed"},
@@ -424,6 +426,13 @@ TEST_F(EndToEnd, SystemNamesAreReadInAnyCase) {
   EXPECT_EQ(upper.status, 0) << upper.err;
   EXPECT_EQ(upper.out, lower.out);
   EXPECT_EQ(upper.notes, lower.notes);
+}
+
+TEST_F(EndToEnd, HelpNamesEveryKoreanColumnName) {
+  const ProcessResult help = Run({"--help"});
+  for (const batch::KoreanColumnName& korean : batch::kKoreanColumnNames) {
+    EXPECT_NE(help.out.find(korean.name), std::string::npos) << korean.name;
+  }
 }
 
 TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {

@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"the northing called X", "ID,X,Y\nP1,451935.2860,198056.4417\n",
                  With(kGrid, {"--x", "Y", "--y", "X", "in.csv"}), 0, {{1, "lon", kCityHall.at("lon")}}},
         FileCase{"a named column that is missing", "ID,X,Y\nP1,1,2\n", With(kGrid, {"--x", "East", "in.csv"}), 2, {},
-                 "kcoord: in.csv: the header has no column \"East\" (given for x)"},
+                 "kcoord: in.csv: the header has no column \"East\" (given for x); its columns are \"ID\", \"X\", \"Y\": --x "
+                 "NAME and --y NAME read columns of other names, and --encoding tells the file's encoding"},
         // Excel's CSV: other delimiters, decimal commas, the byte order mark
         // and CRLF.
         FileCase{"a semicolon file without a delimiter named", "id;x;y\nP1;198056,4417;451935,2860\n",

@@ -11,6 +11,7 @@
 
 #include "kcoord/conversion/columns.hpp"
 #include "kcoord/csv/csv_dialect.hpp"
+#include "kcoord/csv/run_error.hpp"
 
 namespace kcoord::batch {
 
@@ -19,6 +20,44 @@ namespace box = conversion::box;
 /// The columns of one text for each angle of the output, 127°00'10.40500"E,
 /// written after lat_s when asked for (BindingOptions::dms_text).
 inline constexpr std::array<std::string_view, 2> kDmsTextColumns{"lon_dms", "lat_dms"};
+
+/// A name Korean files give a column, and the usual name of that column.
+struct KoreanColumnName {
+  std::string_view name;
+  std::string_view usual;
+};
+
+/// The names Korean files give the coordinate columns: the window's
+/// captions (X-좌표(m), Z-값(m), 경도(degree)), their plain forms and the
+/// words of survey sheets (표고, 높이), and the degree, minute and second
+/// columns named after the angle (경도(도), 경도_분, ...). A header name is
+/// one of them in any case and with every blank ignored ("x 좌표 (M)").
+/// X is the usual x: the easting, unless the axes are the survey's (Axes).
+inline constexpr std::array<KoreanColumnName, 37> kKoreanColumnNames{{
+    {"X좌표", "x"},      {"X-좌표", "x"},      {"X좌표(m)", "x"},    {"X-좌표(m)", "x"},   {"X(m)", "x"},
+    {"Y좌표", "y"},      {"Y-좌표", "y"},      {"Y좌표(m)", "y"},    {"Y-좌표(m)", "y"},   {"Y(m)", "y"},
+    {"Z값", "z"},        {"Z-값", "z"},        {"Z값(m)", "z"},      {"Z-값(m)", "z"},     {"Z(m)", "z"},
+    {"표고", "z"},       {"표고(m)", "z"},     {"높이", "z"},        {"높이(m)", "z"},
+    {"경도", "lon"},     {"경도(degree)", "lon"}, {"위도", "lat"},   {"위도(degree)", "lat"},
+    {"경도(도)", "lon_d"}, {"경도(분)", "lon_m"}, {"경도(초)", "lon_s"},
+    {"위도(도)", "lat_d"}, {"위도(분)", "lat_m"}, {"위도(초)", "lat_s"},
+    {"경도_도", "lon_d"}, {"경도_분", "lon_m"}, {"경도_초", "lon_s"},
+    {"위도_도", "lat_d"}, {"위도_분", "lat_m"}, {"위도_초", "lat_s"},
+    {"경도(°)", "lon"},  {"위도(°)", "lat"},
+}};
+
+/// A header without a coordinate column it needs, which no other
+/// delimiter would find: what() names the column and every column the
+/// header has, for a caller to add how to name others.
+class MissingColumnError : public csv::InputError {
+ public:
+  MissingColumnError(const std::string& message, bool geographic) : InputError(message), geographic_(geographic) {}
+  /// Of a geographic input (lon, lat, ...), else of a grid one (x, y).
+  bool geographic() const { return geographic_; }
+
+ private:
+  bool geographic_;
+};
 
 /// A header column that feeds an input box.
 struct BoundColumn {
@@ -53,8 +92,8 @@ struct BindingOptions {
 };
 
 /// The columns of one input file, found by header name: without regard to
-/// case or to blanks around a name ("X ", "Lon"), or as named in
-/// BindingOptions::names.
+/// case or to blanks around a name ("X ", "Lon"), by the names of Korean
+/// files (kKoreanColumnNames), or as named in BindingOptions::names.
 struct ColumnBinding {
   std::size_t header_fields = 0;
   std::vector<BoundColumn> inputs;           ///< coordinate columns present
@@ -92,9 +131,12 @@ struct ColumnBinding {
 /// kcoord's own output has); z is optional. Every other column is copied
 /// through, but for those named like an output column (x, y, z, lon, lat,
 /// lon_d ... lat_s, error; and in_x ... with keep_input), so that kcoord
-/// reads its own output and a header never holds a name twice. Throws
-/// csv::InputError for a missing coordinate column (naming the --delimiter that
-/// would find it, if one would), a coordinate column named twice.
+/// reads its own output and a header never holds a name twice (nor lon_dms,
+/// lat_dms with BindingOptions::dms_text). Throws csv::InputError for a
+/// missing coordinate column (naming the --delimiter that would find it, if
+/// one would; MissingColumnError when none would), a first line of values
+/// rather than names (a file without a header), a coordinate column named
+/// twice.
 ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geographic_input,
                           const BindingOptions& options = {});
 
