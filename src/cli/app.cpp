@@ -68,7 +68,7 @@ struct Arguments {
   bool explain = false;
   bool quiet = false;
   std::string delimiter = ",";
-  std::string encoding = "utf-8";
+  std::optional<std::string> encoding;
   bool decimal_comma = false;
   bool empty_as_zero = false;
   bool keep_input = false;
@@ -156,11 +156,16 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   const auto separator = csv::SeparatorNamed(arguments.delimiter);
   if (!separator) throw UsageError("--delimiter takes , ; or tab, not \"" + arguments.delimiter + "\"");
   csv.separator = *separator;
-  const auto encoding = csv::EncodingNamed(arguments.encoding);
-  if (!encoding) {
-    throw UsageError("unknown encoding \"" + arguments.encoding + "\" for --encoding (utf-8, cp949 or euc-kr)");
+  if (arguments.encoding) {
+    const auto encoding = csv::EncodingNamed(*arguments.encoding);
+    if (!encoding) {
+      throw UsageError(numtext::MessageText(
+          "unknown encoding \"{1}\" for --encoding (utf-8, utf-16, cp949 or its other names ms949, uhc, "
+          "x-windows-949 and euc-kr)",
+          {*arguments.encoding}));
+    }
+    csv.encoding = *encoding;
   }
-  csv.encoding = *encoding;
   if (arguments.decimal_comma && csv.separator == ',') {
     throw UsageError("--decimal-comma needs --delimiter ; or tab: the comma separates the fields");
   }
@@ -186,7 +191,7 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   if (decimal_named && dms_named) {
     throw UsageError("--lon, --lat and --lon-d ... --lat-s name the columns of two forms; name those of one");
   }
-  if (point && csv.encoding != csv::Encoding::kUtf8) throw UsageError("--encoding is for a file");
+  if (point && arguments.encoding) throw UsageError("--encoding is for a file");
   return csv;
 }
 
@@ -229,7 +234,11 @@ int Dispatch(const Arguments& arguments) {
     return Printed(ConvertSinglePoint(converter, arguments.values, csv, arguments.csv, stdout, stderr));
   }
   if (arguments.csv) throw UsageError("--csv is for a single point; a file gives CSV anyway");
-  FileConversion conversion{.converter = &converter, .output = arguments.output, .csv = csv, .max_line = arguments.max_line};
+  FileConversion conversion{.converter = &converter,
+                            .output = arguments.output,
+                            .csv = csv,
+                            .max_line = arguments.max_line,
+                            .quiet = arguments.quiet};
   if (!arguments.values.empty()) conversion.input = arguments.values.front();
   conversion.jobs = JobsOf(arguments);
   return ConvertFile(conversion, stderr);
@@ -266,7 +275,9 @@ int Run(int argc, const char* const* argv) {
   app.add_flag("-q,--quiet", arguments.quiet, "no notes on standard error (warnings and errors still)");
   app.add_option("--delimiter", arguments.delimiter, "field separator of the CSV: , ; or tab (default ,)")
       ->type_name("SEP");
-  app.add_option("--encoding", arguments.encoding, "text encoding of the CSV: utf-8 (default), cp949 or euc-kr")
+  app.add_option("--encoding", arguments.encoding,
+                 "text encoding of the CSV: utf-8, utf-16 or cp949 (also ms949, uhc, x-windows-949, euc-kr);\n"
+                 "default: found from the file")
       ->type_name("NAME");
   app.add_flag("--decimal-comma", arguments.decimal_comma, "write the output numbers with a decimal comma");
   app.add_flag("--empty-as-zero", arguments.empty_as_zero, "make every empty cell 0, as the window does");

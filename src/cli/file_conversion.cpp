@@ -52,7 +52,7 @@ class RowCount {
 class OutputText {
  public:
   explicit OutputText(csv::Encoding encoding) {
-    if (encoding == csv::Encoding::kCp949) encoder_.emplace();
+    if (encoding != csv::Encoding::kUtf8) encoder_.emplace(encoding);
   }
 
   std::string_view operator()(std::string_view utf8) {
@@ -63,7 +63,7 @@ class OutputText {
   }
 
  private:
-  std::optional<csv::Cp949Encoder> encoder_;
+  std::optional<csv::TextEncoder> encoder_;
   std::string encoded_;
 };
 
@@ -88,33 +88,38 @@ batch::ColumnBinding BoundColumns(const csv::CsvRecords& header, bool geographic
 int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::OutputFile& output,
                  std::FILE* messages) {
   const CsvOptions& csv = conversion.csv;
-  csv::CsvReader::ReadFunction read = [&input](std::span<char> buffer) { return input.Read(buffer); };
-  std::optional<csv::Cp949Decoder> decoder;
-  if (csv.encoding == csv::Encoding::kCp949) {
-    decoder.emplace(read);
-    read = [&decoder, &input](std::span<char> buffer) {
-      try {
-        return decoder->Read(buffer);
-      } catch (const csv::EncodingError& error) {
-        throw csv::InputError(input.name() + " is not CP949 text: " + error.what());
-      }
-    };
-  }
+  csv::InputText text([&input](std::span<char> buffer) { return input.Read(buffer); }, csv.encoding);
+  const csv::CsvReader::ReadFunction read = [&text, &input](std::span<char> buffer) {
+    try {
+      return text.Read(buffer);
+    } catch (const csv::EncodingError& error) {
+      throw csv::InputError(
+          numtext::MessageText("{1} is not {2} text: {3}", {input.name(), text.encoding_name(), error.what()}));
+    }
+  };
   csv::CsvReader reader(read, csv::CsvReader::kDefaultBufferSize, csv.separator, conversion.max_line);
-  if (input.may_wait()) reader.ReturnBeforeWaiting([&input] { return input.ReadIsReady(); });
+  if (input.may_wait()) reader.ReturnBeforeWaiting([&] { return text.HoldsInput() || input.ReadIsReady(); });
   csv::CsvRecords header;
   if (!reader.ReadRecord(header)) throw csv::InputError("the input is empty: a header row is needed");
+  if (text.cp949_from_header() && !conversion.quiet) {
+    std::fprintf(messages, "kcoord: note: %s\n",
+                 numtext::MessageText("{1}: the header is not UTF-8 but CP949, so the file is read and written as "
+                                      "CP949 (--encoding utf-8 takes its bytes as they are)",
+                                      {input.name()})
+                     .c_str());
+  }
   const batch::ColumnBinding binding = BoundColumns(header, conversion.converter->info().input_geographic, csv);
   const csv::CsvDialect dialect = reader.dialect();
 
-  OutputText encode(csv.encoding);
-  std::string header_text(dialect.byte_order_mark ? csv::kByteOrderMark : "");
+  OutputText encode(text.encoding());
+  std::string header_text(dialect.byte_order_mark || csv::WritesByteOrderMark(text.encoding()) ? csv::kByteOrderMark
+                                                                                                 : "");
   batch::AppendOutputHeader(binding, header_text, dialect);
   output.Write(encode(header_text));
 
-  // The reader counts decoded bytes, which a CP949 file's size does not
-  // measure: its bar counts rows only.
-  ProgressBar progress(messages, decoder ? std::nullopt : input.size());
+  // The reader counts decoded bytes, which the size of a file of another
+  // encoding does not measure: its bar counts rows only.
+  ProgressBar progress(messages, text.holds_file_bytes() ? input.size() : std::nullopt);
   std::uint64_t rows = 0;
   RowCount failed;
   RowCount outside_area;

@@ -281,7 +281,7 @@ TEST_F(EndToEnd, JobsGiveWhatOneJobGivesForRowsOfEveryFormAndForAFaultLate) {
   // message names the same line, whatever the jobs.
   const std::string rows = RowsOfEveryForm(4000);
   std::string cp949;
-  csv::Cp949Encoder().Append(rows, cp949);
+  csv::TextEncoder(csv::Encoding::kCp949).Append(rows, cp949);
   const std::size_t lines = static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n'));
   struct Input {
     const char* name;

@@ -241,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"a geographic column of a grid input", "x,y\n1,2\n", With(kGrid, {"--lon", "E", "in.csv"}), 2, {},
                  "kcoord: --lon names a column of a geographic input, and --from is not one"},
         FileCase{"an unknown encoding", "x,y\n1,2\n", With(kGrid, {"--encoding", "latin1", "in.csv"}), 2, {},
-                 "kcoord: unknown encoding \"latin1\" for --encoding (utf-8, cp949 or euc-kr)"},
+                 "kcoord: unknown encoding \"latin1\" for --encoding (utf-8, utf-16, cp949 or its other names ms949, uhc, "
+                 "x-windows-949 and euc-kr)"},
         // The single point as a row of CSV; a bad value fails the point.
         FileCase{"a point as a row of CSV", "", With(kGrid, {"--csv", "198056.4417", "451935.2860"}), 0,
                  {{1, "x", ""}, {1, "lon", kCityHall.at("lon")}, {1, "error", ""}}},

@@ -18,7 +18,7 @@ namespace kcoord::cli {
 /// point's with --csv.
 struct CsvOptions {
   char separator = ',';  ///< one of csv::kFieldSeparators
-  csv::Encoding encoding = csv::Encoding::kUtf8;
+  csv::EncodingChoice encoding = csv::EncodingChoice::kFromFile;
   bool decimal_comma = false;  ///< output numbers with a decimal comma
   bool empty_as_zero = false;
   bool keep_input = false;
@@ -42,6 +42,7 @@ struct FileConversion {
   unsigned jobs = 1;         ///< converting threads
   CsvOptions csv;
   std::uint64_t max_line = csv::CsvReader::kDefaultMaxRecordBytes;  ///< the longest row read, in bytes
+  bool quiet = false;  ///< no notes
 };
 
 /// Converts the CSV input row by row into the CSV output. Engine messages,
