@@ -1,6 +1,7 @@
 #include "kcoord/batch/column_binding.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "kcoord/batch/coordinate_cell.hpp"
@@ -21,6 +22,12 @@ std::string_view Trimmed(std::string_view name) {
   while (!name.empty() && blank(name.back())) name.remove_suffix(1);
   return name;
 }
+
+// The grid's columns when x is the northing and y the easting.
+constexpr std::array<conversion::BoxColumn, 2> kSurveyGridColumns{{
+    {"x", box::kInputY},
+    {"y", box::kInputX},
+}};
 
 // The names a message lists before "...".
 constexpr std::size_t kNamesShown = 12;
@@ -120,7 +127,9 @@ class Binder {
   ColumnBinding Bind(bool geographic_input) {
     binding_.header_fields = header_.size();
     if (!geographic_input) {
-      BindForm(conversion::kGridColumns, "a grid input needs x,y");
+      BindForm(options_.axes == Axes::kSurvey ? std::span<const conversion::BoxColumn>(kSurveyGridColumns)
+                                              : conversion::kGridColumns,
+               "a grid input needs x,y");
     } else {
       const std::string needs =
           "a geographic input needs " + ListNames(conversion::kDecimalDegreeColumns) + " or " + ListNames(conversion::kDmsColumns);
@@ -135,6 +144,7 @@ class Binder {
     }
     binding_.error_column = Find(conversion::kErrorColumn);
     binding_.dms_text = options_.dms_text;
+    binding_.axes = options_.axes;
     Copy();
     return std::move(binding_);
   }

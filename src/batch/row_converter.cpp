@@ -35,6 +35,8 @@ OutputTexts RowConverter::Texts(std::size_t record) const {
 void RowLines::Clear() {
   failed.clear();
   outside_area.clear();
+  outside_belt.clear();
+  swapped_within_belt.clear();
 }
 
 std::uint64_t RowConverter::ConvertRecords(const csv::CsvRecords& records, csv::TextBuffer& out,
@@ -68,6 +70,10 @@ std::uint64_t RowConverter::ConvertRecords(const csv::CsvRecords& records, csv::
         try {
           writer_.WriteConverted(records, record, outcome.output, out);
           if (outcome.outside_area) lines.outside_area.push_back(records.Line(record));
+          if (outcome.belt != conversion::BeltFit::kWithin) lines.outside_belt.push_back(records.Line(record));
+          if (outcome.belt == conversion::BeltFit::kOutsideSwappedWithin) {
+            lines.swapped_within_belt.push_back(records.Line(record));
+          }
           continue;
         } catch (const geodesy::ArithmeticFault& fault) {
           error = conversion::FaultFailure(fault).Describe();

@@ -31,8 +31,17 @@ RowWriter::RowWriter(const ColumnBinding& binding, const csv::CsvDialect& dialec
       window_texts_(!decimal_comma && seconds_decimals == numtext::kSecondsDecimals && !binding.dms_text),
       output_fields_(binding.output_fields()) {}
 
+const conversion::OutputPoint& RowWriter::Shown(const conversion::OutputPoint& output,
+                                                conversion::OutputPoint& swapped) const {
+  if (binding_.axes != Axes::kSurvey || !output.grid) return output;
+  swapped = output;
+  swapped.grid = geodesy::GridCoordinate{output.grid->y, output.grid->x};
+  return swapped;
+}
+
 conversion::OutputTexts RowWriter::Texts(const conversion::OutputPoint& output) const {
-  return conversion::OutputPointTexts(output, kDecimalPoint, seconds_decimals_);
+  conversion::OutputPoint swapped;
+  return conversion::OutputPointTexts(Shown(output, swapped), kDecimalPoint, seconds_decimals_);
 }
 
 csv::CsvCursor RowWriter::BeginRow(const csv::CsvRecords& records, std::size_t record, csv::TextBuffer& out) const {
@@ -50,6 +59,8 @@ csv::CsvCursor RowWriter::BeginRow(const csv::CsvRecords& records, std::size_t r
 void RowWriter::WriteConverted(const csv::CsvRecords& records, std::size_t record,
                                const conversion::OutputPoint& output, csv::TextBuffer& out) {
   if (window_texts_) {
+    conversion::OutputPoint swapped;
+    const conversion::OutputPoint& shown = Shown(output, swapped);
     // The texts written where they stay, in the row. The separators of a
     // file never occur in the texts of numbers with a decimal point, so no
     // text needs quotes. The error cell is empty: the record end follows.
@@ -57,7 +68,7 @@ void RowWriter::WriteConverted(const csv::CsvRecords& records, std::size_t recor
     // not fit, or whose texts throw, leaves nothing behind.
     const csv::CsvCursor at = BeginRow(records, record, out);
     char* const room_end = out.room_end() - dialect_.record_end().size();
-    if (char* end = conversion::WriteOutputPointTexts(at.to, room_end, output, kDecimalPoint, dialect_.separator)) {
+    if (char* end = conversion::WriteOutputPointTexts(at.to, room_end, shown, kDecimalPoint, dialect_.separator)) {
       if (dialect_.crlf) *end++ = '\r';
       *end++ = '\n';
       out.SetEnd(end);

@@ -72,6 +72,7 @@ struct Arguments {
   bool decimal_comma = false;
   bool empty_as_zero = false;
   bool keep_input = false;
+  std::string axes = "east-north";
   int dms_decimals = numtext::kSecondsDecimals;
   bool dms_text = false;
   bool csv = false;
@@ -173,6 +174,11 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   csv.empty_as_zero = arguments.empty_as_zero;
   csv.keep_input = arguments.keep_input;
   csv.seconds_decimals = arguments.dms_decimals;
+  if (arguments.axes == "survey") {
+    csv.axes = batch::Axes::kSurvey;
+  } else if (arguments.axes != "east-north") {
+    throw UsageError(numtext::MessageText("--axes takes east-north or survey, not \"{1}\"", {arguments.axes}));
+  }
   csv.dms_text = arguments.dms_text;
 
   bool decimal_named = false;
@@ -282,6 +288,10 @@ int Run(int argc, const char* const* argv) {
   app.add_flag("--decimal-comma", arguments.decimal_comma, "write the output numbers with a decimal comma");
   app.add_flag("--empty-as-zero", arguments.empty_as_zero, "make every empty cell 0, as the window does");
   app.add_flag("--keep-input", arguments.keep_input, "copy the columns read through as in_x, in_y, ...");
+  app.add_option("--axes", arguments.axes,
+                 "what x and y hold, in and out: east-north (default: x the easting) or survey (x the\n"
+                 "northing and y the easting, as Korean survey records write X and Y)")
+      ->type_name("NAME");
   app.add_option("--dms-decimals", arguments.dms_decimals,
                  "decimals of the output seconds, lon_s, lat_s and the DMS texts (default 5)")
       ->type_name("N")

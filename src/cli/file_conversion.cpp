@@ -123,6 +123,8 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
   std::uint64_t rows = 0;
   RowCount failed;
   RowCount outside_area;
+  RowCount outside_belt;
+  RowCount swapped_within_belt;
   const auto write = [&](const batch::Batch& converted) {
     if (!converted.messages.empty()) progress.Clear();
     for (const batch::EngineMessage& message : converted.messages) {
@@ -132,6 +134,8 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
     rows += converted.records.size();
     failed.Add(converted.lines.failed);
     outside_area.Add(converted.lines.outside_area);
+    outside_belt.Add(converted.lines.outside_belt);
+    swapped_within_belt.Add(converted.lines.swapped_within_belt);
     progress.Update(rows, converted.input_bytes);
   };
   batch::ConvertRows(reader, binding, *conversion.converter, conversion.jobs, write, csv.Rows(dialect));
@@ -140,6 +144,19 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
   if (outside_area.rows() > 0) {
     std::fprintf(messages, "kcoord: warning: %" PRIu64 " of %" PRIu64 " rows lie %s: %s\n", outside_area.rows(), rows,
                  conversion.converter->info().outside_area.c_str(), outside_area.LinesText().c_str());
+  }
+  if (outside_belt.rows() > 0) {
+    const std::string& belt = conversion.converter->info().outside_belt;
+    const std::string warning =
+        swapped_within_belt.rows() == 0
+            ? numtext::MessageText("{1} of {2} rows lie {3}: {4}",
+                                   {outside_belt.rows(), rows, belt, outside_belt.LinesText()})
+            : numtext::MessageText(
+                  "{1} of {2} rows lie {3}: {4}; {5} of them lie within it with x and y swapped, so the axes look "
+                  "swapped: {6}",
+                  {outside_belt.rows(), rows, belt, outside_belt.LinesText(), swapped_within_belt.rows(),
+                   SwappedAxesHint(csv.axes)});
+    std::fprintf(messages, "kcoord: warning: %s\n", warning.c_str());
   }
   if (failed.rows() == 0) return 0;
   std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed (%s); see their error column\n",

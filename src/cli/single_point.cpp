@@ -9,6 +9,7 @@
 #include "kcoord/batch/row_converter.hpp"
 #include "kcoord/cli/signed_dms_text.hpp"
 #include "kcoord/cli/usage_error.hpp"
+#include "kcoord/numtext/message_text.hpp"
 #include "printing.hpp"
 
 namespace kcoord::cli {
@@ -68,6 +69,15 @@ int ConvertSinglePoint(const Converter& converter, const std::vector<std::string
   }
   if (!lines.outside_area.empty()) {
     std::fprintf(messages, "kcoord: warning: the point lies %s\n", info.outside_area.c_str());
+  }
+  if (!lines.outside_belt.empty()) {
+    const std::string warning =
+        lines.swapped_within_belt.empty()
+            ? numtext::MessageText("the point lies {1}", {info.outside_belt})
+            : numtext::MessageText("the point lies {1}; with x and y swapped it lies within it, so the axes look "
+                                   "swapped: {2}",
+                                   {info.outside_belt, SwappedAxesHint(csv.axes)});
+    std::fprintf(messages, "kcoord: warning: %s\n", warning.c_str());
   }
   std::string error = rows.error(0);
   if (as_csv) {

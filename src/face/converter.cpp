@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -11,6 +12,8 @@
 #include "kcoord/conversion/grid_notes.hpp"
 #include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/geodesy/datum_shift.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/sexagesimal.hpp"
 #include "kcoord/numtext/message_text.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #ifdef KCOORD_WITH_PROJ
@@ -78,6 +81,21 @@ void AddShiftNote(CalculatorSystem from, CalculatorSystem to, ConversionInfo& in
   info.notes.push_back(conversion::ShiftNoteText(from.ellipsoid == geodesy::kWgs84 ? from : to));
 }
 
+// The words of ConversionInfo::outside_belt for the belt `name` on
+// `meridian` (degrees from Greenwich).
+std::string OutsideBeltText(std::string_view name, double meridian) {
+  return numtext::MessageText(
+      meridian < 0 ? "more than {1}° of longitude from the central meridian of {2} ({3}°W)"
+                   : "more than {1}° of longitude from the central meridian of {2} ({3}°E)",
+      {numtext::NumberText(conversion::kBeltReachDegrees, "."), name, numtext::NumberText(std::fabs(meridian), ".")});
+}
+
+std::string CalculatorBeltText(CalculatorSystem system) {
+  if (!system.belt()) return {};
+  return OutsideBeltText(conversion::CalculatorSystemName(system),
+                         geodesy::RadiansToDegrees(geodesy::GridSystemTable::Row(system.system).lon_center));
+}
+
 std::string KoreaAreaText() {
   const conversion::LonLatBox& area = conversion::kKoreaArea;
   const auto number = [](double value) { return numtext::NumberText(value, "."); };
@@ -129,6 +147,11 @@ Converter::Converter(std::string_view from, std::string_view to) {
       if (const auto warning = crs::BallparkWarning(*plan)) info.warnings.push_back(*warning);
       info.explanation = crs::ExplainConversion(*plan);
       info.outside_area = crs::OutsideAreaText(*plan) + ", converted with it all the same";
+      if (calculator_from) {
+        info.outside_belt = CalculatorBeltText(*calculator_from);
+      } else if (const std::optional<double> meridian = plan->step().source_belt_meridian) {
+        info.outside_belt = OutsideBeltText(info.from, *meridian);
+      }
       conversion_ = std::make_unique<crs::ProjConversion>(std::move(plan));
     } catch (const crs::CrsError& error) {
       throw SystemError(error.what());
@@ -157,6 +180,7 @@ Converter::Converter(CalculatorSystem from, CalculatorSystem to) {
   if (info.calculator_shift) AddShiftNote(from, to, info);
   info.explanation = conversion::ExplainCalculatorConversion(from, to);
   info.outside_area = KoreaAreaText();
+  info.outside_belt = CalculatorBeltText(from);
   conversion_ = std::move(calculator);
   Finish(std::move(info));
 }

@@ -199,6 +199,21 @@ TEST(BindColumns, ReadsTheColumnsNamedForItsCoordinates) {
   }
 }
 
+TEST(BindColumns, ReadsXAsTheNorthingWithTheSurveysAxes) {
+  BindingOptions survey;
+  survey.axes = Axes::kSurvey;
+  survey.keep_input = true;
+  const ColumnBinding binding = BindColumns({"id", "X좌표", "Y좌표"}, false, survey);
+  EXPECT_EQ(binding.axes, Axes::kSurvey);
+  ASSERT_NE(binding.Feeding(box::kInputY), nullptr);
+  EXPECT_EQ(binding.Feeding(box::kInputY)->column, 1u);
+  EXPECT_EQ(binding.Feeding(box::kInputX)->column, 2u);
+  EXPECT_EQ(binding.ColumnOf(box::kInputY), "X좌표");
+  // Copied under the names they are read by.
+  EXPECT_EQ(binding.copied_names, (std::vector<std::string>{"id", "in_x", "in_y"}));
+  EXPECT_EQ(BindColumns({"id", "X좌표", "Y좌표"}, false).Feeding(box::kInputX)->column, 1u);
+}
+
 TEST(BindColumns, KeepsTheInputColumnsUnderNamesNoOutputColumnHas) {
   BindingOptions options;
   options.keep_input = true;

@@ -381,6 +381,35 @@ TEST(RowConverter, ReadsItsOwnOutputWithTheDmsTextsAsOutputColumns) {
   EXPECT_EQ(BindColumns(own.Fields(0), true).copied_names, (std::vector<std::string>{"id", "lon_dms", "lat_dms"}));
 }
 
+TEST(RowConverter, ReadsAndWritesXAsTheNorthingWithTheSurveysAxes) {
+  BindingOptions survey;
+  survey.axes = Axes::kSurvey;
+  const Converted swapped =
+      ConvertCsv("id,x,y\nP,451935.2860,198056.4417\nQ,12x,1\n", kBesselTm, kBesselTm, {}, nullptr, survey);
+  const std::vector<std::string> cells = PipelineCells({{}, "198056.4417", "451935.2860", ""}, kBesselTm, kBesselTm);
+  ASSERT_EQ(swapped.rows.size(), 2u);
+  // x the northing, y the easting; every other cell as kcoord's own axes give it.
+  std::vector<std::string> expected{"P", cells[1], cells[0]};
+  expected.insert(expected.end(), cells.begin() + 2, cells.end());
+  EXPECT_EQ(swapped.rows[0], expected);
+  EXPECT_EQ(swapped.rows[1].back(), "x: \"12x\" is not a number");
+}
+
+TEST(RowConverter, TellsTheLinesOfRowsBeyondTheirBelt) {
+  const csv::CsvRecords records =
+      ReadRecords("x,y\n198056.4417,451935.2860\n560000,210000\n560000,560000\n200000,5e6\n");
+  const ColumnBinding binding = BindColumns(records.Fields(0), false);
+  RowConverter converter(binding, Converter(kBesselTm, kBesselGeo));
+  std::vector<EngineMessage> messages;
+  RowLines lines;
+  csv::TextBuffer out;
+  converter.ConvertRecords(RecordsOf(records, 1), out, messages, lines);
+  EXPECT_EQ(lines.outside_belt, (std::vector<std::uint64_t>{3, 4}));
+  EXPECT_EQ(lines.swapped_within_belt, (std::vector<std::uint64_t>{3}));
+  // Far outside the area, a row is told as such alone.
+  EXPECT_EQ(lines.outside_area, (std::vector<std::uint64_t>{5}));
+}
+
 TEST(RowConverter, WritesTheRowsInTheDialectOfTheFile) {
   // Semicolons, CRLF and decimal commas in and out; a copied cell holding
   // the separator is quoted, a comma in it is not.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,92 @@ TEST_F(KoreanFiles, WithoutTheColumnsNameWhatTheyHaveAndHowToReadThem) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.message);
   }
+}
+
+// The cells of `text`'s rows under `column`.
+std::vector<std::string> Column(const std::string& text, const std::string& column) {
+  const auto rows = csv::testing_support::ParseCsv(text);
+  const auto at = static_cast<std::size_t>(std::find(rows.at(0).begin(), rows.at(0).end(), column) - rows[0].begin());
+  std::vector<std::string> cells;
+  for (std::size_t row = 1; row < rows.size(); ++row) cells.push_back(rows[row].at(at));
+  return cells;
+}
+
+class SurveyAxes : public KcoordTest {};
+
+TEST_F(SurveyAxes, ReadAndWriteXAsTheNorthingInFilesAndPoints) {
+  WriteFile("survey.csv", "점,X좌표,Y좌표,표고\nBM-01,451935.2860,198056.4417,38.21\nBM-02,436040.7730,199420.1903,\n");
+  WriteFile("easting.csv", "점,x,y,z\nBM-01,198056.4417,451935.2860,38.21\nBM-02,199420.1903,436040.7730,\n");
+  for (const std::string to : {"bessel:tm-east", "epsg:5187"}) {
+    SCOPED_TRACE(to);
+    const std::vector<std::string> conversion{"--from", "bessel:tm-central", "--to", to};
+    const ProcessResult survey = Run(With(conversion, {"--axes", "survey", "survey.csv"}));
+    const ProcessResult easting = Run(With(conversion, {"easting.csv"}));
+    EXPECT_EQ(survey.status, 0) << survey.err;
+    EXPECT_EQ(survey.err, "");
+    for (const std::string column : {"z", "lon", "lat", "lat_s"}) {
+      EXPECT_EQ(Column(survey.out, column), Column(easting.out, column)) << column;
+    }
+    EXPECT_EQ(Column(survey.out, "x"), Column(easting.out, "y"));
+    EXPECT_EQ(Column(survey.out, "y"), Column(easting.out, "x"));
+  }
+  const std::vector<std::string> point{"--from", "bessel:tm-central", "--to", "bessel:tm-east"};
+  const ProcessResult survey = Run(With(point, {"--axes", "survey", "451935.2860", "198056.4417"}));
+  const ProcessResult easting = Run(With(point, {"198056.4417", "451935.2860"}));
+  EXPECT_EQ(survey.status, 0) << survey.err;
+  const auto line = [](const std::string& out, std::size_t n) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n; ++i) at = out.find('\n', at) + 1;
+    return out.substr(at + 5, out.find('\n', at) - at - 5);
+  };
+  EXPECT_EQ(line(survey.out, 0), line(easting.out, 1));
+  EXPECT_EQ(line(survey.out, 1), line(easting.out, 0));
+  EXPECT_EQ(survey.out.substr(survey.out.find("\nz")), easting.out.substr(easting.out.find("\nz")));
+
+  const ProcessResult bad = Run(With(point, {"--axes", "north-east", "1", "2"}));
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err, "kcoord: --axes takes east-north or survey, not \"north-east\"\n");
+}
+
+TEST_F(SurveyAxes, AreNamedWhenTheNumbersOfAFileLookSwapped) {
+  // Survey records read as x the easting: the northern rows land 3.9° and
+  // more east of the belt's meridian; Seoul's, 2.77° east, lies within
+  // reach; a row far east either way is beyond the belt alone.
+  std::string rows = "X좌표,Y좌표\n451935.2860,198056.4417\n";
+  for (int i = 0; i < 7; ++i) rows += std::to_string(560000 + 1000 * i) + ",210000\n";
+  rows += "560000,560000\n";
+  WriteFile("in.csv", rows);
+  const std::vector<std::string> conversion{"--from", "bessel:tm-central", "--to", "bessel:geo"};
+  const ProcessResult swapped = Run(With(conversion, {"-q", "in.csv"}));
+  EXPECT_EQ(swapped.status, 0);
+  EXPECT_EQ(swapped.err,
+            "kcoord: warning: 8 of 9 rows lie more than 3° of longitude from the central meridian of bessel:tm-central "
+            "(127.002890277778°E): lines 3, 4, 5, 6, 7, ...; 7 of them lie within it with x and y swapped, so the "
+            "axes look swapped: --axes survey reads x as the northing and y as the easting\n");
+  // Read as they are meant, the rows lie near the meridian, but the one far
+  // east either way; that, given the survey's axes, looks swapped back.
+  const ProcessResult survey = Run(With(conversion, {"--axes", "survey", "in.csv"}));
+  EXPECT_EQ(survey.err,
+            "kcoord: warning: 1 of 9 rows lie more than 3° of longitude from the central meridian of bessel:tm-central "
+            "(127.002890277778°E): line 10\n");
+  WriteFile("easting.csv", "x,y\n198056.4417,560000\n");
+  EXPECT_EQ(Run(With(conversion, {"--axes", "survey", "easting.csv"})).err,
+            "kcoord: warning: 1 of 1 rows lie more than 3° of longitude from the central meridian of bessel:tm-central "
+            "(127.002890277778°E): line 2; 1 of them lie within it with x and y swapped, so the axes look swapped: "
+            "without --axes survey, x is read as the easting and y as the northing\n");
+}
+
+TEST_F(SurveyAxes, AreNamedWhenAPointOfAnOfficialBeltLooksSwapped) {
+  const std::vector<std::string> conversion{"--from", "epsg:5186", "--to", "epsg:4326"};
+  const ProcessResult swapped = Run(With(conversion, {"552240.4573", "198126.0606"}));
+  EXPECT_EQ(swapped.status, 0);
+  EXPECT_EQ(swapped.err,
+            "kcoord: warning: the point lies more than 3° of longitude from the central meridian of EPSG:5186 (127°E); "
+            "with x and y swapped it lies within it, so the axes look swapped: --axes survey reads x as the northing "
+            "and y as the easting\n");
+  const ProcessResult survey = Run(With(conversion, {"--axes", "survey", "552240.4573", "198126.0606"}));
+  EXPECT_EQ(survey.err, "");
+  EXPECT_EQ(survey.out, Run(With(conversion, {"198126.0606", "552240.4573"})).out);
 }
 
 }  // namespace

@@ -81,6 +81,11 @@ struct ConversionInfo {
   /// Where an outcome's outside_area points lie outside of: "outside South
   /// Korea and its seas (...)" or the area of use of PROJ's operation.
   std::string outside_area;
+  /// Where the points of a belt whose outcome's belt is not kWithin lie:
+  /// "more than 3° of longitude from the central meridian of
+  /// bessel:tm-central (127.002890277778°E)"; empty when the input is no
+  /// belt (conversion::BeltFit).
+  std::string outside_belt;
 };
 
 /// A conversion between two systems.

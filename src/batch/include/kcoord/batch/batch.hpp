@@ -30,7 +30,8 @@ struct Batch {
   csv::TextBuffer output;
   std::vector<EngineMessage> messages;
   std::uint64_t failed_rows = 0;
-  /// The lines of the rows that failed or converted outside the area.
+  /// The lines of the rows that failed, or converted outside the area or
+  /// beyond the belt.
   RowLines lines;
 };
 

@@ -21,6 +21,12 @@ namespace box = conversion::box;
 /// written after lat_s when asked for (BindingOptions::dms_text).
 inline constexpr std::array<std::string_view, 2> kDmsTextColumns{"lon_dms", "lat_dms"};
 
+/// What the columns x and y of a grid hold, in and out.
+enum class Axes {
+  kEastingFirst,  ///< x the easting, y the northing: kcoord's own
+  kSurvey,        ///< x the northing, y the easting, as Korean survey records write X and Y
+};
+
 /// A name Korean files give a column, and the usual name of that column.
 struct KoreanColumnName {
   std::string_view name;
@@ -89,6 +95,8 @@ struct BindingOptions {
   char separator = ',';
   /// The output has the kDmsTextColumns too.
   bool dms_text = false;
+  /// What x and y hold, in the input and the output.
+  Axes axes = Axes::kEastingFirst;
 };
 
 /// The columns of one input file, found by header name: without regard to
@@ -106,6 +114,7 @@ struct ColumnBinding {
   std::vector<std::size_t> copied_columns;   ///< the columns copied through, in order
   std::vector<std::string> copied_names;     ///< their names in the output header
   bool dms_text = false;                     ///< the kDmsTextColumns follow the output columns
+  Axes axes = Axes::kEastingFirst;           ///< what x and y hold, in and out
 
   /// The column that feeds an input box (the minutes and seconds of an
   /// angle text: its column), or nothing.
@@ -126,7 +135,9 @@ struct ColumnBinding {
   std::size_t output_fields() const { return copied_columns.size() + result_columns() + 1; }
 };
 
-/// Binds `header` for a grid input (x, y) or a geographic one (lon, lat, or
+/// Binds `header` for a grid input (x, y, which feed the boxes of the
+/// easting and the northing as BindingOptions::axes says) or a geographic
+/// one (lon, lat, or
 /// the six lon_d ... lat_s; lon and lat when a header has both forms, as
 /// kcoord's own output has); z is optional. Every other column is copied
 /// through, but for those named like an output column (x, y, z, lon, lat,

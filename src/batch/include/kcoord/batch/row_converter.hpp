@@ -30,6 +30,10 @@ struct RowLines {
   std::vector<std::uint64_t> failed;
   /// Converted, but outside the conversion's area (ConversionInfo::outside_area).
   std::vector<std::uint64_t> outside_area;
+  /// Converted inside it, but beyond the input's belt (ConversionInfo::outside_belt).
+  std::vector<std::uint64_t> outside_belt;
+  /// Of those, the rows whose x and y swapped lie within it.
+  std::vector<std::uint64_t> swapped_within_belt;
 
   void Clear();
   friend bool operator==(const RowLines&, const RowLines&) = default;
@@ -64,7 +68,8 @@ class RowConverter {
 
   /// The output rows of every record of `records`, appended to `out`, the
   /// engine's messages about them to `messages` in line order, and the lines
-  /// of the rows that failed or converted outside the area to `lines`.
+  /// of the rows that failed, or converted outside the area or beyond the
+  /// belt, to `lines`.
   /// Returns the number of failed rows.
   std::uint64_t ConvertRecords(const csv::CsvRecords& records, csv::TextBuffer& out,
                                std::vector<EngineMessage>& messages, RowLines& lines);

@@ -27,9 +27,9 @@ class RowWriter {
   RowWriter(const ColumnBinding& binding, const csv::CsvDialect& dialect, bool decimal_comma,
             int seconds_decimals = numtext::kSecondsDecimals);
 
-  /// The texts of the output columns for `output` as a row holds them, "."
-  /// as the decimal separator. Throws geodesy::ArithmeticFault for an
-  /// infinity or a NaN.
+  /// The texts of the output columns for `output` as a row holds them (x
+  /// and y as the binding's axes say), "." as the decimal separator. Throws
+  /// geodesy::ArithmeticFault for an infinity or a NaN.
   conversion::OutputTexts Texts(const conversion::OutputPoint& output) const;
 
   /// The row of record `record` that converted to `output`. Throws
@@ -42,6 +42,9 @@ class RowWriter {
                    csv::TextBuffer& out) const;
 
  private:
+  // `output` with the axes of the binding: itself, or its grid swapped into
+  // `swapped`.
+  const conversion::OutputPoint& Shown(const conversion::OutputPoint& output, conversion::OutputPoint& swapped) const;
   // An output row up to its output cells: the copied cells.
   csv::CsvCursor BeginRow(const csv::CsvRecords& records, std::size_t record, csv::TextBuffer& out) const;
 

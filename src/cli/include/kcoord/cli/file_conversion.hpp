@@ -25,8 +25,9 @@ struct CsvOptions {
   batch::ColumnNames names;
   int seconds_decimals = numtext::kSecondsDecimals;
   bool dms_text = false;  ///< the lon_dms and lat_dms columns
+  batch::Axes axes = batch::Axes::kEastingFirst;
 
-  batch::BindingOptions Binding() const { return {names, keep_input, separator, dms_text}; }
+  batch::BindingOptions Binding() const { return {names, keep_input, separator, dms_text, axes}; }
   /// The row options for an input of `dialect`: its line end and byte order
   /// mark kept, a decimal comma read where the comma separates no fields.
   batch::RowOptions Rows(const csv::CsvDialect& dialect) const {
@@ -47,7 +48,8 @@ struct FileConversion {
 
 /// Converts the CSV input row by row into the CSV output. Engine messages,
 /// a count of failed rows, one warning line for the rows outside the area
-/// (ConversionInfo::outside_area) and the progress bar go to `messages`. Returns 0
+/// (ConversionInfo::outside_area), one for the rows beyond the belt
+/// (ConversionInfo::outside_belt) and the progress bar go to `messages`. Returns 0
 /// when every row converted, 1 when some failed (all rows are written);
 /// throws csv::InputError or csv::OutputError when the input cannot be
 /// read or the output not written, leaving no output file. An input that

@@ -21,6 +21,9 @@ struct CalculatorSystem {
   std::int16_t system = geodesy::kGeographic;  ///< geodesy::kGeographic, kTmWest ... kUtm51
 
   bool geographic() const { return system == geodesy::kGeographic; }
+  /// Whether the grid is a belt, its points near one meridian: a TM belt or
+  /// a UTM zone, not KATEC, which spans the country.
+  bool belt() const { return !geographic() && system != geodesy::kKatec; }
   friend bool operator==(const CalculatorSystem&, const CalculatorSystem&) = default;
 };
 
