@@ -8,20 +8,11 @@
 #include <span>
 
 #include "case_name.hpp"
+#include "no_messages.hpp"
 #include "system_printing.hpp"
 
 namespace kcoord::conversion {
-
-void PrintTo(BeltFit fit, std::ostream* out) {
-  *out << (fit == BeltFit::kWithin ? "within" : fit == BeltFit::kOutside ? "outside" : "outside, swapped within");
-}
-
 namespace {
-
-class Unread final : public PointMessages {
- public:
-  void Show(std::size_t, std::string_view) override {}
-};
 
 struct BeltCase {
   const char* name;
@@ -38,8 +29,8 @@ TEST_P(BeltFits, JudgeAGridPointAgainstItsBeltsMeridian) {
   const BeltCase& c = GetParam();
   CalculatorConversion conversion(c.from, {geodesy::kWgs84, geodesy::kGeographic});
   PointOutcome outcome;
-  Unread unread;
-  conversion.Convert(std::span(&c.point, 1), std::span(&outcome, 1), unread);
+  test_support::NoPointMessages silent;
+  conversion.Convert(std::span(&c.point, 1), std::span(&outcome, 1), silent);
   ASSERT_TRUE(outcome.converted()) << outcome.failure;
   EXPECT_EQ(outcome.belt, c.fit);
 }

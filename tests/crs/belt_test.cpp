@@ -13,14 +13,8 @@
 #include "kcoord/crs/step_plan.hpp"
 
 #include "case_name.hpp"
-
-namespace kcoord::conversion {
-
-void PrintTo(BeltFit fit, std::ostream* out) {
-  *out << (fit == BeltFit::kWithin ? "within" : fit == BeltFit::kOutside ? "outside" : "outside, swapped within");
-}
-
-}  // namespace kcoord::conversion
+#include "no_messages.hpp"
+#include "system_printing.hpp"
 
 namespace kcoord::crs {
 namespace {
@@ -67,11 +61,6 @@ void PrintTo(const PointCase& c, std::ostream* out) { *out << c.name; }
 
 class EpsgBeltFits : public testing::TestWithParam<PointCase> {};
 
-class Unread final : public conversion::PointMessages {
- public:
-  void Show(std::size_t, std::string_view) override {}
-};
-
 // Each point in a batch of its own and among others, which PROJ steps at
 // once: the same judgment.
 TEST_P(EpsgBeltFits, JudgeThePointsAsTheCalculatorDoes) {
@@ -80,12 +69,12 @@ TEST_P(EpsgBeltFits, JudgeThePointsAsTheCalculatorDoes) {
   ProjConversion conversion(std::make_shared<const ConversionPlan>(database, c.from, c.to));
   const std::vector<conversion::TypedInput> points{{1, 2, 0}, c.point, {c.point.y, c.point.x, 0}};
   std::vector<conversion::PointOutcome> outcomes(points.size());
-  Unread unread;
-  conversion.Convert(points, outcomes, unread);
+  test_support::NoPointMessages silent;
+  conversion.Convert(points, outcomes, silent);
   ASSERT_TRUE(outcomes[1].converted()) << outcomes[1].failure;
   EXPECT_EQ(outcomes[1].belt, c.fit);
   conversion::PointOutcome alone;
-  conversion.Convert(std::span(&c.point, 1), std::span(&alone, 1), unread);
+  conversion.Convert(std::span(&c.point, 1), std::span(&alone, 1), silent);
   EXPECT_EQ(alone.belt, c.fit);
 }
 

@@ -15,6 +15,7 @@
 #include "kcoord/geodesy/sexagesimal.hpp"
 
 #include "case_name.hpp"
+#include "no_messages.hpp"
 #include "proj_oracle.hpp"
 #include "recording_sink.hpp"
 
@@ -83,18 +84,13 @@ TEST(GridNotes, LeaveTheOtherSystemsAlone) {
   EXPECT_FALSE(FindGridNote({geodesy::kWgs84, geodesy::kGeographic}));
 }
 
-class Unread final : public conversion::PointMessages {
- public:
-  void Show(std::size_t, std::string_view) override {}
-};
-
 // One point through the calculator between two of its systems.
 conversion::PointOutcome Calculated(conversion::CalculatorSystem from, conversion::CalculatorSystem to,
                                     const conversion::TypedInput& point) {
   conversion::CalculatorConversion calculator(from, to);
   conversion::PointOutcome outcome;
-  Unread unread;
-  calculator.Convert(std::span(&point, 1), std::span(&outcome, 1), unread);
+  test_support::NoPointMessages silent;
+  calculator.Convert(std::span(&point, 1), std::span(&outcome, 1), silent);
   EXPECT_TRUE(outcome.converted()) << outcome.failure;
   return outcome;
 }
