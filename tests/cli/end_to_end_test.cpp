@@ -448,7 +448,9 @@ TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {
   for (const char* topic : {"--from", "--to", "--jobs", "--output", "--list", "lon_d,lon_m,lon_s,lat_d,lat_m,lat_s",
                             kOutputColumns.c_str(), "Exit status", "200000 500000", "a device or a\n  pipe",
                             "--max-line", "lone CR", "symbolic link", "128 + the signal's number",
-                            "affinity mask", "cgroup v2 CPU quota"}) {
+                            "affinity mask", "cgroup v2 CPU quota", "--axes", "survey", "--dms-decimals",
+                            "--dms-text", "lon_dms", "utf-16", "ms949", "x-windows-949", "동경 127도 0분 10.405초",
+                            "axes look swapped", "did you mean"}) {
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
   }
 }
