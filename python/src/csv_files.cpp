@@ -96,7 +96,8 @@ CsvRunSummary ConvertCsv(const CsvRun& run) {
     const cli::FileSummary file = cli::ConvertFileQuietly(conversion, take);
     summary.rows = file.rows;
     summary.failed_rows = file.failed_rows;
-    if (!file.outside_area_warning.empty()) summary.warnings.push_back(file.outside_area_warning);
+    summary.warnings.insert(summary.warnings.end(), file.warnings.begin(), file.warnings.end());
+    summary.notes.insert(summary.notes.end(), file.notes.begin(), file.notes.end());
   } catch (const Interrupted&) {
     const py::gil_scoped_acquire acquire;
     throw py::error_already_set();

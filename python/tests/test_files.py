@@ -66,7 +66,7 @@ def test_the_file_and_the_summary_are_the_commands(case, tmp_path):
     summary = kcoord.convert_csv(tmp_path / "points.csv", str(tmp_path / "package.csv"), source, target, **options)
     assert (tmp_path / "package.csv").read_bytes() == (tmp_path / "command.csv").read_bytes()
     lines = printed(command.stderr, "kcoord: ")
-    failed = [match for match in map(re.compile(r"(\d+) of \d+ rows failed; see their error column").fullmatch, lines)
+    failed = [match for match in map(re.compile(r"(\d+) of \d+ rows failed \(lines? [\d, .]+\); see their error column").fullmatch, lines)
               if match]
     assert summary.rows == len((tmp_path / "command.csv").read_bytes().splitlines()) - 1
     assert summary.failed_rows == (int(failed[0][1]) if failed else 0)
@@ -82,11 +82,12 @@ def test_the_summary_counts_the_rows_and_names_what_the_command_warns_of(tmp_pat
     assert summary.messages == ["line 7: Latitude failed to converge"]
     assert summary.warnings == ["1 of 20 rows lie far outside South Korea and its seas (122°E to 133°E, 31°N to "
                                 "40°N), converted all the same: line 15"]
-    assert summary.notes == []
+    assert summary.notes == printed(run_kcoord("--from", "bessel:tm-central", "--to", "wgs84:utm52", "--explain").stderr,
+                                    "kcoord: note: ")
 
 
 def command_error(*arguments):
-    stderr = run_kcoord("--from", "bessel:tm-central", "--to", "wgs84:utm52", *arguments).stderr.decode()
+    stderr = run_kcoord("-q", "--from", "bessel:tm-central", "--to", "wgs84:utm52", *arguments).stderr.decode()
     return stderr.strip().removeprefix("kcoord: ")
 
 
@@ -126,7 +127,7 @@ def test_a_file_that_cannot_be_used_raises_with_the_commands_message_and_leaves_
         ({"columns": {"lon": "L"}}, ValueError, r'^columns: "lon" is a column of a geographic input, and the source'),
         ({"columns": {"x": 1}}, TypeError, r"^columns maps column names to header names, both texts"),
         ({"jobs": 0}, ValueError, r"^jobs takes 1 to 1024 threads, not 0$"),
-        ({"source": "wgs84"}, ValueError, r'^unknown system "wgs84" \(ELLIPSOID:SYSTEM or epsg:CODE'),
+        ({"source": "wgs84"}, ValueError, r'^unknown system "wgs84": did you mean wgs84:geo\? \(ELLIPSOID:SYSTEM or epsg:CODE'),
         ({"target": 4326}, TypeError, r"^target is a text, not 4326$"),
     ],
     ids=["delimiter", "encoding", "decimal comma", "no column", "a geographic column", "a header name that is no text",

@@ -170,7 +170,7 @@ def test_failed_points_are_nan_and_the_others_converted_with_errors_nan():
 def test_the_reason_of_a_point_that_is_no_position_is_the_commands():
     with pytest.raises(kcoord.ConversionError) as raised:
         kcoord.Transformer("wgs84:geo", "bessel:tm-central").transform(127.5, 95.0)
-    command = run_kcoord("--from", "wgs84:geo", "--to", "bessel:tm-central", "127.5", "95")
+    command = run_kcoord("-q", "--from", "wgs84:geo", "--to", "bessel:tm-central", "127.5", "95")
     assert raised.value.reason.startswith("no position on the earth: latitude 95.00")
     assert command.stderr.decode() == f"kcoord: {raised.value.reason}\n"
 

@@ -31,6 +31,8 @@
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/system.hpp"
 #include "kcoord/kcoord.hpp"
+#include "kcoord/numtext/message_text.hpp"
+#include "kcoord/numtext/sexagesimal_text.hpp"
 #include "kcoord/version.hpp"
 
 namespace kcoord::cli {
@@ -66,10 +68,13 @@ struct Arguments {
   bool explain = false;
   bool quiet = false;
   std::string delimiter = ",";
-  std::string encoding = "utf-8";
+  std::optional<std::string> encoding;
   bool decimal_comma = false;
   bool empty_as_zero = false;
   bool keep_input = false;
+  std::string axes = "east-north";
+  int dms_decimals = numtext::kSecondsDecimals;
+  bool dms_text = false;
   bool csv = false;
   std::array<std::string, kColumnOptions.size()> columns;  ///< by kColumnOptions, empty when not given
   bool print_jobs = false;
@@ -81,6 +86,13 @@ struct Arguments {
 void CheckSystemArgument(const std::string& option, const std::string& text) {
   if (text.empty()) throw UsageError(option + " is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)");
   if (conversion::ParseCalculatorSystem(text) || crs::ParseEpsgName(text)) return;
+  const std::vector<std::string> near = conversion::NearCalculatorSystemNames(text);
+  if (!near.empty()) {
+    throw UsageError(numtext::MessageText(
+        "unknown system \"{1}\" for {2}: did you mean {3}? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central "
+        "or epsg:5186; see --list)",
+        {text, option, numtext::ChoicesText(near)}));
+  }
   throw UsageError("unknown system \"" + text + "\" for " + option +
                    " (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)");
 }
@@ -164,17 +176,29 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   const auto separator = csv::SeparatorNamed(arguments.delimiter);
   if (!separator) throw UsageError("--delimiter takes , ; or tab, not \"" + arguments.delimiter + "\"");
   csv.separator = *separator;
-  const auto encoding = csv::EncodingNamed(arguments.encoding);
-  if (!encoding) {
-    throw UsageError("unknown encoding \"" + arguments.encoding + "\" for --encoding (utf-8, cp949 or euc-kr)");
+  if (arguments.encoding) {
+    const auto encoding = csv::EncodingNamed(*arguments.encoding);
+    if (!encoding) {
+      throw UsageError(numtext::MessageText(
+          "unknown encoding \"{1}\" for --encoding (utf-8, utf-16, cp949 or its other names ms949, uhc, "
+          "x-windows-949 and euc-kr)",
+          {*arguments.encoding}));
+    }
+    csv.encoding = *encoding;
   }
-  csv.encoding = *encoding;
   if (arguments.decimal_comma && csv.separator == ',') {
     throw UsageError("--decimal-comma needs --delimiter ; or tab: the comma separates the fields");
   }
   csv.decimal_comma = arguments.decimal_comma;
   csv.empty_as_zero = arguments.empty_as_zero;
   csv.keep_input = arguments.keep_input;
+  csv.seconds_decimals = arguments.dms_decimals;
+  if (arguments.axes == "survey") {
+    csv.axes = batch::Axes::kSurvey;
+  } else if (arguments.axes != "east-north") {
+    throw UsageError(numtext::MessageText("--axes takes east-north or survey, not \"{1}\"", {arguments.axes}));
+  }
+  csv.dms_text = arguments.dms_text;
 
   bool decimal_named = false;
   bool dms_named = false;
@@ -192,7 +216,7 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   if (decimal_named && dms_named) {
     throw UsageError("--lon, --lat and --lon-d ... --lat-s name the columns of two forms; name those of one");
   }
-  if (point && csv.encoding != csv::Encoding::kUtf8) throw UsageError("--encoding is for a file");
+  if (point && arguments.encoding) throw UsageError("--encoding is for a file");
   return csv;
 }
 
@@ -229,10 +253,17 @@ int Dispatch(const Arguments& arguments) {
   const CsvOptions csv = CsvArguments(arguments, converter.info().input_geographic, point);
   if (point) {
     if (arguments.output != "-") throw UsageError("-o is for a file; a single point is printed");
+    if (arguments.dms_text && !arguments.csv) {
+      throw UsageError("--dms-text adds the columns lon_dms and lat_dms: for a single point it needs --csv");
+    }
     return Printed(ConvertSinglePoint(converter, arguments.values, csv, arguments.csv, stdout, stderr));
   }
   if (arguments.csv) throw UsageError("--csv is for a single point; a file gives CSV anyway");
-  FileConversion conversion{.converter = &converter, .output = arguments.output, .csv = csv, .max_line = arguments.max_line};
+  FileConversion conversion{.converter = &converter,
+                            .output = arguments.output,
+                            .csv = csv,
+                            .max_line = arguments.max_line,
+                            .quiet = arguments.quiet};
   if (!arguments.values.empty()) conversion.input = arguments.values.front();
   conversion.jobs = JobsOf(arguments);
   return ConvertFile(conversion, stderr);
@@ -268,11 +299,23 @@ int Run(int argc, const char* const* argv) {
   app.add_flag("-q,--quiet", arguments.quiet, "no notes on standard error (warnings and errors still)");
   app.add_option("--delimiter", arguments.delimiter, "field separator of the CSV: , ; or tab (default ,)")
       ->type_name("SEP");
-  app.add_option("--encoding", arguments.encoding, "text encoding of the CSV: utf-8 (default), cp949 or euc-kr")
+  app.add_option("--encoding", arguments.encoding,
+                 "text encoding of the CSV: utf-8, utf-16 or cp949 (also ms949, uhc, x-windows-949, euc-kr);\n"
+                 "default: found from the file")
       ->type_name("NAME");
   app.add_flag("--decimal-comma", arguments.decimal_comma, "write the output numbers with a decimal comma");
   app.add_flag("--empty-as-zero", arguments.empty_as_zero, "make every empty cell 0, as the window does");
   app.add_flag("--keep-input", arguments.keep_input, "copy the columns read through as in_x, in_y, ...");
+  app.add_option("--axes", arguments.axes,
+                 "what x and y hold, in and out: east-north (default: x the easting) or survey (x the\n"
+                 "northing and y the easting, as Korean survey records write X and Y)")
+      ->type_name("NAME");
+  app.add_option("--dms-decimals", arguments.dms_decimals,
+                 "decimals of the output seconds, lon_s, lat_s and the DMS texts (default 5)")
+      ->type_name("N")
+      ->check(CLI::Range(0, numtext::kMostSecondsDecimals).description(""));
+  app.add_flag("--dms-text", arguments.dms_text,
+               "add the columns lon_dms and lat_dms, each angle as one text: 127°00'10.40500\"E");
   app.add_flag("--csv", arguments.csv, "print a single point as the header and the row of a file");
   for (std::size_t i = 0; i < kColumnOptions.size(); ++i) {
     const ColumnOption& option = kColumnOptions[i];

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "kcoord/batch/column_binding.hpp"
+
 namespace kcoord::cli {
 
 /// The general text of `value` with "." as the separator (15 significant
@@ -19,6 +21,11 @@ std::string DegreesWithSystemPi(double radians);
 /// The degrees of an angle of the tables, turned with the full pi
 /// (std::numbers::pi): PROJ turns them back with it into the same radians.
 std::string DegreesWithFullPi(double radians);
+
+/// What to do when the axes look swapped, as `axes` reads them: "--axes
+/// survey reads x as the northing and y as the easting", or how to read them
+/// without it.
+std::string_view SwappedAxesHint(batch::Axes axes);
 
 /// Prints `indent`, `name` padded to `name_width` columns (in bytes), a space
 /// and `text` as one line.

@@ -17,21 +17,22 @@ std::string Axes(const geodesy::Ellipsoid& ellipsoid) {
 constexpr std::string_view kEpsgBessel = "Bessel 1841 (1/f = 299.1528128) has b = 6356078.96282 m";
 constexpr std::string_view kEpsgWgs84 = "WGS 84 (1/f = 298.257223563) has b = 6356752.31425 m";
 
+// How the nearest official CRS (conversion::NearestOfficialCode) differs,
+// where its grid is the calculator's.
 struct EpsgNote {
   std::string_view system;
-  std::string_view code;
   std::string_view ellipsoid;
   std::string_view other_difference;
 };
 
 constexpr std::array<EpsgNote, 7> kEpsgNotes{{
-    {"bessel:geo", "EPSG:4162", kEpsgBessel, ""},
-    {"bessel:tm-west", "EPSG:5173", kEpsgBessel, ""},
-    {"bessel:tm-central", "EPSG:5174", kEpsgBessel, ""},
-    {"bessel:tm-east", "EPSG:5176", kEpsgBessel, ""},
-    {"wgs84:geo", "EPSG:4326", kEpsgWgs84, ""},
-    {"wgs84:utm52", "EPSG:32652", kEpsgWgs84, ", and its central meridian is 129 degrees exactly"},
-    {"wgs84:utm51", "EPSG:32651", kEpsgWgs84, ", and its central meridian is 123 degrees exactly"},
+    {"bessel:geo", kEpsgBessel, ""},
+    {"bessel:tm-west", kEpsgBessel, ""},
+    {"bessel:tm-central", kEpsgBessel, ""},
+    {"bessel:tm-east", kEpsgBessel, ""},
+    {"wgs84:geo", kEpsgWgs84, ""},
+    {"wgs84:utm52", kEpsgWgs84, ", and its central meridian is 129 degrees exactly"},
+    {"wgs84:utm51", kEpsgWgs84, ", and its central meridian is 123 degrees exactly"},
 }};
 
 }  // namespace
@@ -61,7 +62,8 @@ std::string NearestEpsg(conversion::CalculatorSystem system) {
   const std::string name = conversion::CalculatorSystemName(system);
   for (const EpsgNote& note : kEpsgNotes) {
     if (note.system == name) {
-      return std::string(note.code) + ", whose " + std::string(note.ellipsoid) + std::string(note.other_difference);
+      return "EPSG:" + std::to_string(conversion::NearestOfficialCode(system)) + ", whose " + std::string(note.ellipsoid) +
+             std::string(note.other_difference);
     }
   }
   return {};

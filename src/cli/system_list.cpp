@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "kcoord/crs/database.hpp"
 #include "kcoord/conversion/grid_notes.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/numtext/message_text.hpp"
 #include "printing.hpp"
 
 namespace kcoord::cli {
@@ -68,6 +70,37 @@ void PrintOfficialCrs(std::FILE* out) {
       out);
   for (const ListedSystem& system : official) PrintEntry(out, system.name, system.description);
   if (!missing.empty()) std::fprintf(out, "  (%s)\n", missing.c_str());
+}
+
+// Every calculator system by its Korean name, and the official CRS nearest
+// to it named as PROJ's database names it, or by its code alone when the
+// database cannot be read.
+void PrintKoreanNames(std::FILE* out) {
+  std::fputs("\nThe calculator's systems by their Korean names, and the nearest official CRS:\n", out);
+  std::optional<crs::Database> database;
+  try {
+    database.emplace();
+  } catch (const crs::CrsError&) {
+  }
+  for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
+    for (std::size_t s = 0; s < conversion::kSystemNames.size(); ++s) {
+      const conversion::CalculatorSystem system{ListIndex(e), ListIndex(s)};
+      const std::string korean = conversion::CalculatorSystemKoreanName(system);
+      const int code = conversion::NearestOfficialCode(system);
+      if (code == 0) {
+        PrintEntry(out, conversion::CalculatorSystemName(system),
+                   numtext::MessageText("{1}; no official CRS is near", {korean}));
+        continue;
+      }
+      std::string official = "epsg:" + std::to_string(code);
+      try {
+        if (database) official = numtext::MessageText("{1} ({2})", {official, database->Find(code).name});
+      } catch (const crs::CrsError&) {
+      }
+      PrintEntry(out, conversion::CalculatorSystemName(system),
+                 numtext::MessageText("{1}; nearest official CRS: {2}", {korean, official}));
+    }
+  }
 }
 
 }  // namespace
@@ -148,6 +181,7 @@ void PrintSystemList(std::FILE* out) {
       "  three-parameter Molodensky shift here. KATEC and the other pairs have no EPSG code.\n",
       out);
   PrintOfficialCrs(out);
+  PrintKoreanNames(out);
 }
 
 }  // namespace kcoord::cli

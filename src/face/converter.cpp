@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -11,6 +12,9 @@
 #include "kcoord/conversion/grid_notes.hpp"
 #include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/geodesy/datum_shift.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/sexagesimal.hpp"
+#include "kcoord/numtext/message_text.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #ifdef KCOORD_WITH_PROJ
 #include "kcoord/crs/conversion_plan.hpp"
@@ -54,7 +58,10 @@ bool NamesEpsg(std::string_view name) {
 }
 
 [[noreturn]] void ThrowUnknown(std::string_view name) {
-  throw SystemError("unknown system \"" + std::string(name) + "\" " + std::string(kNameHint));
+  const std::vector<std::string> near = conversion::NearCalculatorSystemNames(name);
+  if (near.empty()) throw SystemError("unknown system \"" + std::string(name) + "\" " + std::string(kNameHint));
+  throw SystemError(numtext::MessageText("unknown system \"{1}\": did you mean {2}? {3}",
+                                         {name, numtext::ChoicesText(near), kNameHint}));
 }
 
 // The notes on the sides that are calculator grids easily taken for
@@ -67,6 +74,26 @@ void AddGridNotes(const std::optional<CalculatorSystem>& from, const std::option
       info.notes.push_back(conversion::CalculatorSystemName(**side) + " is " + conversion::GridNoteText(*note));
     }
   }
+}
+
+// The note on the calculator's own shift, named by its WGS84 side.
+void AddShiftNote(CalculatorSystem from, CalculatorSystem to, ConversionInfo& info) {
+  info.notes.push_back(conversion::ShiftNoteText(from.ellipsoid == geodesy::kWgs84 ? from : to));
+}
+
+// The words of ConversionInfo::outside_belt for the belt `name` on
+// `meridian` (degrees from Greenwich).
+std::string OutsideBeltText(std::string_view name, double meridian) {
+  return numtext::MessageText(
+      meridian < 0 ? "more than {1}° of longitude from the central meridian of {2} ({3}°W)"
+                   : "more than {1}° of longitude from the central meridian of {2} ({3}°E)",
+      {numtext::NumberText(conversion::kBeltReachDegrees, "."), name, numtext::NumberText(std::fabs(meridian), ".")});
+}
+
+std::string CalculatorBeltText(CalculatorSystem system) {
+  if (!system.belt()) return {};
+  return OutsideBeltText(conversion::CalculatorSystemName(system),
+                         geodesy::RadiansToDegrees(geodesy::GridSystemTable::Row(system.system).lon_center));
 }
 
 std::string KoreaAreaText() {
@@ -120,6 +147,11 @@ Converter::Converter(std::string_view from, std::string_view to) {
       if (const auto warning = crs::BallparkWarning(*plan)) info.warnings.push_back(*warning);
       info.explanation = crs::ExplainConversion(*plan);
       info.outside_area = crs::OutsideAreaText(*plan) + ", converted with it all the same";
+      if (calculator_from) {
+        info.outside_belt = CalculatorBeltText(*calculator_from);
+      } else if (const std::optional<double> meridian = plan->step().source_belt_meridian) {
+        info.outside_belt = OutsideBeltText(info.from, *meridian);
+      }
       conversion_ = std::make_unique<crs::ProjConversion>(std::move(plan));
     } catch (const crs::CrsError& error) {
       throw SystemError(error.what());
@@ -145,8 +177,10 @@ Converter::Converter(CalculatorSystem from, CalculatorSystem to) {
   info.from = conversion::CalculatorSystemName(from);
   info.to = conversion::CalculatorSystemName(to);
   info.calculator_shift = calculator->selections().shift != nullptr;
+  if (info.calculator_shift) AddShiftNote(from, to, info);
   info.explanation = conversion::ExplainCalculatorConversion(from, to);
   info.outside_area = KoreaAreaText();
+  info.outside_belt = CalculatorBeltText(from);
   conversion_ = std::move(calculator);
   Finish(std::move(info));
 }

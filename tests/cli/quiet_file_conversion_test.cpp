@@ -71,9 +71,10 @@ TEST_F(QuietFileConversion, WritesWhatTheCommandWritesAndSumsUpWhatItPrints) {
   EXPECT_EQ(summary.rows, 5u);
   EXPECT_EQ(summary.failed_rows, 2u);
   ASSERT_EQ(engine_messages.size(), 1u);
-  EXPECT_EQ(printed, engine_messages[0] + "kcoord: warning: " + summary.outside_area_warning +
-                         "\nkcoord: 2 of 5 rows failed; see their error column\n");
-  EXPECT_EQ(summary.outside_area_warning,
+  ASSERT_EQ(summary.warnings.size(), 1u);
+  EXPECT_EQ(printed, engine_messages[0] + "kcoord: warning: " + summary.warnings[0] + "\nkcoord: 2 of 5 rows failed (" +
+                         summary.failed_lines + "); see their error column\n");
+  EXPECT_EQ(summary.warnings[0],
             "2 of 5 rows lie far outside South Korea and its seas (122\u00b0E to 133\u00b0E, 31\u00b0N to "
             "40\u00b0N), converted all the same: lines 4, 6");
 }
