@@ -100,9 +100,11 @@ def build_geodesy_alone(directory, kcoord):
     binary, built = build(directory, "geodesy_alone.cpp", "geodesy_alone",
                           ["-ffp-contract=off", "-I", os.path.join(TOP, "src", "geodesy", "include"), library])
     if built.returncode != 0:
-        errors = [line for line in built.stderr.splitlines() if "error" in line] or [""]
+        lines = built.stderr.splitlines()
+        reason = next((line for line in lines if "undefined reference" in line),
+                      next((line for line in lines if "error" in line), ""))
         print("geodesy alone: not measured, bench/geodesy_alone.cpp does not build against %s: %s" %
-              (library, errors[0]))
+              (library, reason))
         return None
     return binary
 
