@@ -13,7 +13,6 @@
 // not part of the build or the tests. Usage: geodesy_alone FILE
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +23,7 @@
 #include "kcoord/geodesy/grid_projection.hpp"
 #include "kcoord/geodesy/lanes.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
+#include "median_of_passes.hpp"
 
 namespace {
 
@@ -32,7 +32,7 @@ struct Quiet : kcoord::geodesy::MessageSink {
 };
 
 double ConvertAll(const std::vector<kcoord::geodesy::GridCoordinate>& points) {
-  using namespace geodesy;
+  using namespace kcoord::geodesy;
   Quiet quiet;
   const TmParams& input = GridTm(kBessel, kTmCentral);
   const TmParams& output = GridTm(kWgs84, kUtm52);
@@ -71,14 +71,7 @@ int main(int argc, char** argv) {
     const std::size_t y_at = line.find(',', x_at) + 1;
     points.push_back({std::strtod(line.c_str() + x_at, nullptr), std::strtod(line.c_str() + y_at, nullptr)});
   }
-  std::vector<double> seconds;
-  double checksum = 0;
-  for (int pass = 0; pass < 5; ++pass) {
-    const auto start = std::chrono::steady_clock::now();
-    checksum += ConvertAll(points);
-    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(seconds.begin(), seconds.end());
-  std::printf("%.6f %zu %.6e\n", seconds[2], points.size(), checksum);
+  const PassesTimed timed = MedianOfFivePasses([&] { return ConvertAll(points); });
+  std::printf("%.6f %zu %.6e\n", timed.median_seconds, points.size(), timed.checksum);
   return 0;
 }

@@ -6,22 +6,34 @@ Generates N points over South Korea and builds the floor program
 (every job once per round, the order reversed every other round, so that a
 slow spell of the machine falls on every job alike):
 
-  one job        kcoord bessel:tm-central -> wgs84:utm52 --jobs 1 (all eleven
-                 columns, -o a file) against cct with the same TM /
+  one thread     kcoord bessel:tm-central -> wgs84:utm52 --jobs 1 (all eleven
+                 columns) to /dev/null against cct with the same TM /
                  molodensky / TM pipeline, with PROJ's default (exact)
                  Transverse Mercator and with +approx, the series kind
                  kcoord uses; kcoord bessel:geo -> bessel:tm-central against
                  cs2cs (+approx); the floor: a program that reads the same
                  input, parses x and y, and writes the same bytes with a
-                 scaled-integer formatter, converting nothing; and, once,
-                 the geodesy of the same points alone (bench/geodesy_alone.cpp,
-                 against the build tree's library), which with the floor
-                 bounds what one job can reach
-  scaling        kcoord grid -> grid with --jobs 1, 2, 4, 8 and without
+                 scaled-integer formatter, converting nothing. Every one of
+                 them one thread writing to /dev/null.
+  to a file      the same kcoord run with -o a file, which adds threads of
+                 its own (a writer and a flusher): the threads it ran are
+                 counted and given with it
+  scaling        kcoord grid -> grid with --jobs 2, 4, 8 and without
                  --jobs (the default), to /dev/null
   EPSG to EPSG   kcoord epsg:5174 -> epsg:5186 (PROJ's step on batches)
                  against cs2cs --3d --area EPSG:1135 EPSG:5174 EPSG:5186,
-                 and its --jobs 1 against the most jobs of the curve
+                 and its --jobs 1 against the most jobs of the curve, all
+                 to /dev/null
+
+Outside the timing, a library preloaded into kcoord (bench/run_probe.cpp)
+counts the threads of each kcoord job of one thread or to a file, and logs
+the libm calls of the one-thread grid run with their arguments;
+bench/libm_replay.cpp makes those calls again, and the floor's time plus
+theirs is the estimate of one job: what a run costs that reads, parses,
+formats and writes as the floor does and calls libm as kcoord does. It is an
+estimate, not a bound: the replayed calls do not wait for each other as the
+run's do. The geodesy of the same points alone (bench/geodesy_alone.cpp,
+against the build tree's library) is given beside it.
 
 Every ratio is the median over the rounds of the ratio within a round (a
 paired ratio), so that the load of the machine, which other builds share,
@@ -60,31 +72,73 @@ def find_kcoord(given):
     sys.exit("kcoord not found: build it (tools/dev.sh) or pass --kcoord PATH")
 
 
-def build_floor(directory):
-    """The floor program, built as the benchmark's own (not by the project's build)."""
+def build(directory, source, output, options=()):
+    """bench/SOURCE built as the benchmark's own (not by the project's build) into DIRECTORY/OUTPUT;
+    the compiler's result."""
     compiler = os.environ.get("CXX", "g++")
-    binary = os.path.join(directory, "floor")
-    subprocess.run([compiler, "-O2", "-std=c++20", "-o", binary, os.path.join(HERE, "floor.cpp")], check=True)
+    binary = os.path.join(directory, output)
+    command = [compiler, "-O2", "-std=c++20", "-o", binary, os.path.join(HERE, source)] + list(options)
+    return binary, subprocess.run(command, capture_output=True, text=True)
+
+
+def build_plainly(directory, source, output, options=()):
+    """build(), which must succeed."""
+    binary, built = build(directory, source, output, options)
+    if built.returncode != 0:
+        sys.exit("cannot build bench/%s:\n%s" % (source, built.stderr))
     return binary
 
 
 def build_geodesy_alone(directory, kcoord):
     """bench/geodesy_alone.cpp against the geodesy library of kcoord's build tree; None, said why, without one
-    that links plainly (a sanitizer build's does not)."""
-    build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(kcoord))))
-    library = os.path.join(build, "src", "geodesy", "libkcoord_geodesy.a")
+    it builds against (a sanitizer build's does not link plainly)."""
+    build_tree = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(kcoord))))
+    library = os.path.join(build_tree, "src", "geodesy", "libkcoord_geodesy.a")
     if not os.path.exists(library):
         print("geodesy alone: not measured, no %s" % library)
         return None
-    compiler = os.environ.get("CXX", "g++")
-    binary = os.path.join(directory, "geodesy_alone")
-    built = subprocess.run([compiler, "-O2", "-std=c++20", "-ffp-contract=off", "-I",
-                            os.path.join(TOP, "src", "geodesy", "include"), "-o", binary,
-                            os.path.join(HERE, "geodesy_alone.cpp"), library], capture_output=True, text=True)
+    binary, built = build(directory, "geodesy_alone.cpp", "geodesy_alone",
+                          ["-ffp-contract=off", "-I", os.path.join(TOP, "src", "geodesy", "include"), library])
     if built.returncode != 0:
-        print("geodesy alone: not measured, %s does not link plainly" % library)
+        lines = built.stderr.splitlines()
+        reason = next((line for line in lines if "undefined reference" in line),
+                      next((line for line in lines if "error" in line), ""))
+        print("geodesy alone: not measured, bench/geodesy_alone.cpp does not build against %s: %s" %
+              (library, reason))
         return None
     return binary
+
+
+def probed(command, directory, libm_log=None):
+    """The threads `command` (a kcoord run, taskset before it or not) ran, counted by bench/run_probe.cpp
+    preloaded; with `libm_log`, its libm calls logged there too."""
+    threads = os.path.join(directory, "threads")
+    environment = dict(os.environ, LD_PRELOAD=os.path.join(directory, "run_probe.so"), KCOORD_PROBE_THREADS=threads)
+    for path in (threads, libm_log):
+        if path and os.path.exists(path):
+            os.remove(path)
+    if libm_log:
+        environment["KCOORD_PROBE_LIBM"] = libm_log
+    subprocess.run(command, env=environment, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    with open(threads) as f:
+        return int(f.read())
+
+
+def libm_calls_not_logged(kcoord, logged):
+    """The functions of libm that kcoord calls (its dynamic symbols, as nm -D and ldd show them) that
+    bench/run_probe.cpp does not log; None when either tool is missing."""
+    if not (shutil.which("nm") and shutil.which("ldd")):
+        return None
+    libraries = subprocess.run(["ldd", kcoord], capture_output=True, text=True).stdout.split()
+    libm = next((path for path in libraries if os.path.basename(path).startswith("libm.so")), None)
+    if libm is None:
+        return []
+
+    def symbols(path, which):
+        listing = subprocess.run(["nm", "-D", which, path], capture_output=True, text=True).stdout
+        return {line.split()[-1].split("@")[0] for line in listing.splitlines() if line.strip()}
+
+    return sorted((symbols(kcoord, "--undefined-only") & symbols(libm, "--defined-only")) - set(logged))
 
 
 def proj_definitions(kcoord):
@@ -178,20 +232,21 @@ def cgroup_quota():
 
 
 def time_interleaved(jobs, repeat, outputs):
-    """Each job's runs, all jobs once a round, every other round in reverse order.
+    """Each job's runs, all jobs (names and commands) once a round, every other round in reverse order, their
+    standard output to /dev/null.
 
     The output files are removed before each run, outside the timing: freeing
     the blocks of the previous 100 MB output (at a truncation or a rename over
     it) can take tens of milliseconds on a disk mounted with discard, and would
     be charged to whichever tool happens to replace it.
     """
-    runs = {name: [] for name, _, _ in jobs}
+    runs = {name: [] for name, _ in jobs}
     for round_index in range(repeat):
-        for name, command, stdout_path in (jobs if round_index % 2 == 0 else list(reversed(jobs))):
+        for name, command in (jobs if round_index % 2 == 0 else list(reversed(jobs))):
             for path in outputs:
                 if os.path.exists(path):
                     os.remove(path)
-            runs[name].append(run(command, stdout_path))
+            runs[name].append(run(command))
     return runs
 
 
@@ -239,11 +294,14 @@ def main():
     os.makedirs(directory, exist_ok=True)
     pinned = ["taskset", "-c", args.cpus] if args.cpus else []
     try:
-        floor = build_floor(directory)
+        floor = build_plainly(directory, "floor.cpp", "floor")
+        build_plainly(directory, "run_probe.cpp", "run_probe.so", ["-shared", "-fPIC", "-fno-builtin", "-ldl"])
+        libm_replay = build_plainly(directory, "libm_replay.cpp", "libm_replay", ["-fno-builtin"])
         geodesy_alone = build_geodesy_alone(directory, kcoord)
         grid_csv, grid_txt, geo_csv, geo_txt, northing_first_txt = generate(directory, args.rows)
         out_csv = os.path.join(directory, "out.csv")
         out_txt = os.path.join(directory, "out.txt")
+        libm_log = os.path.join(directory, "libm.log")
         approx = " +approx"
 
         def pipeline(tmerc_options):
@@ -253,38 +311,57 @@ def main():
 
         grid_to_grid = pinned + [kcoord, "--from", "bessel:tm-central", "--to", "wgs84:utm52", grid_csv]
         geo_to_grid = pinned + [kcoord, "--from", "bessel:geo", "--to", "bessel:tm-central", geo_csv]
-        cct = pinned + ["cct", "-z", "0", "-t", "0", "-o", out_txt]
+        cct = pinned + ["cct", "-z", "0", "-t", "0"]
         cs2cs = (pinned + ["cs2cs", "-f", "%.4f"] + proj["bessel:geo"].split() + ["+to"] +
                  (proj["bessel:tm-central"] + approx).split() + [geo_txt])
-        epsg_to_epsg = pinned + [kcoord, "--from", "epsg:5174", "--to", "epsg:5186", grid_csv, "-o", out_csv]
+        epsg_to_epsg = pinned + [kcoord, "--from", "epsg:5174", "--to", "epsg:5186", grid_csv]
         cs2cs_epsg = pinned + ["cs2cs", "--3d", "--area", "EPSG:1135", "-f", "%.4f", "EPSG:5174", "EPSG:5186",
                                northing_first_txt]
+        one_thread = grid_to_grid + ["--jobs", "1"]
+        to_a_file = one_thread + ["-o", out_csv]
+        geo_one_thread = geo_to_grid + ["--jobs", "1"]
+        epsg_one_thread = epsg_to_epsg + ["--jobs", "1"]
 
-        one_job = "kcoord grid->grid --jobs 1"
+        # Counted before the timing, which the probe would slow; the libm
+        # calls are those of the one-thread grid run.
+        threads = {
+            "grid": probed(one_thread, directory, libm_log),
+            "file": probed(to_a_file, directory),
+            "geo": probed(geo_one_thread, directory),
+            "epsg": probed(epsg_one_thread, directory),
+        }
+
+        def counted(name, key):
+            return "%s (%d thread%s)" % (name, threads[key], "" if threads[key] == 1 else "s")
+
+        one_job = counted("kcoord grid->grid --jobs 1", "grid")
+        one_job_file = counted("kcoord grid->grid --jobs 1 -o FILE", "file")
         cct_exact = "cct, exact tmerc (default)"
         cct_series = "cct, series tmerc (+approx)"
-        kcoord_geo = "kcoord geo->grid --jobs 1"
+        kcoord_geo = counted("kcoord geo->grid --jobs 1", "geo")
         cs2cs_series = "cs2cs, series tmerc (+approx)"
         floor_job = "floor (bench/floor.cpp)"
-        scaled = {n: "kcoord --jobs %d > /dev/null" % n for n in job_counts}
-        default = "kcoord (default jobs) > /dev/null"
+        scaled = {n: "kcoord --jobs %d" % n for n in job_counts if n != 1}
+        default = "kcoord (default jobs)"
         most_jobs = max(job_counts)
-        kcoord_epsg = "kcoord EPSG:5174->5186 --jobs 1"
+        kcoord_epsg = counted("kcoord EPSG:5174->5186 --jobs 1", "epsg")
         kcoord_epsg_scaled = "kcoord EPSG:5174->5186 --jobs %d" % most_jobs
         cs2cs_same_crs = "cs2cs --3d, EPSG:5174->5186"
+        # Each job and the file its standard output goes to: /dev/null for all
+        # but the one that writes a file itself.
         jobs = [
-            (one_job, grid_to_grid + ["--jobs", "1", "-o", out_csv], None),
-            (cct_exact, cct + pipeline("") + [grid_txt], None),
-            (cct_series, cct + pipeline(approx) + [grid_txt], None),
-            (floor_job, pinned + [floor, grid_csv, "-o", out_csv], None),
-            (kcoord_geo, geo_to_grid + ["--jobs", "1", "-o", out_csv], None),
-            (cs2cs_series, cs2cs, out_txt),
-        ] + [(scaled[n], grid_to_grid + ["--jobs", str(n)], None) for n in job_counts] + [
-            (default, grid_to_grid, None),
-            (kcoord_epsg, epsg_to_epsg + ["--jobs", "1"], None),
-            (cs2cs_same_crs, cs2cs_epsg, out_txt),
-            (kcoord_epsg_scaled, epsg_to_epsg + ["--jobs", str(most_jobs)], None),
-        ]
+            (one_job, one_thread),
+            (one_job_file, to_a_file),
+            (cct_exact, cct + pipeline("") + [grid_txt]),
+            (cct_series, cct + pipeline(approx) + [grid_txt]),
+            (floor_job, pinned + [floor, grid_csv]),
+            (kcoord_geo, geo_one_thread),
+            (cs2cs_series, cs2cs),
+        ] + [(scaled[n], grid_to_grid + ["--jobs", str(n)]) for n in job_counts if n != 1] + [
+            (default, grid_to_grid),
+            (kcoord_epsg, epsg_one_thread),
+            (cs2cs_same_crs, cs2cs_epsg),
+        ] + ([(kcoord_epsg_scaled, epsg_to_epsg + ["--jobs", str(most_jobs)])] if most_jobs > 1 else [])
 
         affinity = len(os.sched_getaffinity(0))
         print("rows: %d, %d interleaved rounds" % (args.rows, args.repeat))
@@ -296,36 +373,51 @@ def main():
         load_after = load_average()
 
         print()
-        print("%-34s %9s %9s %12s %10s %9s" % ("job", "best s", "median s", "rows/s", "peak KiB", "CPU s"))
-        for name, command, _ in jobs:
+        print("every job's standard output to /dev/null; threads counted by bench/run_probe.cpp")
+        print("%-46s %9s %9s %12s %10s %9s" % ("job", "best s", "median s", "rows/s", "peak KiB", "CPU s"))
+        for name, _ in jobs:
             seconds = sorted(r[0] for r in runs[name])
             median = statistics.median(seconds)
-            print("%-34s %9.3f %9.3f %12.0f %10d %9.3f" %
+            print("%-46s %9.3f %9.3f %12.0f %10d %9.3f" %
                   (name, seconds[0], median, args.rows / median, max(r[1] for r in runs[name]),
                    statistics.median(r[2] for r in runs[name])))
 
         # What the two sides wrote, checked once outside the timing.
-        run(grid_to_grid + ["--jobs", "1", "-o", out_csv])
+        run(to_a_file)
         kcoord_bytes = os.path.getsize(out_csv)
         for name in (cct_exact, cct_series):
-            command = next(c for n, c, _ in jobs if n == name)
-            run(command)
+            command = next(c for n, c in jobs if n == name)
+            run(command, out_txt)
             print("largest x/y difference kcoord - %s: %.4f m" % (name, cross_check(out_csv, out_txt)))
         run(cs2cs_epsg, out_txt)
-        run(epsg_to_epsg + ["--jobs", "1"])
+        run(epsg_one_thread + ["-o", out_csv])
         print("largest x/y difference kcoord - %s: %.4f m" %
               (cs2cs_same_crs, cross_check(out_csv, out_txt, northing_first=True)))
-        os.remove(out_csv)
-        run(pinned + [floor, grid_csv, "-o", out_csv])
+        run(pinned + [floor, grid_csv], out_csv)
         print("bytes written: kcoord %d, floor %d" % (kcoord_bytes, os.path.getsize(out_csv)))
 
-        geodesy_seconds = None
+        logged = subprocess.run([libm_replay, "--list"], check=True, capture_output=True, text=True).stdout.split()
+        replay = subprocess.run(pinned + [libm_replay, libm_log], check=True, capture_output=True, text=True)
+        replay_seconds = float(replay.stdout.split()[0])
+        calls = dict(item.split("=") for item in replay.stdout.split()[2:])
+        print("libm calls of %s, a row: %s" %
+              (one_job, ", ".join("%s %.2f" % (name, int(count) / args.rows) for name, count in calls.items())))
+        not_logged = libm_calls_not_logged(kcoord, logged)
+        if not_logged is None:
+            print("  (not checked that these are all of kcoord's libm functions: no nm or ldd)")
+        elif not_logged:
+            print("  not logged, so not in the estimate: %s" % " ".join(not_logged))
+        print("libm calls replayed (bench/libm_replay.cpp, median of 5 passes): %.3f s, %.0f ns a row" %
+              (replay_seconds, 1e9 * replay_seconds / args.rows))
         if geodesy_alone:
             result = subprocess.run(pinned + [geodesy_alone, grid_csv], check=True, capture_output=True, text=True)
             geodesy_seconds = float(result.stdout.split()[0])
-            print("geodesy alone (bench/geodesy_alone.cpp, median of 5 passes): %.3f s" % geodesy_seconds)
+            print("geodesy alone (bench/geodesy_alone.cpp, median of 5 passes): %.3f s, %.0f ns a row" %
+                  (geodesy_seconds, 1e9 * geodesy_seconds / args.rows))
 
-        fixed_medians = {n: statistics.median(r[0] for r in runs[scaled[n]]) for n in job_counts}
+        one_job_median = statistics.median(r[0] for r in runs[one_job])
+        fixed_medians = {n: statistics.median(r[0] for r in runs[scaled[n]]) for n in scaled}
+        fixed_medians[1] = one_job_median
         best_fixed = min(fixed_medians, key=fixed_medians.get)
         default_median = statistics.median(r[0] for r in runs[default])
         print()
@@ -334,58 +426,55 @@ def main():
         for clock in ("wall", "CPU"):
             cpu = clock == "CPU"
             ratios += [
-                ("kcoord --jobs 1 / %s, %s" % (cct_exact, clock), "grid->grid", paired(runs, cct_exact, one_job, cpu),
+                ("%s / %s, %s" % (one_job, cct_exact, clock), "grid->grid", paired(runs, cct_exact, one_job, cpu),
                  "  (target 4.0)"),
-                ("kcoord --jobs 1 / %s, %s" % (cct_series, clock), "grid->grid",
+                ("%s / %s, %s" % (one_job, cct_series, clock), "grid->grid",
                  paired(runs, cct_series, one_job, cpu), ""),
-                ("kcoord --jobs 1 / %s, %s" % (cs2cs_series, clock), "geo->grid",
+                ("%s / %s, %s" % (kcoord_geo, cs2cs_series, clock), "geo->grid",
                  paired(runs, cs2cs_series, kcoord_geo, cpu), ""),
-                ("kcoord --jobs 1 / floor, %s" % clock, "grid->grid", paired(runs, floor_job, one_job, cpu),
+                ("%s / floor, %s" % (one_job, clock), "grid->grid", paired(runs, floor_job, one_job, cpu),
                  "  (target 0.40)"),
+                ("%s / %s, %s" % (one_job_file, cct_exact, clock), "grid->grid",
+                 paired(runs, cct_exact, one_job_file, cpu), ""),
             ]
-        if geodesy_seconds is not None:
-            # No job can read, parse, format and write for less than the
-            # floor, nor convert for less than the formulas alone.
-            floor_median = statistics.median(r[0] for r in runs[floor_job])
-            ratios.append(("bound of one job: cct exact / (floor + geodesy)", "grid->grid",
-                           statistics.median(r[0] for r in runs[cct_exact]) / (floor_median + geodesy_seconds),
-                           ""))
-        for n in job_counts:
-            if n != 1 and 1 in job_counts:
-                target = "  (target 7, with 10 or more cores)" if n == 8 else ""
-                if n == 2 and args.cpus and len(args.cpus.split(",")) == 2:
-                    target = "  (target 1.8 on 2 cores)"
-                ratios.append(("kcoord --jobs %d / --jobs 1, to /dev/null" % n, "grid->grid",
-                               paired(runs, scaled[1], scaled[n]), target))
+        # What a job that reads, parses, formats and writes as the floor does
+        # and calls libm as kcoord does would take; the replayed calls overlap
+        # where the run's wait for each other, so it bounds nothing.
+        estimate_seconds = statistics.median(r[0] for r in runs[floor_job]) + replay_seconds
+        ratios.append(("estimate of one job (floor + libm calls replayed) / %s, medians" % cct_exact, "grid->grid",
+                       statistics.median(r[0] for r in runs[cct_exact]) / estimate_seconds, ""))
+        ratios.append(("%s / its estimate, medians" % one_job, "grid->grid", estimate_seconds / one_job_median, ""))
+        for n in scaled:
+            target = "  (target 7, with 10 or more cores)" if n == 8 else ""
+            if n == 2 and args.cpus and len(args.cpus.split(",")) == 2:
+                target = "  (target 1.8 on 2 cores)"
+            ratios.append(("kcoord --jobs %d / --jobs 1" % n, "grid->grid", paired(runs, one_job, scaled[n]), target))
         ratios.append(("kcoord default / best fixed (--jobs %d)" % best_fixed, "grid->grid",
                        fixed_medians[best_fixed] / default_median, "  (target 0.91, 10 % slower at most)"))
-        ratios.append(("kcoord --jobs 1 / " + cs2cs_same_crs, "EPSG->EPSG", paired(runs, cs2cs_same_crs, kcoord_epsg),
-                       "  (target 1.8)"))
+        ratios.append(("%s / %s" % (kcoord_epsg, cs2cs_same_crs), "EPSG->EPSG",
+                       paired(runs, cs2cs_same_crs, kcoord_epsg), "  (target 1.8)"))
         if most_jobs > 1:
-            ratios.append(("kcoord --jobs %d / --jobs 1, -o a file" % most_jobs, "EPSG->EPSG",
+            ratios.append(("kcoord --jobs %d / --jobs 1" % most_jobs, "EPSG->EPSG",
                            paired(runs, kcoord_epsg, kcoord_epsg_scaled), ""))
         for name, job, ratio, target in ratios:
-            print("  %-56s %-11s %5.2f%s" % (name, job, ratio, target))
+            print("  %-84s %-11s %5.2f%s" % (name, job, ratio, target))
         print("load average after: %s" % load_after)
 
         if args.memory_rows:
             big = repeated(grid_csv, max(1, args.memory_rows // args.rows), os.path.join(directory, "big.csv"))
             print()
             print("peak memory to /dev/null, KiB: %d rows, %d rows" % (args.memory_rows, args.rows))
-            for label, name, extra in (("--jobs 1", scaled.get(1), ["--jobs", "1"]), ("default jobs", default, [])):
-                if name is None:
-                    continue
+            for label, name, extra in (("--jobs 1", one_job, ["--jobs", "1"]), ("default jobs", default, [])):
                 _, big_peak, _ = run(grid_to_grid[:-1] + [big] + extra)
                 print("  kcoord %-14s %10d %10d" % (label, big_peak, max(r[1] for r in runs[name])))
 
         print()
-        print("commands:")
-        for name, command, stdout_path in jobs:
-            print("  %s:\n    %s%s" % (name, " ".join(command), " > " + stdout_path if stdout_path else ""))
+        print("commands (standard output to /dev/null):")
+        for name, command in jobs:
+            print("  %s:\n    %s" % (name, " ".join(command)))
     finally:
         if not args.keep:
             shutil.rmtree(directory, ignore_errors=True)
-
 
 if __name__ == "__main__":
     main()

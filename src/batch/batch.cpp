@@ -9,13 +9,22 @@ bool FillBatch(csv::CsvReader& reader, Batch& batch) {
   return !batch.records.empty();
 }
 
+// The plain form parses the rows while holding the reader; csv_reader.hpp's
+// TakeRecords() gives the gain of taking them unparsed.
 bool TakeBatchRows(csv::CsvReader& reader, csv::RawRecords& rows, Batch& batch) {
+#if defined(KCOORD_PLAIN_TAKE_AND_PARSE)
+  rows.records = FillBatch(reader, batch) ? batch.records.size() : 0;
+  return rows.records > 0;
+#endif
   reader.TakeRecords(rows, Batch::kMaxRows, Batch::kMaxInputBytes);
   batch.input_bytes = reader.bytes_read();
   return rows.records > 0;
 }
 
 void ParseBatchRows(const csv::RawRecords& rows, Batch& batch) {
+#if defined(KCOORD_PLAIN_TAKE_AND_PARSE)
+  return;
+#endif
   batch.records.clear();
   csv::CsvReader::ParseRecords(rows, batch.records);
 }

@@ -12,10 +12,6 @@
 #include "kcoord/csv/run_error.hpp"
 #include "kcoord/csv/byte_words.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kcoord::csv {
 namespace {
 
@@ -44,67 +40,6 @@ std::string SizeText(std::uint64_t bytes) {
   }
   return std::to_string(bytes) + (unit ? std::string(" ") + unit : std::string(bytes == 1 ? " byte" : " bytes"));
 }
-
-#if defined(__SSE2__)
-// The LF and the CR bytes of the 64 bytes at `at`, a bit each, the first
-// byte the lowest.
-struct LineEndBits {
-  std::uint64_t line_feeds = 0;
-  std::uint64_t carriage_returns = 0;
-};
-
-LineEndBits LineEndsOf64(const char* at) {
-  const __m128i line_feed = _mm_set1_epi8('\n');
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  LineEndBits bits;
-  __m128i any_carriage_return = _mm_setzero_si128();
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-    const auto feeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed)));
-    bits.line_feeds |= std::uint64_t{feeds} << (16 * part);
-    any_carriage_return = _mm_or_si128(any_carriage_return, _mm_cmpeq_epi8(bytes, carriage_return));
-  }
-  if (_mm_movemask_epi8(any_carriage_return) == 0) return bits;  // a file of LF line ends
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-    const auto returns = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriage_return)));
-    bits.carriage_returns |= std::uint64_t{returns} << (16 * part);
-  }
-  return bits;
-}
-
-// Lines of `data` from `begin` on, a line's start, that end in LF or CR LF
-// before `limit` and hold neither quote nor line end, passed 64 bytes at a
-// time: up to `wanted` of them, stopping at the first 64 bytes with an
-// empty line or a CR that is not followed by LF in them. Where the lines
-// passed end, and how many.
-struct PlainLines {
-  std::size_t end;
-  std::size_t count;
-};
-
-PlainLines PassPlainLines(const char* data, std::size_t begin, std::size_t limit, std::size_t wanted) {
-  PlainLines passed{begin, 0};
-  std::uint64_t line_starts_after = 1;  // bit 0: `begin` starts a line
-  for (std::size_t at = begin; limit - at >= 64; at += 64) {
-    const LineEndBits bits = LineEndsOf64(data + at);
-    const std::uint64_t feeds = bits.line_feeds;
-    const std::uint64_t returns = bits.carriage_returns;
-    const std::uint64_t line_starts = (feeds << 1) | line_starts_after;
-    // A CR in the last byte may be a lone one: its LF is not in these bits.
-    if ((((feeds | returns) & line_starts) | ((returns << 1) & ~feeds) | (returns >> 63)) != 0) break;
-    // A line at a time rather than std::popcount(), which is a call where
-    // the processor's instruction is not sure to be there.
-    for (std::uint64_t feed = feeds; feed != 0; feed &= feed - 1) {
-      passed.end = at + static_cast<std::size_t>(std::countr_zero(feed)) + 1;
-      ++passed.count;
-      if (--wanted == 0) return passed;
-    }
-    line_starts_after = feeds >> 63;
-  }
-  return passed;
-}
-#endif
 
 }  // namespace
 
@@ -288,8 +223,13 @@ CsvReader::WholeLine CsvReader::TakeLine(CsvRecords& records, const char* begin,
 // The common record, a line with no quote that the buffer holds whole, is
 // taken at once: one scan, a word at a time, for the bytes below '-' and a
 // separator above it (found exactly; others are text), then one copy of the
-// line.
+// line. Against the scan byte by byte of ReadRecordInto():
+// Gain (bench/kcoord_tricks.py, KCOORD_PLAIN_WHOLE_LINE): grid 7.6 %, EPSG 1.4 %, geographic 9.9 %,
+// grid 4 jobs 4.4 %.
 CsvReader::WholeLine CsvReader::TakeWholeLine(CsvRecords& records) {
+#if defined(KCOORD_PLAIN_WHOLE_LINE)
+  return WholeLine::kLeftForByteScan;
+#endif
   return separator_above_dash_ ? TakeWholeLineFinding<true>(records) : TakeWholeLineFinding<false>(records);
 }
 
@@ -359,28 +299,6 @@ CsvReader::WholeLine CsvReader::PassWholeLines(RecordCount& records, std::size_t
                                                std::size_t max_input_bytes) {
   WholeLine passed = WholeLine::kLeftForByteScan;
   for (;;) {
-#if defined(__SSE2__)
-    // The lines of the quote-free stretch that end short of the byte limit,
-    // all at once. They are shorter than the stretch, so that the row limit
-    // needs no look when the stretch is shorter. Past the byte limit (after
-    // empty lines) one record more is taken, by the look below.
-    const std::uint64_t used = InputOffset(position_) - start;
-    if (used < max_input_bytes && line_end_seen_) {
-      const std::uint64_t room = max_input_bytes - used;
-      std::size_t stretch_end = NextInBuffer('"', next_quote_);
-      if (room - 1 < stretch_end - position_) stretch_end = position_ + static_cast<std::size_t>(room - 1);
-      if (stretch_end - position_ <= max_record_bytes_) {
-        const PlainLines plain = PassPlainLines(data_, position_, stretch_end, max_records - records.size());
-        if (plain.count > 0) {
-          position_ = plain.end;
-          line_ += plain.count;
-          records.count += plain.count;
-          passed = WholeLine::kTakenRecord;
-          if (records.size() >= max_records) return passed;
-        }
-      }
-    }
-#endif
     const void* const line_feed = std::memchr(data_ + position_, '\n', end_ - position_);
     const std::size_t line_end =
         std::min(line_feed == nullptr ? end_ : static_cast<std::size_t>(static_cast<const char*>(line_feed) - data_),

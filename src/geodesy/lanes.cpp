@@ -22,6 +22,9 @@ LaneMask FiniteLanes(LaneMask todo, const std::array<series::FiniteCheck, kLanes
 // for them, so that the lanes' calls overlap.
 LaneMask TmInverseLanes(const TmParams& p, LaneMask todo, const std::array<GridCoordinate, kLanes>& grid,
                         std::array<GeographicCoordinate, kLanes>& geographic) {
+#if defined(KCOORD_PLAIN_LANES)
+  return 0;  // every point left to TmInverse
+#endif
   std::array<series::FiniteCheck, kLanes> checks{};
   std::array<series::InverseStart, kLanes> start{};
   std::array<double, kLanes> phi1{};

@@ -76,13 +76,6 @@ inline char* WriteWholeBackward(char* end, std::uint64_t value) {
 
 /// Writes the separator at `at`; returns the end of it.
 inline char* WriteSeparator(char* at, std::string_view separator) {
-  // One byte, the usual separator, stored as it is: the compiler makes the
-  // loop a call of memcpy. Measured: 1.7 % fewer instructions per row on
-  // the grid run, 2.6 % on the geographic one.
-  if (separator.size() == 1) {
-    *at = separator.front();
-    return at + 1;
-  }
   for (const char c : separator) *at++ = c;
   return at;
 }
@@ -121,32 +114,14 @@ inline int DigitCount(std::uint64_t value) {
   return estimate + (nonzero >= kPowersOfTen[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }
 
-/// The text [first, first + size) as a std::string; 15 bytes from `first`
-/// must be readable. A text that fits in the string's own buffer is copied
-/// as 15 bytes and cut, a copy of a known size instead of a call of memcpy.
-/// Measured: against std::string(first, size), 2.0 % fewer instructions per
-/// row on the grid run and 2.7 % on the geographic one; 1.7 % and 2.5 % of
-/// that are the forced inlining, without which the copy is a call again.
-KCOORD_ALWAYS_INLINE std::string MakeString(const char* first, std::size_t size) {
-  // One named object, built in place in either branch, so that it is the
-  // returned one (no move of a local string).
-  std::string out = size <= 15 ? std::string(first, 15) : std::string(first, size);
-  out.resize(size);
-  return out;
-}
-
 /// The text of `parts` with `separator` as a std::string.
-KCOORD_ALWAYS_INLINE std::string TextOf(const DecimalParts& parts, std::string_view separator) {
-  // Room for a sign, 20 whole digits, the separator and 19 decimals; then
-  // the 15 bytes that MakeString may read beyond the text, set so that no
-  // indeterminate byte is copied.
-  constexpr std::size_t kRoom = 1 + 20 + kMaxInlineSeparatorBytes + 19;
-  std::array<char, kRoom + 15> buffer;
-  char* const end = buffer.data() + kRoom;
-  std::memset(end, 0, 15);
+inline std::string TextOf(const DecimalParts& parts, std::string_view separator) {
+  // Room for a sign, 20 whole digits, the separator and 19 decimals.
+  std::array<char, 1 + 20 + kMaxInlineSeparatorBytes + 19> buffer;
+  char* const end = buffer.data() + buffer.size();
   char* first = WriteDecimalBackward(end, parts.whole, parts.fraction, parts.decimals, separator);
   if (parts.minus) *--first = '-';
-  return MakeString(first, static_cast<std::size_t>(end - first));
+  return std::string(first, static_cast<std::size_t>(end - first));
 }
 
 /// Writes the text of `parts` with `separator` at `to`, where it ends up
@@ -154,12 +129,10 @@ KCOORD_ALWAYS_INLINE std::string TextOf(const DecimalParts& parts, std::string_v
 /// `room_end`. A text built elsewhere and copied would be read back, a word
 /// at a time, right after its digits were stored two at a time, and that
 /// load waits until the stores have left the store buffer (perf: a third of
-/// FormatFixed's time on it). Measured, the command line writing its rows
-/// so (with SplitDmsWithoutText for the seconds), 1M rows, one job: the
-/// grid run 0.645 rather than 0.703 s, the geographic run 0.390 rather than
-/// 0.469 s (medians of interleaved runs).
-KCOORD_ALWAYS_INLINE char* WriteText(char* to, char* room_end, const DecimalParts& parts,
-                                     std::string_view separator) {
+/// FormatFixed's time on it). Against TextOf() and a copy of its text:
+/// Gain (bench/kcoord_tricks.py, KCOORD_PLAIN_WRITE_IN_PLACE): grid 4.2 %, EPSG 3.0 %, geographic 4.9 %,
+/// grid 4 jobs 5.1 %.
+inline char* WriteText(char* to, char* room_end, const DecimalParts& parts, std::string_view separator) {
   const int whole_digits = parts.whole != 0 ? DigitCount(parts.whole)
                                             : std::max(1, DigitCount(parts.fraction) - parts.decimals);
   const std::size_t size = static_cast<std::size_t>(parts.minus) + static_cast<std::size_t>(whole_digits) +

@@ -6,16 +6,10 @@
 // to the reference (number_text_reference.cpp), which needs none. Nothing
 // depends on the byte order. The fast ParseNumber is plain C++ and always on.
 //
-// Every trick of the fast paths names its gain: the instructions per row it
-// saves on the command, counted by callgrind with the trick and with the
-// plain code in its place, on 200 000 random rows of each of
-//   grid run: x,y with 4 decimals (x 150000 to 250000, y 400000 to 500000),
-//     kcoord --from bessel:tm-central --to wgs84:utm52 --jobs 1 grid.csv -o out.csv
-//   geographic run: lon,lat with 9 decimals (lon 125 to 130, lat 34 to 38),
-//     kcoord --from bessel:geo --to wgs84:utm52 --jobs 1 geo.csv -o out.csv
-// as `valgrind --tool=callgrind kcoord ...` and its "Collected" count. A row
-// costs about 7 300 instructions on the grid run and 6 400 on the geographic
-// one; a trick that saves less than about 2 % on both is not kept.
+// Every trick states its gain in wall time where it stands, as
+// bench/kcoord_tricks.py measures it against the plain form that its switch
+// KCOORD_PLAIN_<NAME> puts in its place; a trick that gains under about 2 %
+// on every run is not kept.
 #pragma once
 
 #include <cstddef>
@@ -28,24 +22,6 @@ __extension__ using Uint128 = unsigned __int128;
 inline constexpr bool kHasUint128 = true;
 #else
 inline constexpr bool kHasUint128 = false;
-#endif
-
-// Inlined even where the compiler would call: a copy of a size it can see
-// is a few moves, a call of memcpy is not. Plain `inline` where the
-// attribute is unknown.
-#if defined(__has_cpp_attribute) && __has_cpp_attribute(gnu::always_inline)
-#define KCOORD_ALWAYS_INLINE [[gnu::always_inline]] inline
-#else
-#define KCOORD_ALWAYS_INLINE inline
-#endif
-
-// The same for a lambda, after its parameters: without it the dispatch
-// calls the lambdas that take a fast path's parts, and FormatFixed's string
-// form took 15.2 rather than 12.1 ns a text of metres.
-#if defined(__GNUC__)
-#define KCOORD_INLINED_LAMBDA __attribute__((always_inline))
-#else
-#define KCOORD_INLINED_LAMBDA
 #endif
 
 /// A double's bits: a sign, 11 bits of biased exponent and the 52 bits of

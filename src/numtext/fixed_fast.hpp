@@ -1,7 +1,7 @@
 // FormatFixed for the decimal counts that the conversions show (4 for
 // metres, 5 for seconds, 10 for degrees) on the magnitudes they meet.
-// Measured: against the reference for these too, 64 % fewer instructions per
-// row on the grid run and 67 % on the geographic one.
+// Gain (bench/kcoord_tricks.py, KCOORD_PLAIN_FIXED_TEXT): grid 182.4 %, EPSG 79.0 %, geographic 254.9 %,
+// grid 4 jobs 158.7 %, against the reference for these too.
 #pragma once
 
 #include <array>
@@ -31,8 +31,6 @@ inline bool TakesFixed(double value, std::string_view decimal_separator) {
 /// The parts of numtext::FormatFixed(value, kDecimals, decimal_separator),
 /// for a decimal count fixed at compile time (so that the unit, the scaling
 /// and the layout are constants) where TakesFixed(value, decimal_separator).
-/// Inlined into the dispatch: 1.1 % fewer instructions per row on the grid run and 1.5 %
-/// on the geographic one than a call (with GeneralText's).
 ///
 /// The magnitude is mantissa / 2^fraction_bits: the whole part and the
 /// fraction as a 64-bit binary fraction are both exact, and the fraction
@@ -40,7 +38,7 @@ inline bool TakesFixed(double value, std::string_view decimal_separator) {
 /// left below them (the low word, whose top bit is the half that rounds up:
 /// halves away from zero).
 template <int kDecimals>
-KCOORD_ALWAYS_INLINE DecimalParts FixedParts(double value) {
+inline DecimalParts FixedParts(double value) {
   static_assert(kDecimals > 0 && kDecimals < 20, "10^kDecimals is a 64-bit number");
   constexpr std::uint64_t kUnit = kPowersOfTen[kDecimals];
   const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -60,7 +58,7 @@ KCOORD_ALWAYS_INLINE DecimalParts FixedParts(double value) {
 }
 
 template <int kDecimals>
-KCOORD_ALWAYS_INLINE std::string FixedText(double value, std::string_view decimal_separator) {
+inline std::string FixedText(double value, std::string_view decimal_separator) {
   return TextOf(FixedParts<kDecimals>(value), decimal_separator);
 }
 

@@ -1,8 +1,8 @@
 // NumberText for the magnitudes that are written in plain form without
 // rounding across a power of ten: the decimal degrees and whole numbers
-// that the conversions show. Measured: against the reference for these too,
-// 35 % fewer instructions per row on the grid run and 55 % on the
-// geographic one.
+// that the conversions show, against the reference for these too.
+// Gain (bench/kcoord_tricks.py, KCOORD_PLAIN_GENERAL_TEXT): grid 59.0 %, EPSG 26.6 %, geographic 80.8 %,
+// grid 4 jobs 50.1 %.
 #pragma once
 
 #include <algorithm>
@@ -81,9 +81,8 @@ inline Significand RoundSignificant(double magnitude) {
 }
 
 /// The parts of numtext::NumberText(value, decimal_separator) where
-/// TakesGeneral(value, decimal_separator). Inlined into the dispatch, as
-/// FixedParts.
-KCOORD_ALWAYS_INLINE DecimalParts GeneralParts(double value) {
+/// TakesGeneral(value, decimal_separator).
+inline DecimalParts GeneralParts(double value) {
   const double magnitude = std::fabs(value);
   // A whole number of at most 15 digits shows as it is, zero of either sign
   // as "0"; any other magnitude as its 15 significant digits without the
@@ -113,7 +112,7 @@ KCOORD_ALWAYS_INLINE DecimalParts GeneralParts(double value) {
   return {whole, fraction, decimals, value < 0};
 }
 
-KCOORD_ALWAYS_INLINE std::string GeneralText(double value, std::string_view decimal_separator) {
+inline std::string GeneralText(double value, std::string_view decimal_separator) {
   return TextOf(GeneralParts(value), decimal_separator);
 }
 

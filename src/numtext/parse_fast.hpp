@@ -34,8 +34,9 @@ inline bool IsPlainSeparator(std::string_view separator) {
 /// at most one `separator` among them, and nothing else; empty for any other
 /// text. The digits make a whole number below 2^53 and the powers of ten up
 /// to 10^15 are doubles, so the one division rounds the decimal correctly.
-/// Measured: against the reference for these texts too, 19 % fewer
-/// instructions per row on the grid run and 28 % on the geographic one.
+/// Against the reference for these texts too:
+/// Gain (bench/kcoord_tricks.py, KCOORD_PLAIN_PARSE): grid 26.2 %, EPSG 10.5 %, geographic 43.3 %,
+/// grid 4 jobs 25.0 %.
 inline std::optional<double> ReadShortDecimal(std::string_view text, char separator) {
   const char* c = text.data();
   const char* const last = c + text.size();

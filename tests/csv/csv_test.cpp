@@ -355,9 +355,9 @@ void ExpectTakenAsRead(std::string_view text, std::size_t buffer_size, std::uint
             Batches(text, buffer_size, bytes_per_read, max_record_bytes, false, limits_from(seed)));
 }
 
-// Rows of up to `max_length` bytes: mostly plain lines of numbers, in
-// stretches long enough for the scan of 64 bytes at a time, now and then
-// every form a line may take, Hangul, and the bytes of a byte order mark.
+// Rows of up to `max_length` bytes: mostly plain lines of numbers, in long
+// stretches, now and then every form a line may take, Hangul, and the bytes
+// of a byte order mark.
 std::string RandomRows(std::mt19937& random, std::size_t max_length) {
   static const std::vector<std::pair<int, std::string_view>> kPieces{
       {40, "198056.4417"}, {30, ","},  {12, "\n"},           {4, "\r\n"},       {1, "\r"},  {2, "\""},
@@ -396,9 +396,8 @@ TEST(CsvReader, RowsTakenAndParsedElsewhereAreTheRowsReadInTheSameBatches) {
 }
 
 TEST(CsvReader, RowsAreTakenAsReadWhereverALineEndOrALimitFalls) {
-  // Plain lines are passed 64 bytes at a time: every form of line end at
-  // every offset of those bytes, and batches that end at every record and
-  // every byte there.
+  // Every form of line end at every offset of a run of plain lines, and
+  // batches that end at every record and every byte there.
   for (const std::string_view line_end : {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n", "\r\r\n"}) {
     for (std::size_t offset = 0; offset < 140; ++offset) {
       const std::string text = "h\n" + std::string(offset, '1') + std::string(line_end) + "3,4\n5,6,7\n8\n" +

@@ -8,12 +8,10 @@
 // of the boxes, digit for digit.
 #pragma once
 
-#include <cstdint>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "kcoord/csv/byte_words.hpp"
 
 namespace kcoord::batch {
 
@@ -80,28 +78,9 @@ namespace coordinate_cell_detail {
 
 /// Whether every byte of `text` is one of '+' to '9' (signs, comma, point,
 /// slash, digits), as every byte of a plain decimal is and none of the
-/// marks, letters, colons and blanks an angle text needs: the common cell,
-/// told a word at a time without a call.
+/// marks, letters, colons and blanks an angle text needs: the common cell.
 inline bool HoldsOnlyNumberBytes(std::string_view text) {
-  using csv::byte_words::BytesOutside;
-  using csv::byte_words::Load;
-  const char* from = text.data();
-  std::size_t size = text.size();
-  for (; size > 16; from += 8, size -= 8) {
-    if (BytesOutside(Load<std::uint64_t>(from), '+', '9') != 0) return false;
-  }
-  if (size >= 8) {
-    return (BytesOutside(Load<std::uint64_t>(from), '+', '9') |
-            BytesOutside(Load<std::uint64_t>(from + size - 8), '+', '9')) == 0;
-  }
-  if (size >= 4) {
-    return (BytesOutside(Load<std::uint32_t>(from), '+', '9') |
-            BytesOutside(Load<std::uint32_t>(from + size - 4), '+', '9')) == 0;
-  }
-  for (std::size_t i = 0; i < size; ++i) {
-    if (from[i] < '+' || from[i] > '9') return false;
-  }
-  return true;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '+' && c <= '9'; });
 }
 
 /// ReadDmsText() of a cell that may be an angle text: the reader itself.

@@ -45,16 +45,4 @@ Word BytesEqualTo(Word word, unsigned char byte) {
   return static_cast<Word>((differences - kEveryByte) & ~differences & kHighBits);
 }
 
-/// The high bit of some bytes of `word`, none exactly when no byte is below
-/// `low` (at most 128) or above `high` (at most 127): the classic tests for a
-/// small and for a large byte, exact for whether there is one.
-template <typename Word>
-Word BytesOutside(Word word, unsigned char low, unsigned char high) {
-  constexpr Word kEveryByte = static_cast<Word>(0x0101010101010101);
-  constexpr Word kHighBits = static_cast<Word>(0x8080808080808080);
-  const Word below = static_cast<Word>((word - kEveryByte * low) & ~word);
-  const Word above = static_cast<Word>((word + kEveryByte * static_cast<unsigned char>(127 - high)) | word);
-  return static_cast<Word>((below | above) & kHighBits);
-}
-
 }  // namespace kcoord::csv::byte_words

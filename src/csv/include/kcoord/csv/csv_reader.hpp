@@ -92,7 +92,11 @@ class CsvReader {
   /// limits, throwing what it would throw, and keeps them in `raw` as the
   /// input holds them, for ParseRecords(); false when the input ended.
   /// Faster than ReadRecords(): it finds where records end and copies their
-  /// bytes, no more (76 instructions a grid row against 243, callgrind).
+  /// bytes, no more, so that the threads that take the reader in turn hold
+  /// it for less (batch.cpp's TakeBatchRows(); one job reads records
+  /// directly). Against ReadRecords() under the reader's lock:
+  /// Gain (bench/kcoord_tricks.py, KCOORD_PLAIN_TAKE_AND_PARSE): grid 4 jobs 0.4 %; at 15 jobs on 15
+  /// cores 5 to 11 % (interleaved runs of an independent check), which 4 CPUs cannot show.
   bool TakeRecords(RawRecords& raw, std::size_t max_records, std::size_t max_input_bytes);
 
   /// Appends the records of `raw` to `records`: the records, fields and
@@ -166,7 +170,7 @@ class CsvReader {
   // The rest of TakeWholeLine() once the line's end is found: the line from
   // `begin` to the CR or LF at `line_end`, its fields ended before the
   // separators already.
-  [[gnu::always_inline]] inline WholeLine TakeLine(CsvRecords& records, const char* begin, const char* line_end);
+  inline WholeLine TakeLine(CsvRecords& records, const char* begin, const char* line_end);
   template <typename Records>
   bool FinishAtEnd(Records& records);
   template <typename Records>

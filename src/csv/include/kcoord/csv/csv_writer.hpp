@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,8 +66,16 @@ std::uint64_t CopyEnds(char* to, const char* from, std::size_t size) {
 /// Copies a text of at most 16 bytes without a call: a call of memcpy costs
 /// more than the copy of a number's text. Returns zero exactly when no byte
 /// of it is below '-', so that none needs quotes in CSV.
+/// Gain (bench/kcoord_tricks.py, KCOORD_PLAIN_SHORT_COPY): grid 2.8 %, EPSG 5.4 %, geographic 2.7 %,
+/// grid 4 jobs 1.5 %, against memcpy and a test of each byte.
 inline std::uint64_t CopyShortText(char* to, const char* from, std::size_t size) {
   using byte_words::BytesBelowDash;
+#if defined(KCOORD_PLAIN_SHORT_COPY)
+  if (size != 0) std::memcpy(to, from, size);
+  std::uint64_t below = 0;
+  for (std::size_t i = 0; i < size; ++i) below |= BytesBelowDash(static_cast<std::uint8_t>(from[i]));
+  return below;
+#endif
   if (size >= 8) return csv_detail::CopyEnds<std::uint64_t>(to, from, size);
   if (size >= 4) return csv_detail::CopyEnds<std::uint32_t>(to, from, size);
   if (size == 0) return 0;
@@ -119,34 +127,10 @@ inline std::string_view FieldText(const std::string* field) { return *field; }
 }  // namespace csv_detail
 
 /// Writes each of `fields` (strings, or pointers to them) at the cursor,
-/// each followed by the separator, as WriteCsvField() would. Made for the
-/// texts of numbers, which never need quotes and hold no separator: fields
-/// of up to 16 bytes are copied without a branch on their bytes, and one
-/// test of all of them at the end tells whether they are written again one
-/// by one, as is every record with a longer field.
+/// each followed by the separator, as WriteCsvField() does.
 template <typename Fields>
 inline void WriteCsvFields(TextBuffer& out, CsvCursor& at, const Fields& fields, char separator = kFieldSeparator) {
-  using csv_detail::FieldText;
-  std::uint64_t maybe_quoted = 0;
-  char* to = at.to;
-  assert(out.room_end() - to >= static_cast<std::ptrdiff_t>(kShortFieldRoom * std::size(fields)) &&
-         "more fields written than BeginCsvRecord() made room for");
-  for (const auto& field : fields) {
-    const std::string_view text = FieldText(field);
-    const std::size_t size = text.size();
-    if (size > 16) {
-      maybe_quoted = 1;
-      break;
-    }
-    maybe_quoted |= CopyShortText(to, text.data(), size);
-    to[size] = separator;
-    to += size + 1;
-  }
-  if (maybe_quoted == 0) {
-    at.to = to;
-    return;
-  }
-  for (const auto& field : fields) WriteCsvField(out, at, FieldText(field), separator, separator);
+  for (const auto& field : fields) WriteCsvField(out, at, csv_detail::FieldText(field), separator, separator);
 }
 
 }  // namespace kcoord::csv

@@ -5,13 +5,15 @@
 // so one point at a time leaves most of the processor idle. Its lane form
 // takes up to kLanes independent points and interleaves their passes, each
 // point's through the same expressions in the same order as TmInverse, so
-// every result is the same to the bit. Measured on 200,000 points of the
-// central belt: 175 rather than 243 ns a point (2, 4 and 8 lanes: 170, 162
-// and 161 ns in a first trial); the command line's grid to grid run of 1M
-// rows with one job, 0.710 rather than 0.767 s (medians of 10 interleaved
-// runs). The forward projection and the shift gained 2 and 5 % from lanes
-// of their own, too little to keep: their sines depend only on the point,
-// so they overlap already.
+// every result is the same to the bit (2, 4 and 8 lanes: 170, 162 and 161
+// ns a point in a first trial on 200,000 points of the central belt). Only
+// a grid input takes the inverse projection, so the EPSG and geographic
+// runs show none of it:
+// Gain (bench/kcoord_tricks.py, KCOORD_PLAIN_LANES): grid 2.2 %, EPSG -0.6 %, geographic -1.5 %,
+// grid 4 jobs -0.9 %.
+// The forward projection and the shift gained 2 and 5 % from lanes of their
+// own, too little to keep: their sines depend only on the point, so they
+// overlap already.
 //
 // The lane form leaves to TmInverse every point that would show a message
 // or throw (a footpoint latitude that does not settle, a pole, a step that
