@@ -73,7 +73,7 @@ double Read(const InputTexts& texts, const Platform& platform) {
 // The input stage on `texts` up to the numbers, in kReadingOrder: Z, then
 // the six angle texts as decimal degrees (`geographic`) or Y and X. `echo`, when given, is the
 // panel whose echo boxes show the decimal degrees read.
-[[gnu::always_inline]] inline std::optional<ConversionFailure> ReadNumbers(const InputTexts& texts,
+inline std::optional<ConversionFailure> ReadNumbers(const InputTexts& texts,
                                                                            const Platform& platform,
                                                                            bool geographic, TypedInput& typed,
                                                                            ConversionPanel* echo) {
@@ -147,7 +147,7 @@ std::optional<ConversionFailure> ReadPanelPoint(ConversionPanel& panel, const Se
 // (the minutes), Seconds(the split angle) and Empty(), after the angles
 // split by put.Split(degrees).
 template <typename Put>
-[[gnu::always_inline]] inline void PutTexts(const OutputPoint& point, Put& put) {
+inline void PutTexts(const OutputPoint& point, Put& put) {
   numtext::SplitAngle lon = put.Split(point.lon_degrees);
   numtext::SplitAngle lat = put.Split(point.lat_degrees);
   if (point.grid) {
@@ -212,7 +212,7 @@ struct WrittenPut {
   }
 };
 
-[[gnu::always_inline]] inline OutputTexts TextsOf(const OutputPoint& point, std::string_view separator,
+inline OutputTexts TextsOf(const OutputPoint& point, std::string_view separator,
                                                   int seconds_decimals = numtext::kSecondsDecimals) {
   OutputTexts texts;
   TextsPut put{texts, separator, seconds_decimals};

@@ -21,7 +21,7 @@ namespace kcoord::conversion {
 // The rest of the input stage: `typed` on the input ellipsoid, through the
 // inverse projection of a grid input, or from degrees. Returns the failure
 // of an arithmetic fault; `point` is complete otherwise.
-[[gnu::always_inline]] inline std::optional<ConversionFailure> ProjectPoint(const Selections& selections,
+inline std::optional<ConversionFailure> ProjectPoint(const Selections& selections,
                                                                             const TypedInput& typed,
                                                                             const Platform& platform,
                                                                             InputPoint& point) {
@@ -80,7 +80,7 @@ inline geodesy::LaneMask ProjectLanes(const Selections& selections, geodesy::Lan
 // The output stage for `point` (on the input ellipsoid) up to the texts:
 // the shift, the forward projection and the degrees the texts show.
 // Throws geodesy::ArithmeticFault.
-[[gnu::always_inline]] inline OutputPoint OutputPointOf(const Selections& selections, const InputPoint& point,
+inline OutputPoint OutputPointOf(const Selections& selections, const InputPoint& point,
                                                         const Platform& platform) {
   geodesy::GeodeticPosition shifted{point.latitude, point.longitude, point.height};
   if (selections.shift != nullptr) {
