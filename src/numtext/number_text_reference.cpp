@@ -36,37 +36,33 @@ constexpr int kMantissaBits = 53;
 // digits of the expansion are asked for, so printf rounds none, and strtod
 // rounds correctly. Neither sees a decimal point, so the C locale's does not
 // matter.
-#if defined(__cpp_lib_to_chars)
-constexpr bool kHasDoubleCharconv = true;
-#else
-constexpr bool kHasDoubleCharconv = false;
-#endif
 
 // `magnitude` with `fraction_digits` digits after the point, at `text`;
 // returns the end.
 char* PrintFixed(char* text, char* text_end, double magnitude, int fraction_digits) {
-  if constexpr (kHasDoubleCharconv) {
-    return std::to_chars(text, text_end, magnitude, std::chars_format::fixed, fraction_digits).ptr;
-  } else {
-    const int length = std::snprintf(text, static_cast<std::size_t>(text_end - text), "%.*f", fraction_digits, magnitude);
-    return text + length;
-  }
+#if defined(__cpp_lib_to_chars)
+  return std::to_chars(text, text_end, magnitude, std::chars_format::fixed, fraction_digits).ptr;
+#else
+  const int length = std::snprintf(text, static_cast<std::size_t>(text_end - text), "%.*f", fraction_digits, magnitude);
+  return text + length;
+#endif
 }
 
 // The double nearest to the decimal `text`, or nothing when it is beyond
 // the largest double or below half the smallest.
 std::optional<double> ReadNearest(const std::string& text) {
+#if defined(__cpp_lib_to_chars)
   double value = 0;
-  if constexpr (kHasDoubleCharconv) {
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec == std::errc::result_out_of_range) return std::nullopt;
-  } else {
-    value = std::strtod(text.c_str(), nullptr);
-    // strtod gives an infinity beyond the largest double and a zero below
-    // half the smallest; from_chars calls both out of range.
-    if (std::isinf(value) || value == 0) return std::nullopt;
-  }
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) return std::nullopt;
   return value;
+#else
+  const double value = std::strtod(text.c_str(), nullptr);
+  // strtod gives an infinity beyond the largest double and a zero below
+  // half the smallest, which from_chars calls out of range.
+  if (std::isinf(value) || value == 0) return std::nullopt;
+  return value;
+#endif
 }
 
 // The exact decimal expansion of a finite magnitude: `digits` with the point

@@ -89,10 +89,15 @@ std::vector<ControlDesign> BuildControls() {
   return controls;
 }
 
-const ControlDesign& WindowControl(std::string_view name) {
-  const auto found = std::ranges::find(kWindowControls, name, &ControlDesign::name);
-  return *found;
+// std::find_if, not std::ranges::find: the page's compiler (emscripten's
+// libc++ 13) has no range algorithms.
+template <typename Controls>
+auto FindControl(Controls& controls, std::string_view name) {
+  return std::find_if(std::begin(controls), std::end(controls),
+                      [name](const ControlDesign& control) { return control.name == name; });
 }
+
+const ControlDesign& WindowControl(std::string_view name) { return *FindControl(kWindowControls, name); }
 
 }  // namespace
 
@@ -103,7 +108,7 @@ const std::vector<ControlDesign>& FormControls() {
 
 const ControlDesign& FormControl(std::string_view name) {
   const std::vector<ControlDesign>& controls = FormControls();
-  const auto found = std::ranges::find(controls, name, &ControlDesign::name);
+  const auto found = FindControl(controls, name);
   if (found == controls.end()) throw std::out_of_range("no control " + std::string(name));
   return *found;
 }
