@@ -21,10 +21,10 @@
 (function (global) {
   'use strict';
 
-  // The module answers a call it refuses with {error: message}.
+  // The module answers a call it refuses with {refused: message}.
   function checked(result) {
-    if (result !== null && typeof result === 'object' && typeof result.error === 'string') {
-      throw new Error(result.error);
+    if (result !== null && typeof result === 'object' && typeof result.refused === 'string') {
+      throw new Error(result.refused);
     }
     return result;
   }

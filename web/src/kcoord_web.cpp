@@ -38,10 +38,10 @@ namespace {
 
 using emscripten::val;
 
-// A call the JavaScript face turns into a thrown error: {error: message}.
+// A call the JavaScript face turns into a thrown error: {refused: message}.
 val Refused(std::string_view message) {
   val refused = val::object();
-  refused.set("error", std::string(message));
+  refused.set("refused", std::string(message));
   return refused;
 }
 
@@ -230,7 +230,8 @@ val ConvertPoint(const std::string& from, const std::string& to, const val& valu
     std::vector<batch::EngineMessage> engine_messages;
     std::vector<std::uint64_t> outside_area_lines;
     rows.ConvertRecords(point, row, engine_messages, outside_area_lines);
-    const OutputTexts texts = rows.converter().Texts(rows.outcome(0));
+    // A row that failed has no outcome of its own: its texts are empty.
+    const OutputTexts texts = rows.error(0).empty() ? rows.converter().Texts(rows.outcome(0)) : OutputTexts{};
     val result = val::object();
     for (std::size_t i = 0; i < conversion::kOutputColumns.size(); ++i) {
       result.set(std::string(conversion::kOutputColumns[i].name), texts[i]);
