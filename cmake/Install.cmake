@@ -250,4 +250,5 @@ The numerical core of kcoord as static C++20 libraries for CMake's
 find_package(kcoord): the ellipsoids and grid systems, the Transverse
 Mercator series, the Molodensky datum shift, the number texts, and the
 conversion of one point as the kcoord calculator makes it.")
+include("${CMAKE_CURRENT_LIST_DIR}/InstallWeb.cmake")
 include(CPack)
