@@ -199,6 +199,8 @@
   formLoad();
   document.getElementById('window').setAttribute('aria-busy', 'false');
   document.body.dataset.calculatorReady = 'true';
+  // For the benchmark: the time from navigation to a usable calculator.
+  performance.mark('kcoord-ready');
 })().catch((error) => {
   document.getElementById('windowTitle').textContent = '계산기를 불러오지 못했습니다: ' + error.message;
   throw error;

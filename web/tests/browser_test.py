@@ -6,7 +6,8 @@ the same tree.
   browser_test.py --page build-web/web --kcoord build/src/cli/kcoord --out DIR
 
 Exits 77 (skipped, with a note) where Chromium, its driver or Selenium is
-missing. Leaves a screenshot of the page in DIR/page.png.
+missing. Leaves a screenshot of the page with a converted point in
+DIR/page.png.
 """
 import argparse
 import functools
@@ -171,8 +172,8 @@ def test_the_enabling_rule(driver, tally):
     tally.check("the output list: the focus", active_id(driver) == "txtco_0", active_id(driver))
 
 
-def test_typed_points(driver, tally):
-    for (input_system, output_system, typed) in TYPED_POINTS:
+def test_typed_points(driver, tally, screenshot):
+    for number, (input_system, output_system, typed) in enumerate(TYPED_POINTS):
         driver.find_element(By.ID, "cmdExit").click()
         select(driver, "cboEllips_0", input_system[0])
         select(driver, "cboSystem_0", input_system[1])
@@ -191,6 +192,8 @@ def test_typed_points(driver, tally):
         output, status, _ = kcoord(["--from", source, "--to", target, "--csv", "--", *values])
         columns = csv_columns(output.decode("utf-8"))
         name = f"{source} -> {target}"
+        if number == 0:
+            driver.save_screenshot(str(screenshot))
         tally.check(f"{name}: the command converts", status == 0, status)
         for column, element_id in OUTPUT_BOXES.items():
             tally.check(f"{name}: {element_id}", value(driver, element_id) == columns[column],
@@ -370,9 +373,11 @@ def main():
     tally = Tally()
     try:
         open_page(driver, address)
-        driver.save_screenshot(str(out / "page.png"))
-        for test in (test_the_window, test_the_enabling_rule, test_typed_points, test_a_box_that_is_no_number, test_keys):
-            test(driver, tally)
+        test_the_window(driver, tally)
+        test_the_enabling_rule(driver, tally)
+        test_typed_points(driver, tally, out / "page.png")
+        test_a_box_that_is_no_number(driver, tally)
+        test_keys(driver, tally)
         test_files(driver, tally, folder, downloads)
         test_cancel(driver, tally, folder)
         test_nothing_but_its_own(driver, tally, address)
