@@ -90,10 +90,7 @@
     controls.set(control.name, element);
   }
   design.focusOrder.forEach((name, index) => { controls.get(name).tabIndex = index + 1; });
-  for (const name of design.echoBoxes) {
-    controls.get(name).disabled = true;
-    controls.get(name).classList.add('echo');
-  }
+  for (const name of design.echoBoxes) controls.get(name).disabled = true;
 
   const box = (array, index) => controls.get(`${array}(${index})`);
   const lists = { cboEllips: [box('cboEllips', 0), box('cboEllips', 1)], cboSystem: [box('cboSystem', 0), box('cboSystem', 1)] };
