@@ -7,16 +7,13 @@
 // printed decimals, values whose texts carry (59.99999 seconds, 9.99995),
 // huge and tiny values, cells that are no number, and empty cells.
 //
-// The page's C library (musl) computes sin, cos, tan and pow otherwise than
-// glibc in the last bit for a few per cent of arguments; a printed text
-// differs only where such a bit decides a rounding. The rows that differ
-// so are listed in known_differences.txt, each with both texts: the test
-// fails on any other difference and on a listed one that is gone.
+// The two builds' sin, cos and tan round alike but for a few arguments in
+// a thousand (web/src/trigonometry.cpp), and a printed text differs only
+// where such a last bit decides its rounding: this measures that none of
+// the corpus does.
 //
 //   node corpus_test.js --page build-web/web --kcoord build/src/cli/kcoord [--points N]
 'use strict';
-const fs = require('fs');
-const path = require('path');
 const { argument, loadFace, runKcoord, Tally, firstDifference } = require('./native.js');
 
 const points = process.argv.includes('--points') ? Number(argument('--points')) : 4000;
@@ -95,10 +92,8 @@ async function main() {
     inputs.set(system, csvText('x,y,z', [...grid, ...specialRows(false)]));
   }
 
-  const knownFile = path.join(__dirname, 'known_differences.txt');
-  const known = new Set(fs.readFileSync(knownFile, 'utf8').split('\n').filter((line) => line && !line.startsWith('#')));
-  const found = [];
   let rows = 0;
+  let differing = 0;
   for (const from of kcoord.systems) {
     const text = inputs.get(from);
     for (const to of kcoord.systems) {
@@ -106,22 +101,15 @@ async function main() {
       const page = kcoord.convertCsv(text, from, to);
       const native = runKcoord(['--from', from, '--to', to], text);
       const pageBytes = Buffer.from(page.output, 'utf8');
-      const pageLines = page.output.split('\n');
       const nativeLines = native.output.toString('utf8').split('\n');
-      const differing = pageLines.flatMap((line, i) => (line === nativeLines[i] ? [] : [`${name} line ${i + 1}: ${line} | ${nativeLines[i]}`]));
-      found.push(...differing);
-      const unexplained = differing.filter((line) => !known.has(line));
-      tally.check(`${name} output`, pageLines.length === nativeLines.length && unexplained.length === 0,
-        unexplained.length ? unexplained[0] : firstDifference(pageBytes, native.output));
+      differing += page.output.split('\n').filter((line, i) => line !== nativeLines[i]).length;
+      tally.check(`${name} output`, pageBytes.equals(native.output), firstDifference(pageBytes, native.output));
       tally.check(`${name} exit status`, page.exitStatus === native.exitStatus, `${page.exitStatus} against ${native.exitStatus}`);
       tally.check(`${name} messages`, page.messages === native.messages, `${JSON.stringify(page.messages)} against ${JSON.stringify(native.messages)}`);
       rows += text.split('\n').length - 2;
     }
   }
-  const gone = [...known].filter((line) => !found.includes(line));
-  tally.check('every listed difference still found', gone.length === 0, gone.join('\n'));
-  console.log(`${kcoord.systems.length ** 2} pairs, ${rows} rows: WebAssembly against native kcoord, ` +
-              `${found.length} rows differing, all listed in ${path.basename(knownFile)}`);
+  console.log(`${kcoord.systems.length ** 2} pairs, ${rows} rows: WebAssembly against native kcoord, ${differing} rows differing`);
   tally.finish();
 }
 
