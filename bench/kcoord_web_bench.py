@@ -14,10 +14,7 @@ Needs the page built (tools/dev.sh web build), the native build (tools/dev.sh
 test or run), node, chromium, chromium-driver and python3-selenium.
 """
 import argparse
-import functools
 import gzip
-import http.server
-import json
 import os
 import pathlib
 import random
@@ -26,15 +23,14 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 TOP = pathlib.Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(TOP / "web" / "tests"))
+import headless_chromium  # noqa: E402  (beside the page's browser test)
 LAYERS = ["cli", "batch", "csv", "face", "crs", "conversion", "numtext", "geodesy"]
 JOBS = [("grid to grid", "bessel:tm-central", "wgs84:utm52", "grid"),
         ("geographic to grid", "bessel:geo", "wgs84:utm52", "geographic")]
@@ -98,33 +94,6 @@ def build_in_process(build, directory):
     return binary
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=str(folder))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def chromium(downloads):
-    options = webdriver.ChromeOptions()
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for argument in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", "--window-size=1000,1000",
-                     f"--user-data-dir={tempfile.mkdtemp(prefix='kcoord-bench-chromium-')}"]:
-        options.add_argument(argument)
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"), options=options)
-    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(downloads)})
-    driver.set_script_timeout(600)
-    return driver
-
-
 def gzipped(path):
     return len(gzip.compress(path.read_bytes(), 9))
 
@@ -156,11 +125,12 @@ def main():
         in_process = build_in_process(build, work)
         for _, _, _, kind in JOBS:
             rows_file(served / f"{kind}.csv", kind, args.rows)
-        server = serve(served)
+        server = headless_chromium.serve(served)
         address = f"http://127.0.0.1:{server.server_address[1]}/"
         downloads = work / "downloads"
         downloads.mkdir()
-        driver = chromium(downloads)
+        driver = headless_chromium.start(downloads)
+        driver.set_script_timeout(600)
         try:
             driver.execute_cdp_cmd("Network.enable", {})
             driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})

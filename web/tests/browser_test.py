@@ -10,8 +10,6 @@ missing. Leaves a screenshot of the page with a converted point in
 DIR/page.png.
 """
 import argparse
-import functools
-import http.server
 import json
 import os
 import pathlib
@@ -20,22 +18,18 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 SKIPPED = 77
-CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
-CHROMEDRIVER = shutil.which("chromedriver") or "/usr/bin/chromedriver"
 
 try:
-    from selenium import webdriver
+    import headless_chromium
     from selenium.common.exceptions import TimeoutException
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import Select, WebDriverWait
 except ImportError:
-    webdriver = None
+    headless_chromium = None
 
 # The window's Tab order (src/ui/form_layout.cpp), as the page must follow
 # it; disabled boxes are passed over.
@@ -77,36 +71,6 @@ class Tally:
         else:
             self.failed += 1
             print(f"FAILED {name}{': ' + str(detail) if detail else ''}", flush=True)
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    requested = []
-
-    def log_message(self, *args):
-        QuietHandler.requested.append(self.path)
-
-
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=str(folder))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def browser(downloads):
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for argument in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", "--window-size=1000,1000", "--lang=ko-KR",
-                     f"--user-data-dir={tempfile.mkdtemp(prefix='kcoord-chromium-')}"]:
-        options.add_argument(argument)
-    # Chromium's sandbox refuses root; the users of the page are not root.
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": str(downloads)})
-    return driver
 
 
 def kcoord(args, input_bytes=b""):
@@ -358,7 +322,7 @@ def test_nothing_but_its_own(driver, tally, address):
 
 
 def main():
-    if webdriver is None or not os.path.exists(CHROMIUM) or not os.path.exists(CHROMEDRIVER):
+    if headless_chromium is None or not all(map(os.path.exists, (headless_chromium.CHROMIUM, headless_chromium.CHROMEDRIVER))):
         print("skipped: the browser tests need chromium, chromium-driver and python3-selenium (tools/setup.sh "
               "tools/debian-packages-web.txt installs them)")
         return SKIPPED
@@ -367,9 +331,9 @@ def main():
     folder = pathlib.Path(tempfile.mkdtemp(prefix="kcoord-browser-"))
     downloads = folder / "downloads"
     downloads.mkdir()
-    server = serve(pathlib.Path(ARGS.page))
+    server = headless_chromium.serve(pathlib.Path(ARGS.page))
     address = f"http://127.0.0.1:{server.server_address[1]}/"
-    driver = browser(downloads)
+    driver = headless_chromium.start(downloads, "--lang=ko-KR", logs=True)
     tally = Tally()
     try:
         open_page(driver, address)
