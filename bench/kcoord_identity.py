@@ -7,8 +7,9 @@ input in decimal degrees and as degrees, minutes and seconds, quoted columns
 copied through (commas, quotes, line breaks inside), CRLF and LF line ends,
 empty lines, a byte order mark, cells that are not numbers, rows of the wrong
 width and points that make the engine print a message. Runs both binaries on
-several pairs of systems with --jobs 1 and 4, and compares standard output,
-standard error (but its notes, "kcoord: note: ...") and exit status.
+several pairs of systems (three of them through PROJ's EPSG CRSs) with
+--jobs 1 and 4, and compares standard output, standard error (but its
+notes, "kcoord: note: ...") and exit status.
 
 Usage: bench/kcoord_identity.py --before PATH --after PATH [--rows N]
 """
@@ -28,6 +29,10 @@ PAIRS = [
     ("decimal", "bessel:geo", "wgs84:geo"),
     ("dms", "wgs84:geo", "bessel:katec"),
     ("dms", "bessel:geo", "wgs84:utm52"),
+    # Through PROJ: the calculator's legs and PROJ's step on batches.
+    ("grid", "bessel:tm-central", "epsg:5186"),
+    ("decimal", "epsg:4326", "bessel:katec"),
+    ("grid", "epsg:5174", "epsg:4326"),
 ]
 
 

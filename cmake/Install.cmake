@@ -11,6 +11,9 @@
 # A project that adds kcoord with add_subdirectory() gets none of this
 # unless it asks for it with KCOORD_INSTALL: its own install and packages
 # stay its own.
+#
+# Of a build without the programs (KCOORD_CORE_ONLY=ON) only kcoord-dev is
+# packaged; its CMake package needs no library in either case.
 option(KCOORD_INSTALL "Install rules and the Debian packages of kcoord" ${PROJECT_IS_TOP_LEVEL})
 if(NOT KCOORD_INSTALL)
   return()
@@ -64,14 +67,18 @@ math(EXPR KCOORD_RELEASE_EPOCH
        + (153 * ${march_month} + 2) / 5 + ${release_day} - 1 - 719468) * 86400")
 
 # --- The programs -------------------------------------------------------
-set(kcoord_programs kcoord)
-if(TARGET kcoord-gui)
-  list(APPEND kcoord_programs kcoord-gui)
+set(kcoord_programs)
+foreach(program kcoord kcoord-gui)
+  if(TARGET ${program})
+    list(APPEND kcoord_programs ${program})
+  endif()
+endforeach()
+if(kcoord_programs)
+  install(TARGETS ${kcoord_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
-install(TARGETS ${kcoord_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 
 # Man pages from the text --help prints, so that they never drift from it.
-if(KCOORD_MAN_PAGES)
+if(KCOORD_MAN_PAGES AND kcoord_programs)
   find_program(HELP2MAN_PROGRAM help2man)
   if(NOT HELP2MAN_PROGRAM)
     message(FATAL_ERROR "The man pages need help2man (tools/setup.sh installs it); "
@@ -84,6 +91,7 @@ if(KCOORD_MAN_PAGES)
     set(page "${PROJECT_BINARY_DIR}/man/${program}.1")
     add_custom_command(
       OUTPUT "${page}.gz"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/man"
       COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KCOORD_RELEASE_EPOCH}
               ${HELP2MAN_PROGRAM} --no-info --section=1 "--name=${${program}_man_summary}"
               "--include=${KCOORD_PACKAGING_DIR}/${program}.h2m" "--output=${page}" $<TARGET_FILE:${program}>
@@ -119,6 +127,7 @@ endif()
 set(changelog_gz "${PROJECT_BINARY_DIR}/packaging/changelog.gz")
 add_custom_command(
   OUTPUT "${changelog_gz}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/packaging"
   COMMAND ${CMAKE_COMMAND} -E copy "${KCOORD_PACKAGING_DIR}/changelog" "${PROJECT_BINARY_DIR}/packaging/changelog"
   COMMAND ${GZIP_PROGRAM} -9nf "${PROJECT_BINARY_DIR}/packaging/changelog"
   DEPENDS "${KCOORD_PACKAGING_DIR}/changelog"
@@ -134,15 +143,12 @@ endforeach()
 
 # --- The numerical core as a CMake package ------------------------------
 # kcoord::kcoord (the face, kcoord/kcoord.hpp, with the EPSG systems when
-# the crs layer is built: it loads PROJ at run time), the layers under it,
-# kcoord::geodesy, kcoord::numtext, kcoord::conversion (and kcoord::crs),
-# and the flags they carry, kcoord::floating_point; headers under
-# include/kcoord/. Nothing of Qt, CLI11 or PROJ is in their interface.
-set(kcoord_library_layers geodesy numtext conversion)
-if(TARGET kcoord_crs)
-  list(APPEND kcoord_library_layers crs)
-endif()
-list(APPEND kcoord_library_layers face)
+# the crs layer is built: it loads PROJ at run time) and the layers under it,
+# kcoord::geodesy, kcoord::numtext, kcoord::conversion (and kcoord::crs):
+# KCOORD_CORE_LAYERS of CMakeLists.txt; and the flags they carry,
+# kcoord::floating_point; headers under include/kcoord/. Nothing of Qt,
+# CLI11 or PROJ is in their interface.
+set(kcoord_library_layers ${KCOORD_CORE_LAYERS})
 set(kcoord_exported kcoord_floating_point)
 set_target_properties(kcoord_floating_point PROPERTIES EXPORT_NAME floating_point)
 set_target_properties(kcoord_face PROPERTIES EXPORT_NAME kcoord)
@@ -221,15 +227,21 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL Runtime Development)
+if(kcoord_programs)
+  set(CPACK_COMPONENTS_ALL Runtime Development)
+else()
+  set(CPACK_COMPONENTS_ALL Development)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KCOORD_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME kcoord)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
-kcoord_debian_dependency(PROJ::proj proj_dependency)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${proj_dependency}")
+if(TARGET kcoord_crs)
+  kcoord_debian_dependency(PROJ::proj proj_dependency)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${proj_dependency}")
+endif()
 # The window asks for 굴림 and draws it with NanumGothic.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS fonts-nanum)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
@@ -250,5 +262,6 @@ The numerical core of kcoord as static C++20 libraries for CMake's
 find_package(kcoord): the ellipsoids and grid systems, the Transverse
 Mercator series, the Molodensky datum shift, the number texts, and the
 conversion of one point as the kcoord calculator makes it.")
+include("${CMAKE_CURRENT_LIST_DIR}/PythonPackage.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/InstallWeb.cmake")
 include(CPack)

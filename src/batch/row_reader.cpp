@@ -74,7 +74,10 @@ bool RowReader::RowFails(const csv::CsvRecords& records, std::size_t record, std
 
 bool RowReader::Read(const csv::CsvRecords& records, std::size_t record, conversion::TypedInput& point,
                      std::string& error) {
-  if (RowFails(records, record, error)) return false;
+  // Most rows have the header's fields and no error column to look at.
+  if (records.FieldCount(record) != binding_.header_fields || binding_.error_column) {
+    if (RowFails(records, record, error)) return false;
+  }
   // Only the texts a column feeds are set; the others stay empty, which
   // reads as the "0" an empty box is given. A plain number in an angle's
   // column leaves its minutes and seconds empty.

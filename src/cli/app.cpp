@@ -86,6 +86,25 @@ void CheckSystemArgument(const std::string& option, const std::string& text) {
 }
 
 
+// A size in bytes, K, M or G times 1024, above 0, or one message for any
+// other text: CLI11's own range check would name the largest double, all
+// 309 digits of it, for 0 or -1.
+CLI::Validator PositiveSize() {
+  return CLI::Validator(
+      [](std::string& text) {
+        const std::string given = text;
+        try {
+          CLI::AsSizeValue(false)(text);
+        } catch (const CLI::ValidationError&) {
+          text.clear();
+        }
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && text.find_first_not_of('0') != std::string::npos) return std::string();
+        return "a positive size such as 64M, not \"" + given + "\"";
+      },
+      "");
+}
+
 // Ends a run with `message` as its one line, after what was printed before.
 int Stopped(const std::string& message) {
   std::fflush(stdout);
@@ -240,8 +259,7 @@ int Run(int argc, const char* const* argv) {
       ->check(CLI::Range(1u, kMaxJobs).description(""));
   app.add_option("--max-line", arguments.max_line, "the longest row read (default 64M; K, M, G: times 1024)")
       ->type_name("BYTES")
-      ->transform(CLI::AsSizeValue(false).description(""))
-      ->check(CLI::PositiveNumber.description(""));
+      ->transform(PositiveSize());
   // For tests and support: the jobs a run would use, without a run.
   app.add_flag("--print-jobs", arguments.print_jobs, "")->group("");
   app.add_flag("--list", arguments.list,

@@ -37,8 +37,8 @@ class OutputText {
   std::string encoded_;
 };
 
-int ConvertNamedInput(const FileConversion& conversion, const CsvInput& input, const CsvOutput& output,
-                      std::FILE* messages) {
+FileSummary ConvertNamedInput(const FileConversion& conversion, const CsvInput& input, const CsvOutput& output,
+                              std::FILE* progress_stream, const ConvertedBatchHandler& converted_batch) {
   const CsvOptions& csv = conversion.csv;
   csv::CsvReader::ReadFunction read = input.read;
   std::optional<csv::Cp949Decoder> decoder;
@@ -67,27 +67,25 @@ int ConvertNamedInput(const FileConversion& conversion, const CsvInput& input, c
 
   // The reader counts decoded bytes, which a CP949 file's size does not
   // measure: its bar counts rows only.
-  ProgressBar progress(messages, decoder ? std::nullopt : input.size);
-  std::uint64_t rows = 0;
-  std::uint64_t failed_rows = 0;
+  std::optional<ProgressBar> progress;
+  if (progress_stream != nullptr) progress.emplace(progress_stream, decoder ? std::nullopt : input.size);
+  FileSummary summary;
   std::uint64_t outside_area_rows = 0;
   std::vector<std::uint64_t> first_outside_area_lines;
   const auto write = [&](const batch::Batch& converted) {
-    if (!converted.messages.empty()) progress.Clear();
-    for (const batch::EngineMessage& message : converted.messages) {
-      std::fprintf(messages, "kcoord: line %" PRIu64 ": %s\n", message.line, message.text.c_str());
-    }
+    if (progress && !converted.messages.empty()) progress->Clear();
+    converted_batch(converted);
     output.write(encode(converted.output.view()));
-    rows += converted.records.size();
-    failed_rows += converted.failed_rows;
+    summary.rows += converted.records.size();
+    summary.failed_rows += converted.failed_rows;
     outside_area_rows += converted.outside_area_lines.size();
     for (const std::uint64_t line : converted.outside_area_lines) {
       if (first_outside_area_lines.size() < kLinesShown) first_outside_area_lines.push_back(line);
     }
-    progress.Update(rows, converted.input_bytes);
+    if (progress) progress->Update(summary.rows, converted.input_bytes);
   };
   batch::ConvertRows(reader, binding, *conversion.converter, conversion.jobs, write, csv.Rows(dialect));
-  progress.Clear();
+  if (progress) progress->Clear();
   output.commit();
   if (outside_area_rows > 0) {
     std::string lines;
@@ -95,19 +93,17 @@ int ConvertNamedInput(const FileConversion& conversion, const CsvInput& input, c
       lines += (lines.empty() ? "" : ", ") + std::to_string(line);
     }
     if (outside_area_rows > first_outside_area_lines.size()) lines += ", ...";
-    std::fprintf(messages, "kcoord: warning: %" PRIu64 " of %" PRIu64 " rows lie %s: line%s %s\n", outside_area_rows,
-                 rows, conversion.converter->info().outside_area.c_str(), outside_area_rows == 1 ? "" : "s", lines.c_str());
+    summary.outside_area_warning = std::to_string(outside_area_rows) + " of " + std::to_string(summary.rows) +
+                                   " rows lie " + conversion.converter->info().outside_area + ": line" +
+                                   (outside_area_rows == 1 ? "" : "s") + " " + lines;
   }
-  if (failed_rows == 0) return 0;
-  std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed; see their error column\n", failed_rows,
-               rows);
-  return 1;
+  return summary;
 }
 
 }  // namespace
 
-int ConvertInput(const FileConversion& conversion, const CsvInput& input, const CsvOutput& output,
-                 std::FILE* messages) {
+FileSummary ConvertInputQuietly(const FileConversion& conversion, const CsvInput& input, const CsvOutput& output,
+                                std::FILE* progress_stream, const ConvertedBatchHandler& converted_batch) {
   // What is wrong with the input says which input, unless it does already;
   // the error keeps its kind.
   const auto naming_the_input = [&input](const csv::InputError& error) {
@@ -116,12 +112,29 @@ int ConvertInput(const FileConversion& conversion, const CsvInput& input, const 
                : input.name + ": " + error.what();
   };
   try {
-    return ConvertNamedInput(conversion, input, output, messages);
+    return ConvertNamedInput(conversion, input, output, progress_stream, converted_batch);
   } catch (const csv::RowTooLongError& error) {
     throw csv::RowTooLongError(naming_the_input(error));
   } catch (const csv::InputError& error) {
     throw csv::InputError(naming_the_input(error));
   }
+}
+
+int ConvertInput(const FileConversion& conversion, const CsvInput& input, const CsvOutput& output,
+                 std::FILE* messages) {
+  const FileSummary summary =
+      ConvertInputQuietly(conversion, input, output, messages, [messages](const batch::Batch& converted) {
+        for (const batch::EngineMessage& message : converted.messages) {
+          std::fprintf(messages, "kcoord: line %" PRIu64 ": %s\n", message.line, message.text.c_str());
+        }
+      });
+  if (!summary.outside_area_warning.empty()) {
+    std::fprintf(messages, "kcoord: warning: %s\n", summary.outside_area_warning.c_str());
+  }
+  if (summary.failed_rows == 0) return 0;
+  std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed; see their error column\n",
+               summary.failed_rows, summary.rows);
+  return 1;
 }
 
 }  // namespace kcoord::cli

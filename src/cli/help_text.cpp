@@ -110,7 +110,9 @@ const char* const kHelpFooter =
     "  2 usage, input or output error (unknown system or EPSG code, a code that is no geographic\n"
     "  or projected CRS, PROJ's database missing, missing column, unreadable or malformed file,\n"
     "  failed write), with a one-line message and no output file.\n"
-    "  PROJ's database proj.db is found as PROJ finds it: PROJ_DATA, then its installed folder.\n"
+    "  PROJ's database proj.db is found as PROJ finds it: in the user's PROJ folder, then PROJ_DATA\n"
+    "  (else PROJ_LIB), then its installed folder; one that is not a regular file, cannot be read,\n"
+    "  or is no database of this PROJ stops the run with a line that names it and says why.\n"
     "\n"
     "A progress bar is drawn on standard error when it is a terminal and the work takes more\n"
     "than a second.";

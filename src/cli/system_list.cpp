@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "kcoord/cli/proj_definition.hpp"
 #include "kcoord/conversion/calculator_system.hpp"
@@ -36,24 +38,58 @@ void PrintEntry(std::FILE* out, std::string_view name, std::string_view text) {
 // conversion::kEllipsoidNames or conversion::kSystemNames.
 std::int16_t ListIndex(std::size_t position) { return static_cast<std::int16_t>(position); }
 
-// The official CRSs by the names of PROJ's database, or why they cannot be
-// listed.
+// The official Korean CRSs by the names of PROJ's database. Throws
+// crs::DatabaseError when the database cannot be used, and crs::CrsError
+// when PROJ cannot name them (its library is missing ...).
+std::vector<ListedSystem> OfficialKoreanSystems() {
+  crs::Database database;
+  std::vector<ListedSystem> systems;
+  for (const crs::CrsInfo& crs : database.OfficialKoreanCrs()) {
+    systems.push_back({"epsg:" + std::to_string(crs.code), crs.name});
+  }
+  return systems;
+}
+
+// The official CRSs, or why PROJ cannot name them. A database that cannot
+// be used stops the run instead, with the line every EPSG run stops with.
 void PrintOfficialCrs(std::FILE* out) {
+  std::vector<ListedSystem> official;
+  std::string missing;
+  try {
+    official = OfficialKoreanSystems();
+  } catch (const crs::DatabaseError&) {
+    throw;
+  } catch (const crs::CrsError& error) {
+    missing = error.what();
+  }
   std::fputs(
       "\nOfficial Korean CRSs (epsg:CODE; any geographic or projected CRS of PROJ's database works),\n"
       "named as PROJ's database names them; x is always the easting, lon before lat:\n",
       out);
-  try {
-    crs::Database database;
-    for (const crs::CrsInfo& crs : database.OfficialKoreanCrs()) {
-      PrintEntry(out, "epsg:" + std::to_string(crs.code), crs.name);
-    }
-  } catch (const crs::CrsError& error) {
-    std::fprintf(out, "  (%s)\n", error.what());
-  }
+  for (const ListedSystem& system : official) PrintEntry(out, system.name, system.description);
+  if (!missing.empty()) std::fprintf(out, "  (%s)\n", missing.c_str());
 }
 
 }  // namespace
+
+std::vector<ListedSystem> ListedSystems() {
+  std::vector<ListedSystem> systems;
+  for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
+    for (std::size_t s = 0; s < conversion::kSystemNames.size(); ++s) {
+      const conversion::CalculatorSystem system{ListIndex(e), ListIndex(s)};
+      systems.push_back({conversion::CalculatorSystemName(system),
+                         std::string(kEllipsoidTitles[e]) + ", " + std::string(kSystemTitles[s])});
+    }
+  }
+  try {
+    for (ListedSystem& official : OfficialKoreanSystems()) systems.push_back(std::move(official));
+  } catch (const crs::DatabaseError&) {
+    throw;
+  } catch (const crs::CrsError&) {
+    // Without PROJ's library the calculator's systems are all there are.
+  }
+  return systems;
+}
 
 void PrintSystemList(std::FILE* out) {
   std::fputs("Ellipsoids (ELLIPSOID):\n", out);

@@ -104,29 +104,6 @@ double Read(const InputTexts& texts, const Platform& platform) {
   return std::nullopt;
 }
 
-// The rest of the input stage: the typed input on the input ellipsoid,
-// through `projection` (the inverse projection of a grid input) or from
-// degrees.
-[[gnu::always_inline]] inline std::optional<ConversionFailure> Project(const geodesy::TmParams* projection,
-                                                                       const TypedInput& typed,
-                                                                       const Platform& platform, InputPoint& point) {
-  point.height = typed.height;
-  try {
-    if (projection == nullptr) {
-      point.longitude = geodesy::DegreesToRadians(typed.x);
-      point.latitude = geodesy::DegreesToRadians(typed.y);
-    } else {
-      const geodesy::GeographicCoordinate on_ellipsoid =
-          geodesy::TmInverse(*projection, typed.x, typed.y, platform.messages);
-      point.longitude = on_ellipsoid.lon;
-      point.latitude = on_ellipsoid.lat;
-    }
-  } catch (const geodesy::ArithmeticFault& fault) {
-    return FaultFailure(fault);
-  }
-  return std::nullopt;
-}
-
 // Empties every output box, as a conversion does first.
 void ClearOutputBoxes(ConversionPanel& panel) {
   for (std::string& text : BoxRun(panel.txtLLTM, box::kOutputLon, box::kOutputLat)) text.clear();
@@ -162,25 +139,7 @@ std::optional<ConversionFailure> ReadPanelPoint(ConversionPanel& panel, const Se
                                                 const Platform& platform, InputPoint& point) {
   TypedInput typed;
   if (auto failure = ReadPanel(panel, platform, selections.input_projection == nullptr, typed)) return failure;
-  return Project(selections.input_projection, typed, platform, point);
-}
-
-// The output stage up to the texts: the shift, the forward projection and
-// the degrees.
-[[gnu::always_inline]] inline OutputPoint OutputOf(const Selections& selections, const InputPoint& point,
-                                                   const Platform& platform) {
-  geodesy::GeodeticPosition shifted{point.latitude, point.longitude, point.height};
-  if (selections.shift != nullptr) {
-    shifted = geodesy::MolodenskyShift(*selections.shift, point.latitude, point.longitude, point.height);
-  }
-  OutputPoint output;
-  if (selections.output_projection != nullptr) {
-    output.grid = geodesy::TmForward(*selections.output_projection, shifted.lon, shifted.lat, platform.messages);
-  }
-  output.lon_degrees = geodesy::RadiansToDegrees(shifted.lon);
-  output.lat_degrees = geodesy::RadiansToDegrees(shifted.lat);
-  output.height = shifted.height;
-  return output;
+  return ProjectPoint(selections, typed, platform, point);
 }
 
 // Gives `put` the texts of the output boxes for `point`, in the order of
@@ -263,7 +222,7 @@ struct WrittenPut {
 // if given, receives the angles they show.
 OutputTexts ResultTexts(const Selections& selections, const InputPoint& point, const Platform& platform,
                         ShownAngles* shown) {
-  const OutputPoint output = OutputOf(selections, point, platform);
+  const OutputPoint output = OutputPointOf(selections, point, platform);
   if (shown != nullptr) *shown = {output.lon_degrees, output.lat_degrees};
   return TextsOf(output, platform.decimal_separator);
 }
@@ -341,45 +300,6 @@ ConversionFailure FaultFailure(const geodesy::ArithmeticFault& fault) {
 std::optional<ConversionFailure> ReadTypedPoint(bool geographic, const InputTexts& texts, const Platform& platform,
                                                 TypedInput& typed) {
   return ReadNumbers(texts, platform, geographic, typed, nullptr);
-}
-
-std::optional<ConversionFailure> ProjectPoint(const Selections& selections, const TypedInput& typed,
-                                              const Platform& platform, InputPoint& point) {
-  return Project(selections.input_projection, typed, platform, point);
-}
-
-geodesy::LaneMask ProjectLanes(const Selections& selections, geodesy::LaneMask todo,
-                               const std::array<TypedInput, geodesy::kLanes>& typed,
-                               std::array<InputPoint, geodesy::kLanes>& points) {
-  for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) points[lane].height = typed[lane].height;
-  if (selections.input_projection == nullptr) {
-    // A point whose degrees overflow is left to ProjectPoint, which names
-    // the fault.
-    geodesy::LaneMask done = 0;
-    for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) {
-      if (!geodesy::InLanes(todo, lane)) continue;
-      try {
-        points[lane].longitude = geodesy::DegreesToRadians(typed[lane].x);
-        points[lane].latitude = geodesy::DegreesToRadians(typed[lane].y);
-        done |= geodesy::LaneBit(lane);
-      } catch (const geodesy::ArithmeticFault&) {
-      }
-    }
-    return done;
-  }
-  std::array<geodesy::GridCoordinate, geodesy::kLanes> grid;
-  for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) grid[lane] = {typed[lane].x, typed[lane].y};
-  std::array<geodesy::GeographicCoordinate, geodesy::kLanes> on_ellipsoid{};
-  const geodesy::LaneMask done = geodesy::TmInverseLanes(*selections.input_projection, todo, grid, on_ellipsoid);
-  for (std::size_t lane = 0; lane < geodesy::kLanes; ++lane) {
-    points[lane].longitude = on_ellipsoid[lane].lon;
-    points[lane].latitude = on_ellipsoid[lane].lat;
-  }
-  return done;
-}
-
-OutputPoint OutputPointOf(const Selections& selections, const InputPoint& point, const Platform& platform) {
-  return OutputOf(selections, point, platform);
 }
 
 OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator) {

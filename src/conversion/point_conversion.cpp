@@ -71,13 +71,19 @@ std::size_t CalculatorConversion::Convert(std::span<const TypedInput> points, st
   std::size_t failed = 0;
   for (std::size_t first = 0; first < points.size(); first += kLanes) {
     const std::size_t lanes = std::min(kLanes, points.size() - first);
-    std::array<TypedInput, kLanes> typed{};
+    // The last lanes of a span that ends inside them read zeros.
+    std::array<TypedInput, kLanes> padded{};
+    std::span<const TypedInput, kLanes> typed(padded);
+    if (lanes == kLanes) {
+      typed = points.subspan(first).first<kLanes>();
+    } else {
+      std::copy_n(points.begin() + static_cast<std::ptrdiff_t>(first), lanes, padded.begin());
+    }
     LaneMask finite = 0;
     for (std::size_t lane = 0; lane < lanes; ++lane) {
       PointOutcome& outcome = outcomes[first + lane];
       outcome.failure.clear();
       outcome.outside_area = false;
-      typed[lane] = points[first + lane];
       if (IsFinite(typed[lane])) {
         finite |= LaneBit(lane);
       } else {

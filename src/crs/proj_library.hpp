@@ -21,6 +21,7 @@ namespace kcoord::crs::detail {
   X(proj_context_errno_string)                                       \
   X(proj_context_get_database_path)                                  \
   X(proj_context_is_network_enabled)                                 \
+  X(proj_context_set_database_path)                                  \
   X(proj_coord)                                                      \
   X(proj_coordoperation_get_accuracy)                                \
   X(proj_coordoperation_has_ballpark_transformation)                 \
@@ -45,6 +46,7 @@ namespace kcoord::crs::detail {
   X(proj_get_name)                                                   \
   X(proj_get_prime_meridian)                                         \
   X(proj_get_type)                                                   \
+  X(proj_info)                                                       \
   X(proj_list_destroy)                                               \
   X(proj_list_get)                                                   \
   X(proj_list_get_count)                                             \
@@ -62,12 +64,16 @@ namespace kcoord::crs::detail {
   X(proj_uom_get_info_from_database)
 
 // PROJ's C interface looks up neither an area nor a coordinate system by
-// its code. For the wording of an error these are looked up in PROJ's
-// database with the SQLite PROJ reads it with: one of the libraries PROJ
-// loads, whose functions come through PROJ's handle.
+// its code, nor says why it cannot use its database. For the wording of an
+// error these are looked up in PROJ's database with the SQLite PROJ reads
+// it with: one of the libraries PROJ loads, whose functions come through
+// PROJ's handle.
 #define KCOORD_SQLITE_FUNCTIONS(X) \
   X(sqlite3_bind_text)             \
   X(sqlite3_close)                 \
+  X(sqlite3_column_text)           \
+  X(sqlite3_errmsg)                \
+  X(sqlite3_errstr)                \
   X(sqlite3_finalize)              \
   X(sqlite3_open_v2)               \
   X(sqlite3_prepare_v2)            \

@@ -92,7 +92,10 @@ std::string PipelineText(PJ_CONTEXT* context, const PJ* operation, const std::st
 OperationInfo ChooseOperation(Database& database, const PJ* source, const PJ* target, const std::string& what) {
   PJ_CONTEXT* context = database.impl().context.get();
   const PjPtr operation = BestOperation(context, source, target, database.KoreaArea());
-  if (!operation) throw CrsError("PROJ knows no operation " + what);
+  if (!operation) {
+    database.impl().RequireTables();
+    throw CrsError("PROJ knows no operation " + what);
+  }
   const PjPtr normalised(Proj().proj_normalize_for_visualization(context, operation.get()));
   if (!normalised) throw CrsError("PROJ cannot put the axes of the operation " + what + " in easting, northing order");
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "kcoord/crs/crs_error.hpp"
 
@@ -9,7 +10,6 @@ namespace kcoord::crs {
 namespace {
 
 constexpr std::string_view kEpsgPrefix = "epsg:";
-constexpr std::size_t kMostCodeDigits = 9;  // EPSG's codes have at most 6; an int holds 9
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -25,15 +25,25 @@ std::optional<EpsgCode> ParseEpsgName(std::string_view text) {
                   [](char prefix, char c) { return prefix == std::tolower(static_cast<unsigned char>(c)); })) {
     return std::nullopt;
   }
-  const std::string_view digits = text.substr(kEpsgPrefix.size());
-  if (digits.empty() || digits.size() > kMostCodeDigits || !std::all_of(digits.begin(), digits.end(), IsDigit)) {
+  std::string_view digits = text.substr(kEpsgPrefix.size());
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) {
     throw CrsError("\"" + std::string(text) + "\": an EPSG code is a number, e.g. epsg:5186");
   }
+  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  // EPSG's codes have at most 6 digits: a code beyond an int is a number
+  // the database cannot hold, not a malformed name.
+  constexpr int kLargest = std::numeric_limits<int>::max();
   int code = 0;
-  for (const char c : digits) code = code * 10 + (c - '0');
+  for (const char c : digits) {
+    const int digit = c - '0';
+    if (code > (kLargest - digit) / 10) throw CrsError(NoCrsMessage("EPSG:" + std::string(digits)));
+    code = code * 10 + digit;
+  }
   return EpsgCode{code};
 }
 
 std::string EpsgName(int code) { return "EPSG:" + std::to_string(code); }
+
+std::string NoCrsMessage(const std::string& epsg_name) { return "no CRS " + epsg_name + " in PROJ's database"; }
 
 }  // namespace kcoord::crs

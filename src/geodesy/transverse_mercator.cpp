@@ -44,7 +44,7 @@ TmParams SetupTm(double r_major, double r_minor, double scale_factor, double lon
   p.e3 = MeridianCoef3(p.es);
   p.ml0 = Checked(r_major * MeridianArc(p.e0, p.e1, p.e2, p.e3, lat_origin), "SetupTm: ml0");
   p.esp = Checked(p.es / (1.0 - p.es), "SetupTm: esp");
-  p.ind = p.es < kSphereLimit ? 1.0 : 0.0;
+  p.ind = p.es < kSphereLimit;
   return p;
 }
 
@@ -54,7 +54,7 @@ GridCoordinate TmForward(const TmParams& p, double lon, double lat, MessageSink&
   const double delta_lon = Checked(lon - p.lon_center, "TmForward: delta longitude");
   const double sin_phi = std::sin(lat);
   const double cos_phi = std::cos(lat);
-  if (p.ind != 0.0) {
+  if (p.ind) {
     const double b = std::sin(delta_lon) * cos_phi;
     if (std::fabs(std::fabs(b) - 1.0) < kSingularityTolerance) messages.Show(kPointGoesToInfinity);
   }

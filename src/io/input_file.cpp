@@ -24,7 +24,12 @@ InputFile::InputFile(const std::string& path)
     if (owned_) ::close(fd_);
     throw csv::InputError("cannot read " + name_ + ": it is a directory");
   }
-  if (S_ISREG(info.st_mode)) size_ = static_cast<std::uint64_t>(info.st_size);
+  if (S_ISREG(info.st_mode)) {
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    // Standard input may start inside its file, after what another program read.
+    const off_t start = ::lseek(fd_, 0, SEEK_CUR);
+    offset_ = start > 0 ? static_cast<std::uint64_t>(start) : 0;
+  }
   may_wait_ = S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || ::isatty(fd_) == 1;
 }
 
@@ -41,7 +46,18 @@ InputFile::~InputFile() {
 std::size_t InputFile::Read(std::span<char> buffer) {
   for (;;) {
     const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
-    if (got >= 0) return static_cast<std::size_t>(got);
+    if (got > 0) {
+      offset_ += static_cast<std::uint64_t>(got);
+      return static_cast<std::size_t>(got);
+    }
+    // A file cut while it is read ends early, maybe inside a number that
+    // would otherwise convert shortened: as cp and tar warn of it, the run
+    // stops.
+    if (got == 0 && size_ && offset_ < *size_) {
+      throw csv::InputError(name_ + " shrank while it was read: it ended after " + std::to_string(offset_) +
+                            " of the " + std::to_string(*size_) + " bytes it had when opened");
+    }
+    if (got == 0) return 0;
     if (errno != EINTR) throw csv::InputError("cannot read " + name_ + ": " + std::strerror(errno));
   }
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "csv_text.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #include "kcoord_process.hpp"
@@ -192,7 +193,7 @@ TEST_F(EpsgEndToEnd, WithoutPROJsDatabaseEpsgNamesFailAndTheCalculatorStillConve
     unsetenv("PROJ_DATA");
   }
   EXPECT_EQ(epsg.status, 2);
-  EXPECT_EQ(epsg.err, "kcoord: EPSG:5174 needs PROJ's database proj.db, which was not found in PROJ_DATA (\"" +
+  EXPECT_EQ(epsg.err, "kcoord: PROJ's database proj.db was not found in PROJ_DATA (\"" +
                           Path("no-proj-data").string() + "\"); set PROJ_DATA to the folder that holds it\n");
   EXPECT_EQ(calculator.status, 0);
   EXPECT_EQ(calculator.err, "");
@@ -241,6 +242,73 @@ TEST_F(EpsgEndToEnd, ListNamesTheOfficialKoreanCrsAsPROJsDatabaseDoes) {
     EXPECT_THAT(result.out, HasSubstr(line));
   }
 }
+
+}  // namespace
+}  // namespace kcoord::cli
+
+namespace kcoord::cli {
+namespace {
+
+// A point that is no place on the earth, going into PROJ or coming out of
+// it, fails as it does between the calculator's systems.
+struct NowhereCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* reason;  // the start of the failure's reason
+};
+
+void PrintTo(const NowhereCase& c, std::ostream* out) { *out << c.name; }
+
+class NowhereThroughProj : public testing_support::KcoordTest, public testing::WithParamInterface<NowhereCase> {};
+
+TEST_P(NowhereThroughProj, FailsTheSinglePointAndItsRowInAFile) {
+  const NowhereCase& c = GetParam();
+  std::vector<std::string> point = c.arguments;
+  const ProcessResult single = Run(point);
+  EXPECT_EQ(single.status, 1);
+  EXPECT_THAT(single.err, HasSubstr(std::string("kcoord: ") + c.reason));
+  EXPECT_EQ(single.out, "");
+
+  // The same point as the second row of a file, between two that convert.
+  const bool geographic = c.arguments[1].rfind("epsg:4", 0) == 0;
+  const std::size_t values = c.arguments.size() - (c.arguments[4] == "--" ? 5 : 4);
+  const std::string x = c.arguments[c.arguments.size() - values];
+  const std::string y = c.arguments[c.arguments.size() - values + 1];
+  const std::string ordinary = geographic ? "127,37.5" : "200000,500000";
+  WriteFile("points.csv", std::string(geographic ? "lon,lat\n" : "x,y\n") + ordinary + "\n" + x + "," + y + "\n" +
+                              ordinary + "\n");
+  const ProcessResult file = Run({c.arguments[0], c.arguments[1], c.arguments[2], c.arguments[3], "points.csv"});
+  EXPECT_EQ(file.status, 1) << file.err;
+  const Rows rows = ParseCsv(file.out);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1].back(), "");
+  EXPECT_THAT(rows[2].back(), testing::StartsWith(c.reason));
+  EXPECT_EQ(rows[2][0], "") << "no coordinates for a row that failed";
+  EXPECT_EQ(rows[3].back(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Legs, NowhereThroughProj,
+    testing::Values(
+        NowhereCase{"a latitude beyond the pole into PROJ",
+                    {"--from", "epsg:4326", "--to", "epsg:4326", "127", "95"},
+                    "no position on the earth: latitude 95.0000000000\u00b0 is beyond \u00b190\u00b0"},
+        NowhereCase{"a longitude beyond a turn and a half into PROJ",
+                    {"--from", "epsg:4326", "--to", "epsg:4326", "541", "37"},
+                    "no position on the earth: longitude 541.0000000000\u00b0 is beyond \u00b1540\u00b0"},
+        NowhereCase{"a latitude just south of the pole",
+                    {"--from", "epsg:4326", "--to", "epsg:4326", "--", "127", "-90.0000001"},
+                    "no position on the earth: latitude -90.0000001000\u00b0"},
+        NowhereCase{"a Bessel latitude of 600000 degrees",
+                    {"--from", "epsg:4004", "--to", "epsg:4326", "200000", "600000"},
+                    "no position on the earth: latitude 600000.0000000000\u00b0"},
+        NowhereCase{"PROJ's result beyond the pole into a calculator grid",
+                    {"--from", "epsg:4326", "--to", "wgs84:tm-central", "127", "95"},
+                    "no position on the earth: latitude 95.0000000000\u00b0"},
+        NowhereCase{"the calculator's inverse projection far beyond its belt into PROJ",
+                    {"--from", "bessel:tm-central", "--to", "epsg:4162", "1e8", "500000"},
+                    "no position on the earth: "}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace kcoord::cli

@@ -4,7 +4,8 @@
 // read, line ends and line lengths, signals during a run, write errors, and
 // what is flushed when the output is put in place. Everything happens in a
 // scratch folder: links to /proc/self/fd/N stand in for /dev/stdout, and
-// nothing under /dev is ever written.
+// nothing under /dev is ever written. An input file that shrinks while it
+// is read fails the run.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -360,6 +362,14 @@ const InputLinesCase kInputLinesCases[] = {
      "kcoord: in.csv: line 1: the row is longer than 5 bytes (--max-line raises the limit)", {}},
     {"max line takes a unit", "id,x,y\nP1," + std::string(1030, '1') + ",2\n", {"--max-line", "1K"}, 2,
      "kcoord: in.csv: line 2: the row is longer than 1 KiB (--max-line raises the limit)", {}},
+    {"max line of zero is refused in a few words", kInput, {"--max-line", "0"}, 2,
+     "kcoord: --max-line: a positive size such as 64M, not \"0\" (see --help)", {}},
+    {"max line of minus one is refused in a few words", kInput, {"--max-line", "-1"}, 2,
+     "kcoord: --max-line: a positive size such as 64M, not \"-1\" (see --help)", {}},
+    {"max line of zero kilobytes is refused in a few words", kInput, {"--max-line", "0K"}, 2,
+     "kcoord: --max-line: a positive size such as 64M, not \"0K\" (see --help)", {}},
+    {"max line of a fraction is refused in a few words", kInput, {"--max-line", "1.5"}, 2,
+     "kcoord: --max-line: a positive size such as 64M, not \"1.5\" (see --help)", {}},
 };
 
 class InputLines : public KcoordTest, public testing::WithParamInterface<InputLinesCase> {};
@@ -426,6 +436,64 @@ TEST_P(EndlessLines, StopAtTheDefaultLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hardening, EndlessLines, testing::ValuesIn(kEndlessLineCases), test_support::CaseName());
+
+// ---------------------------------------------------------------------------
+// An input file cut while it is read, as another program truncating it
+// would: tests/cli/shrink_on_read.cpp cuts it right after kcoord's first
+// read of it, a moment fixed in advance rather than raced for.
+
+struct ShrinkingInputCase {
+  const char* name;
+  bool standard_input;             ///< the file redirected to standard input rather than named
+  std::size_t cut_before_row_end;  ///< how far before the end of its row the file is cut
+  std::string named;               ///< how the message names the input
+};
+void PrintTo(const ShrinkingInputCase& c, std::ostream* os) { *os << c.name; }
+
+// Rows of one length, so that a cut falls where the case says.
+constexpr char kShrinkingRow[] = "P%06d,200000.123456,500000.654321\n";
+constexpr int kShrinkingRows = 10000;
+// Well past the first read (64 KiB), so that the run has started.
+constexpr int kRowOfTheCut = 5000;
+
+const ShrinkingInputCase kShrinkingInputCases[] = {
+    {"a cut inside the last number of a row", false, 4, "in.csv"},
+    {"a cut between two rows", false, 0, "in.csv"},
+    {"a cut in a file on standard input", true, 4, "standard input"},
+};
+
+class ShrinkingInput : public KcoordTest, public testing::WithParamInterface<ShrinkingInputCase> {};
+
+TEST_P(ShrinkingInput, FailsTheRunNamingTheInput) {
+  const ShrinkingInputCase& c = GetParam();
+  const std::string header = "id,x,y\n";
+  std::string input = header;
+  std::size_t row_bytes = 0;
+  for (int i = 0; i < kShrinkingRows; ++i) {
+    char row[64];
+    row_bytes = static_cast<std::size_t>(std::snprintf(row, sizeof row, kShrinkingRow, i));
+    input += row;
+  }
+  WriteFile("in.csv", input);
+  const std::size_t cut = header.size() + (kRowOfTheCut + 1) * row_bytes - c.cut_before_row_end;
+  const std::string file = fs::canonical(Path("in.csv")).string();
+  std::vector<std::string> arguments = With(kGridToGeographic, {"-o", "out.csv"});
+  if (!c.standard_input) arguments.push_back("in.csv");
+  const ProcessResult result = Run(arguments, c.standard_input ? "in.csv" : "", [&] {
+    ::setenv("LD_PRELOAD", KCOORD_SHRINK_LIBRARY, 1);
+    ::setenv("KCOORD_SHRINK_FILE", file.c_str(), 1);
+    ::setenv("KCOORD_SHRINK_TO", std::to_string(cut).c_str(), 1);
+    testing_support::LetSanitizerRuntimeComeLater();
+  });
+  ASSERT_EQ(fs::file_size(Path("in.csv")), cut) << "the file was not cut";
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "kcoord: " + c.named + " shrank while it was read: it ended after " + std::to_string(cut) +
+                            " of the " + std::to_string(input.size()) + " bytes it had when opened\n");
+  EXPECT_EQ(Files(), std::set<std::string>{"in.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Hardening, ShrinkingInput, testing::ValuesIn(kShrinkingInputCases),
+                         test_support::CaseName());
 
 // ---------------------------------------------------------------------------
 // A signal during a run into a file.

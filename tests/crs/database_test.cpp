@@ -122,8 +122,8 @@ TEST(Database, WithoutPROJsDatabaseSaysSoInOneLine) {
   } else {
     unsetenv("PROJ_DATA");
   }
-  EXPECT_EQ(message, "EPSG:5186 needs PROJ's database proj.db, which was not found in PROJ_DATA (\"" +
-                         empty.string() + "\"); set PROJ_DATA to the folder that holds it");
+  EXPECT_EQ(message, "PROJ's database proj.db was not found in PROJ_DATA (\"" + empty.string() +
+                         "\"); set PROJ_DATA to the folder that holds it");
   EXPECT_EQ(message.find('\n'), std::string::npos);
 }
 

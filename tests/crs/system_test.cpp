@@ -31,7 +31,8 @@ TEST_P(EpsgNames, AreReadInAnyCaseAndOnlyWithThePrefix) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, EpsgNames,
                          testing::Values(NameCase{"epsg:5186", 5186}, NameCase{"EPSG:4326", 4326},
-                                         NameCase{"Epsg:32652", 32652}, NameCase{"bessel:tm-central", {}},
+                                         NameCase{"Epsg:32652", 32652}, NameCase{"epsg:0000000000005186", 5186},
+                                         NameCase{"epsg:2147483647", 2147483647}, NameCase{"bessel:tm-central", {}},
                                          NameCase{"epsg", {}}, NameCase{"5186", {}}, NameCase{"", {}}),
                          test_support::CaseName());
 
@@ -47,8 +48,34 @@ TEST_P(BadEpsgCodes, AreRefusedWithTheTextInTheMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, BadEpsgCodes,
-                         testing::Values("epsg:", "epsg:51x86", "epsg: 5186", "epsg:-5186", "epsg:1234567890"),
+                         testing::Values("epsg:", "epsg:51x86", "epsg: 5186", "epsg:-5186"),
                          test_support::CaseName());
+
+// A code too large for any CRS of the database is a number all the same.
+struct OverLargeCase {
+  const char* text;
+  const char* message;
+};
+
+void PrintTo(const OverLargeCase& c, std::ostream* out) { *out << c.text; }
+
+class OverLargeEpsgCodes : public testing::TestWithParam<OverLargeCase> {};
+
+TEST_P(OverLargeEpsgCodes, AreNoCrsOfTheDatabase) {
+  try {
+    ParseEpsgName(GetParam().text);
+    FAIL() << "accepted " << GetParam().text;
+  } catch (const CrsError& error) {
+    EXPECT_EQ(std::string(error.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, OverLargeEpsgCodes,
+    testing::Values(OverLargeCase{"epsg:2147483648", "no CRS EPSG:2147483648 in PROJ's database"},
+                    OverLargeCase{"epsg:1234567890123", "no CRS EPSG:1234567890123 in PROJ's database"},
+                    OverLargeCase{"EPSG:000099999999999999999999", "no CRS EPSG:99999999999999999999 in PROJ's database"}),
+    test_support::CaseName());
 
 TEST(CalculatorDatums, AreKorean1985ForBesselAndWgs84ForWgs84) {
   EXPECT_EQ(CalculatorDatumCode({geodesy::kBessel, geodesy::kTmCentral}), 4162);

@@ -52,7 +52,7 @@ TEST_P(SetupTmDerivation, MatchesThePublishedConstantsToTwelveDigits) {
   ExpectRelative(p.e3, c.e3, 1e-11);
   EXPECT_EQ(Metres(p.ml0), numtext::FormatFixed(c.ml0, 4, "."));
   EXPECT_EQ(p.e, std::sqrt(p.es));
-  EXPECT_EQ(p.ind, 0.0);
+  EXPECT_FALSE(p.ind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,8 +78,8 @@ TEST(SetupTm, EquatorialOriginHasZeroMeridianDistance) {
 TEST(SetupTm, SphereIndicatorIsSetStrictlyBelowTheLimit) {
   const double a = 6371000;
   const auto ind_for_es = [&](double es) { return SetupTm(a, a * std::sqrt(1 - es), 1, 0, 0, 0, 0).ind; };
-  EXPECT_EQ(ind_for_es(0.0000099), 1.0);
-  EXPECT_EQ(ind_for_es(0.0000101), 0.0);
+  EXPECT_TRUE(ind_for_es(0.0000099));
+  EXPECT_FALSE(ind_for_es(0.0000101));
 
   const TmParams sphere = SetupTm(a, a, 1, 0, 0, 0, 0);
   EXPECT_EQ(sphere.es, 0.0);
@@ -88,7 +88,7 @@ TEST(SetupTm, SphereIndicatorIsSetStrictlyBelowTheLimit) {
   EXPECT_EQ(sphere.e1, 0.0);
   EXPECT_EQ(sphere.e2, 0.0);
   EXPECT_EQ(sphere.e3, 0.0);
-  EXPECT_EQ(sphere.ind, 1.0);
+  EXPECT_TRUE(sphere.ind);
 }
 
 TEST(MeridianCoefficients, NestedFormsEqualTheirPolynomials) {

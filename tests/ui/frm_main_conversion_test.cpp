@@ -93,6 +93,8 @@ class FrmMainConversionTest : public QObject {
   void boxesMatchTheHeadlessPipeline();
   void badFieldIsNamedAndFocused_data();
   void badFieldIsNamedAndFocused();
+  void longTextIsQuotedShortened_data();
+  void longTextIsQuotedShortened();
   void arithmeticFaultIsToldAndTheWindowGoesOn();
   void engineMessageHoldsTheConversion();
   void decimalCommaLocale();
@@ -216,6 +218,39 @@ void FrmMainConversionTest::badFieldIsNamedAndFocused() {
   // offscreen does not hand the activation back after a modal box.
   window_->activateWindow();
   QTRY_COMPARE(FocusName(), field);
+}
+
+void FrmMainConversionTest::longTextIsQuotedShortened_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("quoted");
+  QTest::addColumn<QString>("reason");
+  const QString forty = QStringLiteral("123456789x").repeated(4);
+  QTest::newRow("a pasted megabyte shows its first forty characters")
+      << QString(1 << 20, '7') + "x" << QString(40, '7') + "…" << "is not a number";
+  QTest::newRow("a number too large for a double is shortened too")
+      << "1" + QString(400, '0') << "1" + QString(39, '0') + "…" << "is too large";
+  QTest::newRow("Hangul is cut between its characters")
+      << QStringLiteral("가").repeated(41) << QStringLiteral("가").repeated(40) + "…" << "is not a number";
+  QTest::newRow("forty characters show whole") << forty << forty << "is not a number";
+}
+
+// Pasted, not typed: a megabyte typed key by key would take hours.
+void FrmMainConversionTest::longTextIsQuotedShortened() {
+  QFETCH(QString, text);
+  QFETCH(QString, quoted);
+  QFETCH(QString, reason);
+  Open(QLocale::c());
+  ui_test::ModalBoxCloser closer;
+  Select(*window_, {{kBessel, kBessel}, {kTmCentral, kTmCentral}, {}});
+  QLineEdit* height = Box(*window_, "txtco(2)");
+  height->setFocus();
+  height->selectAll();
+  height->insert(text);
+  Press();
+
+  QCOMPARE(closer.seen().size(), std::size_t{1});
+  QCOMPARE(closer.seen().front().text, "Z-값(m): \"" + quoted + "\" " + reason + ".");
+  QCOMPARE(height->text(), text);
 }
 
 void FrmMainConversionTest::arithmeticFaultIsToldAndTheWindowGoesOn() {

@@ -32,9 +32,14 @@ struct CsvOutput {
 };
 
 /// ConvertFile() on an opened input and output: the rows of `input`
-/// converted into `output`, the messages to `messages`, the same return and
-/// errors (an error of the input names it).
+/// converted into `output`, the messages and the progress bar to
+/// `messages`, the same return and errors (an error of the input names it).
 int ConvertInput(const FileConversion& conversion, const CsvInput& input, const CsvOutput& output,
                  std::FILE* messages);
+
+/// ConvertFileQuietly() on an opened input and output, with the progress
+/// bar on `progress_stream` unless it is null.
+FileSummary ConvertInputQuietly(const FileConversion& conversion, const CsvInput& input, const CsvOutput& output,
+                                std::FILE* progress_stream, const ConvertedBatchHandler& converted_batch);
 
 }  // namespace kcoord::cli

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
+#include "kcoord/batch/batch.hpp"
 #include "kcoord/batch/column_binding.hpp"
 #include "kcoord/csv/csv_dialect.hpp"
 #include "kcoord/csv/csv_reader.hpp"
@@ -53,5 +55,24 @@ struct FileConversion {
 /// (io::RemoveFilesOnTerminationSignals).
 int ConvertFile(const FileConversion& conversion, std::FILE* messages);
 
+/// What the conversion of a file did.
+struct FileSummary {
+  std::uint64_t rows = 0;  ///< the rows after the header
+  std::uint64_t failed_rows = 0;
+  /// The warning on the rows outside the area, as ConvertFile() prints it
+  /// after "kcoord: warning: " ("2 of 9 rows lie far outside ...: lines 3,
+  /// 7"); empty when no row lies there.
+  std::string outside_area_warning;
+};
+
+/// Receives each converted batch on the calling thread before its rows are
+/// written: its engine messages are `batch.messages`. An exception thrown
+/// here ends the run as a failed write does.
+using ConvertedBatchHandler = std::function<void(const batch::Batch&)>;
+
+/// ConvertFile() for a library's caller, which tells the user itself:
+/// prints nothing and handles no signal. Hands every batch to `converted`
+/// and returns what the run did; throws as ConvertFile() does.
+FileSummary ConvertFileQuietly(const FileConversion& conversion, const ConvertedBatchHandler& converted);
 
 }  // namespace kcoord::cli

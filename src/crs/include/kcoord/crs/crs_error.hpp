@@ -1,4 +1,4 @@
-// Why an EPSG name cannot be used.
+// Why an EPSG name, or PROJ's database, cannot be used.
 #pragma once
 
 #include <stdexcept>
@@ -11,6 +11,14 @@ namespace kcoord::crs {
 class CrsError : public std::runtime_error {
  public:
   explicit CrsError(const std::string& message) : std::runtime_error(message) {}
+};
+
+/// PROJ's database cannot be used, whichever code was asked for: one line
+/// that names the file (or where it was looked for) and why, e.g.
+/// "PROJ's database /usr/share/proj/proj.db is not a SQLite database".
+class DatabaseError : public CrsError {
+ public:
+  using CrsError::CrsError;
 };
 
 }  // namespace kcoord::crs

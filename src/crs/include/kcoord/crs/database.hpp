@@ -50,8 +50,8 @@ inline constexpr std::array<int, 24> kOfficialKoreanCodes{
     4162, 4737, 4326, 5173, 5174, 5175, 5176, 5177, 5178, 5179, 5180, 5181,
     5182, 5183, 5184, 5185, 5186, 5187, 5188, 2096, 2097, 2098, 32651, 32652};
 
-/// PROJ's database as PROJ finds it (PROJ_DATA, then its installed folder),
-/// opened on first use. One thread at a time.
+/// PROJ's database as PROJ finds it (PROJ_DATA, else PROJ_LIB, else its
+/// installed folder), checked and opened on first use. One thread at a time.
 class Database {
  public:
   Database();
@@ -59,9 +59,9 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  /// EPSG:`code`. Throws CrsError when the database is missing, when it has
-  /// no such code, or when the code is something else (an area, a datum, a
-  /// geocentric or vertical CRS ...).
+  /// EPSG:`code`. Throws DatabaseError when the database is missing or
+  /// cannot be used, CrsError when it has no such code or the code is
+  /// something else (an area, a datum, a geocentric or vertical CRS ...).
   CrsInfo Find(int code);
 
   /// kOfficialKoreanCodes in that order, each named as the database names

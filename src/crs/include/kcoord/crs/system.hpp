@@ -30,11 +30,14 @@ int CalculatorDatumCode(conversion::CalculatorSystem system);
 
 /// Reads "epsg:CODE" in any case ("EPSG:5186", "Epsg:4326"). Empty when the
 /// text does not start with "epsg:"; throws CrsError when it does but CODE
-/// is not 1 to 9 digits. Whether the code names a CRS is not checked here
-/// (see Database).
+/// is not a run of digits, or (as NoCrsMessage says) is beyond an int.
+/// Whether a code in range names a CRS is not checked here (see Database).
 std::optional<EpsgCode> ParseEpsgName(std::string_view text);
 
 /// "EPSG:5186".
 std::string EpsgName(int code);
+
+/// "no CRS EPSG:5186 in PROJ's database", for `epsg_name` as EpsgName gives it.
+std::string NoCrsMessage(const std::string& epsg_name);
 
 }  // namespace kcoord::crs

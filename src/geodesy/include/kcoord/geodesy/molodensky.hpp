@@ -4,6 +4,14 @@
 // at the input point: a shift and its reverse do not cancel exactly (about
 // 6 cm apart after a round trip over Korea). Agrees with PROJ's
 // `molodensky` operation to better than 1 mm.
+//
+// The formulas are Molodensky's standard ones, with the height in the
+// radii of curvature (M + h, N + h) and the flattening term (M / r + N r),
+// not the abridged form: as given in Defense Mapping Agency TR 8350.2,
+// Department of Defense World Geodetic System 1984 (1987), and derived in
+// R. E. Deakin, The Standard and Abridged Molodensky Coordinate
+// Transformation Formulae (RMIT University, 2004). Units: radians and
+// metres; the shift vector in metres.
 #pragma once
 
 #include <cstdint>

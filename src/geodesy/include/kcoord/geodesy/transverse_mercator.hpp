@@ -9,6 +9,15 @@
 // with an exact Transverse Mercator to better than 1 mm.
 //
 // Angles are radians, lengths metres. Nothing is folded into a range.
+//
+// The formulas are Snyder's for the ellipsoidal Transverse Mercator (J. P.
+// Snyder, Map Projections: A Working Manual, USGS Professional Paper 1395,
+// 1987, pp. 60-64), in the form and under the names of the USGS General
+// Cartographic Transformation Package (GCTP): the meridian-series
+// coefficients e0 to e3 and the meridian distance ml0 of e0fn ... e3fn and
+// mlfn, the second eccentricity esp and the sphere indicator ind of its
+// tmfor and tminv, and the footpoint latitude found by iteration, as its
+// phi3z does.
 #pragma once
 
 #include "kcoord/geodesy/message_sink.hpp"
@@ -32,7 +41,7 @@ struct TmParams {
   double es = 0;   ///< first eccentricity squared, 1 - (b/a)^2
   double esp = 0;  ///< second eccentricity squared
   double ml0 = 0;  ///< meridian distance from the equator to lat_origin, m
-  double ind = 0;  ///< 1.0 for a figure this close to a sphere (es < 1e-5), else 0.0
+  bool ind = false;  ///< a figure this close to a sphere (es < 1e-5): the forward projection checks its singularity
 };
 
 struct GridCoordinate {

@@ -18,14 +18,16 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  /// Reads up to `buffer.size()` bytes; 0 at the end. Throws csv::InputError on
-  /// a read error.
+  /// Reads up to `buffer.size()` bytes; 0 at the end. Throws csv::InputError
+  /// on a read error, and at the end of a regular file that is shorter than
+  /// size() when it was opened.
   std::size_t Read(std::span<char> buffer);
 
   /// The file's name, or "standard input", as messages name it.
   const std::string& name() const { return name_; }
 
-  /// The size in bytes of a regular file, for the progress bar.
+  /// The size in bytes of a regular file when it was opened, for the
+  /// progress bar.
   std::optional<std::uint64_t> size() const { return size_; }
 
   /// Whether a read may wait for a writer: a pipe, a terminal or a socket,
@@ -40,6 +42,7 @@ class InputFile {
   int fd_;
   bool owned_;
   std::optional<std::uint64_t> size_;
+  std::uint64_t offset_ = 0;  ///< in a regular file, where the next read starts
   bool may_wait_ = false;
 };
 
