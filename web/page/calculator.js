@@ -109,6 +109,11 @@
     return panel;
   }
 
+  // A box too narrow for its number shows the whole number as its tooltip.
+  function updateTooltip(input) {
+    input.title = input.scrollWidth > input.clientWidth ? input.value : '';
+  }
+
   function writePanel(panel) {
     for (const array of Object.keys(TEXT_ARRAYS)) {
       panel[array].forEach((text, index) => {
@@ -117,9 +122,9 @@
         // shows its leading digits.
         if (input.value === text) return;
         input.value = text;
-        input.title = text;
         input.setSelectionRange(0, 0);
         input.scrollLeft = 0;
+        updateTooltip(input);
       });
     }
   }
@@ -169,7 +174,7 @@
     for (const [array, count] of Object.entries(TEXT_ARRAYS)) {
       for (let index = 0; index < count; ++index) {
         box(array, index).value = '';
-        box(array, index).title = '';
+        updateTooltip(box(array, index));
       }
     }
     for (const list of lists.cboEllips) list.selectedIndex = design.startEllipsoid;
@@ -177,6 +182,11 @@
     cboSystemClick();
   }
 
+  for (const array of Object.keys(TEXT_ARRAYS)) {
+    for (let index = 0; index < TEXT_ARRAYS[array]; ++index) {
+      box(array, index).addEventListener('input', (event) => updateTooltip(event.target));
+    }
+  }
   for (const list of lists.cboSystem) list.addEventListener('change', cboSystemClick);
   controls.get('cmdTrans').addEventListener('click', cmdTransClick);
   controls.get('cmdExit').addEventListener('click', formLoad);

@@ -162,6 +162,11 @@ def test_typed_points(driver, tally, screenshot):
         for column, element_id in OUTPUT_BOXES.items():
             tally.check(f"{name}: {element_id}", value(driver, element_id) == columns[column],
                         f"{value(driver, element_id)!r} against {columns[column]!r}")
+        seconds = driver.find_element(By.ID, "txtdms_8")
+        too_narrow = driver.execute_script("return arguments[0].scrollWidth > arguments[0].clientWidth", seconds)
+        tally.check(f"{name}: a box too narrow for its number has it as its tooltip",
+                    seconds.get_attribute("title") == (columns["lon_s"] if too_narrow else ""))
+        tally.check(f"{name}: a box its number fits has no tooltip", driver.find_element(By.ID, "txtco_5").get_attribute("title") == "")
         for i in range(6 if input_system[1] == 0 else 0):
             tally.check(f"{name}: an empty input box becomes 0", value(driver, f"txtdms_{i}") == typed.get(f"txtdms_{i}", "0"))
 
