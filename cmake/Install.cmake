@@ -263,4 +263,5 @@ find_package(kcoord): the ellipsoids and grid systems, the Transverse
 Mercator series, the Molodensky datum shift, the number texts, and the
 conversion of one point as the kcoord calculator makes it.")
 include("${CMAKE_CURRENT_LIST_DIR}/PythonPackage.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/InstallWeb.cmake")
 include(CPack)

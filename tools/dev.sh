@@ -9,6 +9,10 @@
 #                             (or only PRESET: asan-ubsan or tsan), each in its
 #                             own build folder
 #   tools/dev.sh package      makes the Debian packages kcoord and kcoord-dev (and python3-kcoord) in the build folder
+#   tools/dev.sh web [build|package]
+#                             builds the page into build-web/web and serves it on
+#                             127.0.0.1 (port KCOORD_WEB_PORT, 8000); build: only
+#                             builds; package: also makes kcoord-web in the build folder
 #   tools/dev.sh fuzz [SECONDS]
 #                             builds the libFuzzer harnesses of tests/fuzz with clang
 #                             (build-fuzz) and runs each for SECONDS (60); new inputs
@@ -75,8 +79,28 @@ case "${1:-run}" in
     cd "$build"
     exec cpack -G DEB
     ;;
+  web)
+    "$top/web/build.sh" "$top/build-web"
+    case "${2:-serve}" in
+      build) ;;
+      package)
+        cmake -S "$top" -B "$build" -DKCOORD_WEB_DIR="$top/build-web/web" >/dev/null
+        release_build
+        cd "$build"
+        exec cpack -G DEB
+        ;;
+      serve)
+        # Static files only: any web server serves them as well.
+        exec /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory "$top/build-web/web" "${KCOORD_WEB_PORT:-8000}"
+        ;;
+      *)
+        echo "usage: tools/dev.sh web [build|package]" >&2
+        exit 2
+        ;;
+    esac
+    ;;
   *)
-    echo "usage: tools/dev.sh [run|test|sanitize [PRESET]|package|fuzz [SECONDS]]" >&2
+    echo "usage: tools/dev.sh [run|test|sanitize [PRESET]|package|fuzz [SECONDS]|web [build|package]]" >&2
     exit 2
     ;;
 esac

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing of tools/debian-packages.txt,
-# or of the lists given.
+# Installs the Debian packages that are missing of tools/debian-packages.txt
+# and tools/debian-packages-web.txt (the page and its browser tests), or of
+# the lists given.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+lists=("$@")
+if ((${#lists[@]} == 0)); then lists=("$here/debian-packages.txt" "$here/debian-packages-web.txt"); fi
 
 missing=()
 while read -r package; do
@@ -10,7 +13,7 @@ while read -r package; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$package")
   fi
-done < <(cat "${@:-$here/debian-packages.txt}")
+done < <(cat "${lists[@]}")
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"

@@ -12,6 +12,12 @@ constexpr int kBarWidth = 30;
 // Back to the start of the line and erase it.
 constexpr const char* kEraseLine = "\r\x1b[K";
 
+// A stream without a descriptor, such as a memory stream, is none.
+bool IsTerminal(std::FILE* stream) {
+  const int descriptor = ::fileno(stream);
+  return descriptor >= 0 && ::isatty(descriptor) == 1;
+}
+
 }  // namespace
 
 std::string ProgressLine(std::uint64_t rows, std::optional<double> fraction_done) {
@@ -31,7 +37,7 @@ std::string ProgressLine(std::uint64_t rows, std::optional<double> fraction_done
 
 ProgressBar::ProgressBar(std::FILE* stream, std::optional<std::uint64_t> total_bytes)
     : stream_(stream),
-      enabled_(::isatty(::fileno(stream)) == 1),
+      enabled_(IsTerminal(stream)),
       total_bytes_(total_bytes),
       start_(Clock::now()),
       last_draw_(start_) {}

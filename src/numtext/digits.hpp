@@ -39,7 +39,9 @@ inline constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-inline void WritePair(char* at, std::uint64_t pair) { std::memcpy(at, &kDigitPairs[2 * pair], 2); }
+inline void WritePair(char* at, std::uint64_t pair) {
+  std::memcpy(at, &kDigitPairs[static_cast<std::size_t>(2 * pair)], 2);
+}
 
 /// Writes the last `count` digits of `value` (leading zeros included) so that
 /// they end at `end`, and leaves in `value` what is above them; returns where

@@ -12,10 +12,21 @@
 // on every run is not kept.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 namespace kcoord::numtext::fast {
+
+// The bits of a double. std::bit_cast is missing from libc++ before 14
+// (emscripten's), which has the builtin it is made of.
+constexpr std::uint64_t DoubleBits(double value) {
+#if defined(__cpp_lib_bit_cast)
+  return std::bit_cast<std::uint64_t>(value);
+#else
+  return __builtin_bit_cast(std::uint64_t, value);
+#endif
+}
 
 #if defined(__SIZEOF_INT128__)
 __extension__ using Uint128 = unsigned __int128;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -21,7 +20,7 @@ namespace kcoord::numtext::fast {
 /// has 1 to 63 bits; separators of at most kMaxInlineSeparatorBytes.
 inline bool TakesFixed(double value, std::string_view decimal_separator) {
   if constexpr (!kHasUint128) return false;
-  const int fraction_bits = kLastBitBias - BiasedExponent(std::bit_cast<std::uint64_t>(value));
+  const int fraction_bits = kLastBitBias - BiasedExponent(DoubleBits(value));
   return ((fraction_bits >= 1 && fraction_bits <= 63) || value == 0) &&
          decimal_separator.size() <= kMaxInlineSeparatorBytes;
 }
@@ -41,7 +40,7 @@ template <int kDecimals>
 inline DecimalParts FixedParts(double value) {
   static_assert(kDecimals > 0 && kDecimals < 20, "10^kDecimals is a 64-bit number");
   constexpr std::uint64_t kUnit = kPowersOfTen[kDecimals];
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = DoubleBits(value);
   // Zero, of either sign, as 0 / 2^1: a height on the same datum.
   const bool zero = (bits << 1) == 0;
   const int fraction_bits = zero ? 1 : kLastBitBias - BiasedExponent(bits);

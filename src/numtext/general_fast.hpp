@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -50,7 +49,7 @@ inline constexpr std::uint64_t kTenTo15 = kPowersOfTen[15];
 // so mantissa * 10^scale (scale at most 19) is below 2^117 and the shift is
 // 2 to 67 bits.
 inline Uint128 TwiceScaled(double magnitude, int scale) {
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto bits = DoubleBits(magnitude);
   const int exponent = BiasedExponent(bits) - kLastBitBias;
   const Uint128 product = Uint128{Mantissa(bits)} * kPowersOfTen[static_cast<std::size_t>(scale)];
   return product >> (-exponent - 1);
@@ -67,7 +66,7 @@ inline Significand RoundSignificant(double magnitude) {
   // The exponent of the first digit from the binary exponent: magnitude lies
   // in [2^b, 2^(b+1)), so floor(log10(magnitude)) is floor((b+1)*log10(2)) or
   // one less (1233 / 4096 is log10(2) closely enough for |b| < 600).
-  const int binary_exponent = BiasedExponent(std::bit_cast<std::uint64_t>(magnitude)) - 1023;
+  const int binary_exponent = BiasedExponent(DoubleBits(magnitude)) - 1023;
   constexpr int kLog10Of2Times4096 = 1233;
   int exponent = std::min(((binary_exponent + 1) * kLog10Of2Times4096) >> 12, kLastPlainExponent);
   Uint128 twice = TwiceScaled(magnitude, kSignificantDigits - 1 - exponent);

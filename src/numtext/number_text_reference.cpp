@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -27,6 +30,41 @@ constexpr int kPlainExponentMax = 14;
 constexpr int kMostFractionDigits = 1074;
 constexpr int kMantissaBits = 53;
 
+// The standard library's exact conversions of doubles are std::to_chars and
+// std::from_chars. libc++ before 14 (emscripten's) has neither for doubles;
+// there printf's "%.*f" and strtod take their place, exact in musl: all the
+// digits of the expansion are asked for, so printf rounds none, and strtod
+// rounds correctly. Neither sees a decimal point, so the C locale's does not
+// matter.
+
+// `magnitude` with `fraction_digits` digits after the point, at `text`;
+// returns the end.
+char* PrintFixed(char* text, char* text_end, double magnitude, int fraction_digits) {
+#if defined(__cpp_lib_to_chars)
+  return std::to_chars(text, text_end, magnitude, std::chars_format::fixed, fraction_digits).ptr;
+#else
+  const int length = std::snprintf(text, static_cast<std::size_t>(text_end - text), "%.*f", fraction_digits, magnitude);
+  return text + length;
+#endif
+}
+
+// The double nearest to the decimal `text`, or nothing when it is beyond
+// the largest double or below half the smallest.
+std::optional<double> ReadNearest(const std::string& text) {
+#if defined(__cpp_lib_to_chars)
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) return std::nullopt;
+  return value;
+#else
+  const double value = std::strtod(text.c_str(), nullptr);
+  // strtod gives an infinity beyond the largest double and a zero below
+  // half the smallest, which from_chars calls out of range.
+  if (std::isinf(value) || value == 0) return std::nullopt;
+  return value;
+#endif
+}
+
 // The exact decimal expansion of a finite magnitude: `digits` with the point
 // after the first `whole_count` of them (the whole part is "0" below 1).
 struct ExactDecimal {
@@ -41,9 +79,8 @@ ExactDecimal Expand(double magnitude) {
   std::frexp(magnitude, &exponent);
   const int fraction_digits = std::clamp(kMantissaBits - exponent, 0, kMostFractionDigits);
   std::array<char, 310 + 1 + kMostFractionDigits> text;
-  const auto result =
-      std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::fixed, fraction_digits);
-  const std::string_view printed(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
+  const char* const end = PrintFixed(text.data(), text.data() + text.size(), magnitude, fraction_digits);
+  const std::string_view printed(text.data(), static_cast<std::size_t>(end - text.data()));
   const std::size_t point = printed.find('.');
   if (point == std::string_view::npos) return {std::string(printed), printed.size()};
   std::string digits(printed.substr(0, point));
@@ -108,14 +145,13 @@ NumberParse Nearest(bool negative, std::string digits, long long scale) {
     digits += '1';
   }
   const std::string normal = (negative ? "-" : "") + digits + "e" + std::to_string(scale);
-  double value = 0;
-  const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+  const std::optional<double> value = ReadNearest(normal);
+  if (!value) {
     // Just beyond the largest double, or just below half the smallest.
     if (first_digit_exponent > 0) return {NumberParse::Status::kOutOfRange, 0.0};
     return zero;
   }
-  return {NumberParse::Status::kOk, value};
+  return {NumberParse::Status::kOk, *value};
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "kcoord/ui/form_layout.hpp"
-#include "kcoord/ui/qt_text.hpp"
 
 namespace kcoord::ui {
 namespace {
@@ -26,12 +25,11 @@ std::string Shortened(const std::string& text) {
 
 }  // namespace
 
-QString FailureMessage(const conversion::ConversionFailure& failure) {
+std::string FailureMessage(const conversion::ConversionFailure& failure) {
   const conversion::ConversionFailure quoted{failure.kind, failure.field, Shortened(failure.text), failure.step};
-  const QString reason = ToQString(quoted.Reason());
-  if (!failure.field) return QStringLiteral("The conversion stopped: %1.").arg(reason);
-  const ControlDesign& box = FormControl(conversion::FieldName(*failure.field));
-  return QStringLiteral("%1: %2.").arg(ToQString(CaptionsOver(box)), reason);
+  const std::string reason = quoted.Reason();
+  if (!failure.field) return "The conversion stopped: " + reason + ".";
+  return CaptionsOver(FormControl(conversion::FieldName(*failure.field))) + ": " + reason + ".";
 }
 
 }  // namespace kcoord::ui

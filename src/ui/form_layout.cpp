@@ -71,7 +71,7 @@ constexpr std::string_view kFocusOrder[] = {
 
 std::vector<ControlDesign> BuildControls() {
   std::vector<ControlDesign> controls(std::begin(kWindowControls), std::end(kWindowControls));
-  const QPoint output_origin = ContainerOrigin(Container::kOutputFrame);
+  const TwipsPoint output_origin = ContainerOrigin(Container::kOutputFrame);
   for (const GroupElement& element : kGroupElements) {
     controls.push_back({element.input_name, element.kind, Container::kInputFrame, element.caption, element.rect,
                         element.captions_over, element.entries, Container::kInputFrame});
@@ -81,18 +81,23 @@ std::vector<ControlDesign> BuildControls() {
                        element.captions_over, element.entries, Container::kOutputFrame};
     if (element.output_on_window) {
       output.container = Container::kWindow;
-      output.rect.left += output_origin.x();
-      output.rect.top += output_origin.y();
+      output.rect.left += output_origin.x;
+      output.rect.top += output_origin.y;
     }
     controls.push_back(output);
   }
   return controls;
 }
 
-const ControlDesign& WindowControl(std::string_view name) {
-  const auto found = std::ranges::find(kWindowControls, name, &ControlDesign::name);
-  return *found;
+// std::find_if, not std::ranges::find: the page's compiler (emscripten's
+// libc++ 13) has no range algorithms.
+template <typename Controls>
+auto FindControl(Controls& controls, std::string_view name) {
+  return std::find_if(std::begin(controls), std::end(controls),
+                      [name](const ControlDesign& control) { return control.name == name; });
 }
+
+const ControlDesign& WindowControl(std::string_view name) { return *FindControl(kWindowControls, name); }
 
 }  // namespace
 
@@ -103,7 +108,7 @@ const std::vector<ControlDesign>& FormControls() {
 
 const ControlDesign& FormControl(std::string_view name) {
   const std::vector<ControlDesign>& controls = FormControls();
-  const auto found = std::ranges::find(controls, name, &ControlDesign::name);
+  const auto found = FindControl(controls, name);
   if (found == controls.end()) throw std::out_of_range("no control " + std::string(name));
   return *found;
 }
@@ -120,7 +125,7 @@ const ControlDesign& FrameOf(Container container) {
   throw std::invalid_argument("the window is no frame");
 }
 
-QPoint ContainerOrigin(Container container) {
+TwipsPoint ContainerOrigin(Container container) {
   if (container == Container::kWindow) return {0, 0};
   const TwipsRect& frame = FrameOf(container).rect;
   return {frame.left, frame.top};
@@ -144,5 +149,18 @@ std::string AccessibleName(const ControlDesign& control) {
 }
 
 std::span<const std::string_view> FocusOrder() { return kFocusOrder; }
+
+InputMode InputModeOf(int input_system) {
+  static constexpr std::string_view kGridBoxes[] = {"txtco(0)", "txtco(1)"};
+  static constexpr std::string_view kAngleBoxes[] = {"txtdms(0)", "txtdms(1)", "txtdms(2)",
+                                                     "txtdms(3)", "txtdms(4)", "txtdms(5)"};
+  if (input_system == geodesy::kGeographic) return {kAngleBoxes, kGridBoxes, kAngleBoxes[0]};
+  return {kGridBoxes, kAngleBoxes, kGridBoxes[0]};
+}
+
+std::span<const std::string_view> EchoBoxes() {
+  static constexpr std::string_view kEchoBoxes[] = {"txtLLTM(0)", "txtLLTM(1)"};
+  return kEchoBoxes;
+}
 
 }  // namespace kcoord::ui

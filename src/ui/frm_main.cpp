@@ -20,14 +20,13 @@
 #include "kcoord/ui/form_layout.hpp"
 #include "kcoord/ui/overflow_line_edit.hpp"
 #include "kcoord/ui/qt_text.hpp"
+#include "kcoord/ui/twips.hpp"
 
 namespace kcoord::ui {
 namespace {
 
 using conversion::PanelField;
 
-constexpr int kStartEllipsoid = geodesy::kBessel;
-constexpr int kStartSystem = geodesy::kTmCentral;
 static_assert(kEllipsoidEntries.size() == geodesy::EllipsoidTable::kRows);
 static_assert(kSystemEntries.size() == geodesy::GridSystemTable::kLastRow + 1);
 
@@ -151,9 +150,7 @@ void frmMain::CreateControls() {
 
   for (QLineEdit* box : txtLLTM_) SetBackground(*box, box->palette().color(QPalette::ToolTipBase));
   SetBackground(*txtdms_[0], Qt::white);
-  // They only show the decimal degrees of a geographic input.
-  txtLLTM_[0]->setEnabled(false);
-  txtLLTM_[1]->setEnabled(false);
+  for (std::string_view name : EchoBoxes()) Find<QLineEdit>(*this, name)->setEnabled(false);
 
   const std::span<const std::string_view> order = FocusOrder();
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -181,11 +178,10 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::cboSystem_Click(int /*index*/) {
-  const bool geographic = cboSystem_[0]->currentIndex() == geodesy::kGeographic;
-  txtco_[0]->setEnabled(!geographic);
-  txtco_[1]->setEnabled(!geographic);
-  for (std::size_t i = 0; i <= 5; ++i) txtdms_[i]->setEnabled(geographic);
-  (geographic ? txtdms_[0] : txtco_[0])->setFocus();
+  const InputMode mode = InputModeOf(cboSystem_[0]->currentIndex());
+  for (std::string_view name : mode.enabled) Find<QLineEdit>(*this, name)->setEnabled(true);
+  for (std::string_view name : mode.disabled) Find<QLineEdit>(*this, name)->setEnabled(false);
+  Find<QLineEdit>(*this, mode.focus)->setFocus();
 }
 
 void frmMain::cmdtrans_Click() {
@@ -235,7 +231,7 @@ void frmMain::WritePanel(const conversion::ConversionPanel& panel) {
 }
 
 void frmMain::ReportFailure(const conversion::ConversionFailure& failure) {
-  ShowErrorBox(this, FailureMessage(failure));
+  ShowErrorBox(this, ToQString(FailureMessage(failure)));
   // A field that failed was read, so the current mode has it enabled.
   if (failure.field) TextBox(*failure.field)->setFocus();
 }

@@ -17,10 +17,10 @@ QRect TwipsToPixels(TwipsRect rect, LogicalDpi dpi) {
   return {left, top, right - left, bottom - top};
 }
 
-QRect TwipsToPixelsIn(TwipsRect rect, QPoint container_origin, LogicalDpi dpi) {
+QRect TwipsToPixelsIn(TwipsRect rect, TwipsPoint container_origin, LogicalDpi dpi) {
   const QRect absolute = TwipsToPixels(
-      {container_origin.x() + rect.left, container_origin.y() + rect.top, rect.width, rect.height}, dpi);
-  const QRect origin = TwipsToPixels({container_origin.x(), container_origin.y(), 0, 0}, dpi);
+      {container_origin.x + rect.left, container_origin.y + rect.top, rect.width, rect.height}, dpi);
+  const QRect origin = TwipsToPixels({container_origin.x, container_origin.y, 0, 0}, dpi);
   return absolute.translated(-origin.topLeft());
 }
 

@@ -1,7 +1,7 @@
 // How the window tells the user why a conversion stopped.
 #pragma once
 
-#include <QString>
+#include <string>
 
 #include "kcoord/conversion/pipeline.hpp"
 
@@ -11,6 +11,6 @@ namespace kcoord::ui {
 /// `Z-값(m): "12x" is not a number.`, a text of more than 40 characters by
 /// its first 40 and "…"; names the step of an arithmetic fault,
 /// `The conversion stopped: arithmetic fault in TmInverse: D2.`
-QString FailureMessage(const conversion::ConversionFailure& failure);
+std::string FailureMessage(const conversion::ConversionFailure& failure);
 
 }  // namespace kcoord::ui

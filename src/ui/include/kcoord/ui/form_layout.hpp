@@ -1,15 +1,16 @@
 // The window's controls as designed: names, kinds, containers, captions and
-// twips rectangles, and the focus order.
+// twips rectangles, the focus order and the enabling rule. No Qt: the page
+// in a browser is laid out from the same design.
 #pragma once
 
-#include <QPoint>
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "kcoord/ui/twips.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/ui/twips_geometry.hpp"
 
 namespace kcoord::ui {
 
@@ -38,6 +39,10 @@ struct ControlDesign {
   Container group = Container::kWindow;
 };
 
+/// The selections of both groups when the window opens.
+inline constexpr int kStartEllipsoid = geodesy::kBessel;
+inline constexpr int kStartSystem = geodesy::kTmCentral;
+
 /// The client area of the window, twips.
 inline constexpr TwipsRect kClientArea{0, 0, 11235, 3180};
 
@@ -49,7 +54,7 @@ const std::vector<ControlDesign>& FormControls();
 const ControlDesign& FormControl(std::string_view name);
 
 /// The origin of `container` in window twips.
-QPoint ContainerOrigin(Container container);
+TwipsPoint ContainerOrigin(Container container);
 
 /// The frame's own entry: "fmeLL(0)" or "fmeLL(1)". Throws
 /// std::invalid_argument for the window.
@@ -66,5 +71,20 @@ std::string AccessibleName(const ControlDesign& control);
 /// The names of the controls that take the focus, in Tab order; Tab on the
 /// last goes to the first.
 std::span<const std::string_view> FocusOrder();
+
+/// The enabling rule, run whenever either system list changes: the input
+/// boxes that the input system `input_system` (an index of cboSystem(0))
+/// turns on and off, and the box that then takes the focus. A geographic
+/// input is typed as degrees, minutes and seconds, a grid one as X and Y.
+struct InputMode {
+  std::span<const std::string_view> enabled;
+  std::span<const std::string_view> disabled;
+  std::string_view focus;
+};
+InputMode InputModeOf(int input_system);
+
+/// The boxes that are never enabled: txtLLTM(0) and (1) only echo the
+/// decimal degrees of a geographic input.
+std::span<const std::string_view> EchoBoxes();
 
 }  // namespace kcoord::ui

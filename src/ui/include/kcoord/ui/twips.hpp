@@ -1,21 +1,11 @@
-// Positions and sizes in twips, and their device-independent pixels.
+// The device-independent pixels of positions and sizes in twips.
 #pragma once
 
-#include <QPoint>
 #include <QRect>
 
+#include "kcoord/ui/twips_geometry.hpp"
+
 namespace kcoord::ui {
-
-/// One twip is 1/1440 inch.
-inline constexpr double kTwipsPerInch = 1440.0;
-
-/// A rectangle in twips.
-struct TwipsRect {
-  int left;
-  int top;
-  int width;
-  int height;
-};
 
 /// The screen's logical dots per inch, across and down.
 struct LogicalDpi {
@@ -32,6 +22,6 @@ QRect TwipsToPixels(TwipsRect rect, LogicalDpi dpi);
 /// `container_origin` twips in the same coordinates as `rect`. Rounding the
 /// edges in the common coordinates keeps a control of the window lined up
 /// with its neighbours inside a frame.
-QRect TwipsToPixelsIn(TwipsRect rect, QPoint container_origin, LogicalDpi dpi);
+QRect TwipsToPixelsIn(TwipsRect rect, TwipsPoint container_origin, LogicalDpi dpi);
 
 }  // namespace kcoord::ui
