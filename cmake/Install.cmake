@@ -135,10 +135,10 @@ endforeach()
 # --- The numerical core as a CMake package ------------------------------
 # kcoord::kcoord (the face, kcoord/kcoord.hpp, with the EPSG systems when
 # the crs layer is built: it loads PROJ at run time), the layers under it,
-# kcoord::geodesy, kcoord::numtext, kcoord::conversion (and kcoord::crs),
+# kcoord::messages, kcoord::geodesy, kcoord::numtext, kcoord::conversion (and kcoord::crs),
 # and the flags they carry, kcoord::floating_point; headers under
 # include/kcoord/. Nothing of Qt, CLI11 or PROJ is in their interface.
-set(kcoord_library_layers geodesy numtext conversion)
+set(kcoord_library_layers messages geodesy numtext conversion)
 if(TARGET kcoord_crs)
   list(APPEND kcoord_library_layers crs)
 endif()

@@ -5,9 +5,12 @@
 
 #include "kcoord/csv/run_error.hpp"
 #include "kcoord/csv/csv_writer.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::batch {
 namespace {
+
+using messages::Message;
 
 // The prefix of a bound column copied through with keep_input.
 constexpr std::string_view kKeptPrefix = "in_";
@@ -65,10 +68,10 @@ class Binder {
   ColumnBinding Bind(bool geographic_input) {
     binding_.header_fields = header_.size();
     if (!geographic_input) {
-      BindForm(conversion::kGridColumns, "a grid input needs x,y");
+      BindForm(conversion::kGridColumns, Message("a grid input needs x,y"));
     } else {
-      const std::string needs =
-          "a geographic input needs " + ListNames(conversion::kDecimalDegreeColumns) + " or " + ListNames(conversion::kDmsColumns);
+      const std::string needs = Message("a geographic input needs {0} or {1}", ListNames(conversion::kDecimalDegreeColumns),
+                                        ListNames(conversion::kDmsColumns));
       binding_.angle_texts = !UsesDmsColumns();
       BindForm(binding_.angle_texts ? std::span<const conversion::BoxColumn>(conversion::kDecimalDegreeColumns) : conversion::kDmsColumns, needs);
     }
@@ -76,7 +79,7 @@ class Binder {
     if (const auto z = Find(height.value_or(conversion::kHeightColumn.name))) {
       Bind(*z, conversion::kHeightColumn);
     } else if (height) {
-      throw MissingColumn{"the header has no column \"" + std::string(*height) + "\" (given for z)"};
+      throw MissingColumn{Message("the header has no column \"{0}\" (given for z)", *height)};
     }
     binding_.error_column = Find(conversion::kErrorColumn);
     Copy();
@@ -91,7 +94,7 @@ class Binder {
     const auto first = std::find(keys_.begin(), keys_.end(), key);
     if (first == keys_.end()) return std::nullopt;
     if (std::find(first + 1, keys_.end(), key) != keys_.end()) {
-      throw csv::InputError("the header names column \"" + std::string(Trimmed(name)) + "\" twice");
+      throw csv::InputError(Message("the header names column \"{0}\" twice", Trimmed(name)));
     }
     return static_cast<std::size_t>(first - keys_.begin());
   }
@@ -125,10 +128,8 @@ class Binder {
       const std::optional<std::string_view> chosen = options_.names.Chosen(column.name);
       const auto found = Find(chosen.value_or(column.name));
       if (!found) {
-        throw MissingColumn{chosen ? "the header has no column \"" + std::string(*chosen) + "\" (given for " +
-                                         std::string(column.name) + ")"
-                                   : "the header has no column \"" + std::string(column.name) + "\" (" +
-                                         std::string(needs) + ")"};
+        throw MissingColumn{chosen ? Message("the header has no column \"{0}\" (given for {1})", *chosen, column.name)
+                                   : Message("the header has no column \"{0}\" ({1})", column.name, needs)};
       }
       Bind(*found, column);
     }
@@ -219,7 +220,7 @@ ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geog
       } catch (const csv::InputError&) {
         continue;
       }
-      message += "; with --delimiter " + csv::SeparatorName(other) + " it has them";
+      message = Message("{0}; with --delimiter {1} it has them", message, csv::SeparatorName(other));
       break;
     }
     throw csv::InputError(message);

@@ -1,6 +1,5 @@
 #include "kcoord/cli/file_conversion.hpp"
 
-#include <cinttypes>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "kcoord/io/output_file.hpp"
 #include "kcoord/io/signal_cleanup.hpp"
 #include "kcoord/cli/progress_bar.hpp"
+#include "kcoord/messages/message.hpp"
 #include "printing.hpp"
 
 namespace kcoord::cli {
@@ -55,14 +55,16 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
       try {
         return decoder->Read(buffer);
       } catch (const csv::EncodingError& error) {
-        throw csv::InputError(input.name() + " is not CP949 text: " + error.what());
+        throw csv::InputError(messages::Message("{0} is not CP949 text: {1}", input.name(), error.what()));
       }
     };
   }
   csv::CsvReader reader(read, csv::CsvReader::kDefaultBufferSize, csv.separator, conversion.max_line);
   if (input.may_wait()) reader.ReturnBeforeWaiting([&input] { return input.ReadIsReady(); });
   csv::CsvRecords header;
-  if (!reader.ReadRecord(header)) throw csv::InputError("the input is empty: a header row is needed");
+  if (!reader.ReadRecord(header)) {
+    throw csv::InputError(messages::Message("the input is empty: a header row is needed"));
+  }
   const batch::ColumnBinding binding =
       batch::BindColumns(header.Fields(0), conversion.converter->info().input_geographic, csv.Binding());
   const csv::CsvDialect dialect = reader.dialect();
@@ -82,7 +84,7 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
   const auto write = [&](const batch::Batch& converted) {
     if (!converted.messages.empty()) progress.Clear();
     for (const batch::EngineMessage& message : converted.messages) {
-      std::fprintf(messages, "kcoord: line %" PRIu64 ": %s\n", message.line, message.text.c_str());
+      PrintMessage(messages, messages::Message("line {0}: {1}", message.line, message.text));
     }
     output.Write(encode(converted.output.view()));
     rows += converted.records.size();
@@ -102,12 +104,13 @@ int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::Out
       lines += (lines.empty() ? "" : ", ") + std::to_string(line);
     }
     if (outside_area_rows > first_outside_area_lines.size()) lines += ", ...";
-    std::fprintf(messages, "kcoord: warning: %" PRIu64 " of %" PRIu64 " rows lie %s: line%s %s\n", outside_area_rows,
-                 rows, conversion.converter->info().outside_area.c_str(), outside_area_rows == 1 ? "" : "s", lines.c_str());
+    PrintMessage(messages, Warning(messages::PluralMessage("{0} of {1} rows lie {2}: line {3}",
+                                                           "{0} of {1} rows lie {2}: lines {3}", outside_area_rows,
+                                                           outside_area_rows, rows,
+                                                           conversion.converter->info().outside_area, lines)));
   }
   if (failed_rows == 0) return 0;
-  std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed; see their error column\n", failed_rows,
-               rows);
+  PrintMessage(messages, FailedRowsSummary(failed_rows, rows));
   return 1;
 }
 

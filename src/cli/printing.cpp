@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "kcoord/geodesy/sexagesimal.hpp"
+#include "kcoord/messages/message.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
 namespace kcoord::cli {
@@ -18,5 +19,13 @@ void PrintNamedLine(std::FILE* out, std::string_view indent, int name_width, std
   std::fprintf(out, "%.*s%-*.*s %.*s\n", static_cast<int>(indent.size()), indent.data(), name_width,
                static_cast<int>(name.size()), name.data(), static_cast<int>(text.size()), text.data());
 }
+
+void PrintMessage(std::FILE* out, const std::string& message) { std::fprintf(out, "kcoord: %s\n", message.c_str()); }
+
+std::string FailedRowsSummary(std::uint64_t failed_rows, std::uint64_t rows) {
+  return messages::Message("{0} of {1} rows failed; see their error column", failed_rows, rows);
+}
+
+std::string Warning(const std::string& text) { return messages::Message("warning: {0}", text); }
 
 }  // namespace kcoord::cli

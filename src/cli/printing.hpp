@@ -1,7 +1,8 @@
 // Numbers and lines as the command prints them, for --list and a single
-// point.
+// point, and its messages.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -24,5 +25,14 @@ std::string DegreesWithFullPi(double radians);
 /// and `text` as one line.
 void PrintNamedLine(std::FILE* out, std::string_view indent, int name_width, std::string_view name,
                     std::string_view text);
+
+/// Prints "kcoord: " and `message` as one line.
+void PrintMessage(std::FILE* out, const std::string& message);
+
+/// "2 of 5 rows failed; see their error column", in the user's language.
+std::string FailedRowsSummary(std::uint64_t failed_rows, std::uint64_t rows);
+
+/// `text` as a warning, in the user's language: "warning: " and `text`.
+std::string Warning(const std::string& text);
 
 }  // namespace kcoord::cli

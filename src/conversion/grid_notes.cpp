@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kcoord/messages/message.hpp"
+
 namespace kcoord::conversion {
 
 std::optional<GridNote> FindGridNote(CalculatorSystem system) {
@@ -12,11 +14,13 @@ std::optional<GridNote> FindGridNote(CalculatorSystem system) {
 }
 
 std::string GridNoteText(const GridNote& note) {
-  const std::string what = "the calculator's own grid on WGS84, not an official system";
-  if (note.nearest_code == 0) return what + ", and none matches it";
-  return what + ": the nearest is " + "EPSG:" + std::to_string(note.nearest_code) + ", and the same point lies " +
-         std::to_string(note.least_distance_m) + " to " + std::to_string(note.greatest_distance_m) +
-         " m apart in the two across South Korea";
+  if (note.nearest_code == 0) {
+    return messages::Message("the calculator's own grid on WGS84, not an official system, and none matches it");
+  }
+  return messages::Message(
+      "the calculator's own grid on WGS84, not an official system: the nearest is EPSG:{0}, and the same point lies "
+      "{1} to {2} m apart in the two across South Korea",
+      note.nearest_code, note.least_distance_m, note.greatest_distance_m);
 }
 
 }  // namespace kcoord::conversion

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::csv {
 namespace {
@@ -23,8 +24,7 @@ std::string Lowered(std::string_view text) {
 iconv_t OpenConverter(const char* to, const char* from) {
   const iconv_t converter = ::iconv_open(to, from);
   if (converter == reinterpret_cast<iconv_t>(-1)) {
-    throw EncodingError(std::string("this system cannot convert ") + from + " to " + to + ": " +
-                        std::strerror(errno));
+    throw EncodingError(messages::Message("this system cannot convert {0} to {1}: {2}", from, to, std::strerror(errno)));
   }
   return converter;
 }
@@ -56,8 +56,7 @@ Cp949Decoder::Cp949Decoder(ReadFunction read_bytes)
 Cp949Decoder::~Cp949Decoder() { ::iconv_close(Converter(converter_)); }
 
 void Cp949Decoder::Fail(std::string_view what) const {
-  throw EncodingError("line " + std::to_string(line_) + ", byte offset " + std::to_string(offset_) + ": " +
-                      std::string(what));
+  throw EncodingError(messages::Message("line {0}, byte offset {1}: {2}", line_, offset_, what));
 }
 
 void Cp949Decoder::Decode(std::span<char> out, std::size_t& written) {
@@ -85,7 +84,8 @@ void Cp949Decoder::Decode(std::span<char> out, std::size_t& written) {
       position_ = 0;
       end_ += read_bytes_(std::span(input_).subspan(end_));
     }
-    Fail(HexBytes(input_.data() + position_, pair && end_ - position_ >= 2 ? 2 : 1) + " is not a CP949 character");
+    Fail(messages::Message("{0} is not a CP949 character",
+                           HexBytes(input_.data() + position_, pair && end_ - position_ >= 2 ? 2 : 1)));
   }
   // E2BIG (out is full) and EINVAL (a character continues in the next read)
   // leave the rest for later.
@@ -104,7 +104,7 @@ std::size_t Cp949Decoder::Read(std::span<char> out) {
     end_ = left;
     const std::size_t got = read_bytes_(std::span(input_).subspan(end_));
     if (got == 0) {
-      if (left > 0) Fail("the input ends inside the CP949 character " + HexBytes(input_.data(), left));
+      if (left > 0) Fail(messages::Message("the input ends inside the CP949 character {0}", HexBytes(input_.data(), left)));
       return 0;
     }
     end_ += got;
@@ -139,8 +139,8 @@ void Cp949Encoder::Append(std::string_view utf8, std::string& out) {
     ++length;
   }
   const std::string_view character = utf8.substr(at, length);
-  throw EncodingError("the character \"" + std::string(character) + "\" (" +
-                      HexBytes(character.data(), character.size()) + ") cannot be written as CP949");
+  throw EncodingError(messages::Message("the character \"{0}\" ({1}) cannot be written as CP949", character,
+                                        HexBytes(character.data(), character.size())));
 }
 
 }  // namespace kcoord::csv

@@ -11,6 +11,7 @@
 #include "kcoord/conversion/grid_notes.hpp"
 #include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/geodesy/datum_shift.hpp"
+#include "kcoord/messages/message.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #ifdef KCOORD_WITH_PROJ
 #include "kcoord/crs/conversion_plan.hpp"
@@ -25,9 +26,7 @@ namespace kcoord {
 namespace {
 
 using conversion::CalculatorSystem;
-
-constexpr std::string_view kNameHint =
-    "(ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)";
+using messages::Message;
 
 // The messages of one point, appended as texts.
 class MessageTexts final : public PointMessages {
@@ -54,7 +53,9 @@ bool NamesEpsg(std::string_view name) {
 }
 
 [[noreturn]] void ThrowUnknown(std::string_view name) {
-  throw SystemError("unknown system \"" + std::string(name) + "\" " + std::string(kNameHint));
+  throw SystemError(Message(
+      "unknown system \"{0}\" (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)",
+      name));
 }
 
 // The notes on the sides that are calculator grids easily taken for
@@ -64,7 +65,8 @@ void AddGridNotes(const std::optional<CalculatorSystem>& from, const std::option
   for (const auto* side : {&from, &to}) {
     if (!*side || (side == &to && from == to)) continue;
     if (const auto note = conversion::FindGridNote(**side)) {
-      info.notes.push_back(conversion::CalculatorSystemName(**side) + " is " + conversion::GridNoteText(*note));
+      info.notes.push_back(
+          Message("{0} is {1}", conversion::CalculatorSystemName(**side), conversion::GridNoteText(*note)));
     }
   }
 }
@@ -72,8 +74,9 @@ void AddGridNotes(const std::optional<CalculatorSystem>& from, const std::option
 std::string KoreaAreaText() {
   const conversion::LonLatBox& area = conversion::kKoreaArea;
   const auto number = [](double value) { return numtext::NumberText(value, "."); };
-  return "far outside South Korea and its seas (" + number(area.west) + "\u00b0E to " + number(area.east) +
-         "\u00b0E, " + number(area.south) + "\u00b0N to " + number(area.north) + "\u00b0N), converted all the same";
+  return Message("far outside South Korea and its seas ({0}\u00b0E to {1}\u00b0E, {2}\u00b0N to {3}\u00b0N), "
+                 "converted all the same",
+                 number(area.west), number(area.east), number(area.south), number(area.north));
 }
 
 }  // namespace
@@ -119,14 +122,14 @@ Converter::Converter(std::string_view from, std::string_view to) {
       info.to = name(to_system, plan->step().target);
       if (const auto warning = crs::BallparkWarning(*plan)) info.warnings.push_back(*warning);
       info.explanation = crs::ExplainConversion(*plan);
-      info.outside_area = crs::OutsideAreaText(*plan) + ", converted with it all the same";
+      info.outside_area = Message("{0}, converted with it all the same", crs::OutsideAreaText(*plan));
       conversion_ = std::make_unique<crs::ProjConversion>(std::move(plan));
     } catch (const crs::CrsError& error) {
       throw SystemError(error.what());
     }
 #else
-    throw SystemError("\"" + std::string(NamesEpsg(from) ? from : to) +
-                      "\": the EPSG systems need PROJ, which this build of kcoord is without");
+    throw SystemError(Message("\"{0}\": the EPSG systems need PROJ, which this build of kcoord is without",
+                              NamesEpsg(from) ? from : to));
 #endif
   }
   info.through_proj = true;

@@ -387,7 +387,7 @@ TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {
   const ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* topic : {"--from", "--to", "--jobs", "--output", "--list", "lon_d,lon_m,lon_s,lat_d,lat_m,lat_s",
-                            kOutputColumns.c_str(), "Exit status", "200000 500000", "a device or a\n  pipe",
+                            kOutputColumns.c_str(), "Exit status", "200000 500000", "a device or a pipe",
                             "--max-line", "lone CR", "symbolic link", "128 + the signal's number",
                             "affinity mask", "cgroup v2 CPU quota"}) {
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
