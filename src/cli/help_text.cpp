@@ -168,7 +168,7 @@ const std::array<const char*, kHelpSectionCount> kHelpSections{
         "  Convert a file from the central TM belt on Bessel to UTM zone 52 on WGS84:\n"
         "    kcoord --from bessel:tm-central --to wgs84:utm52 points.csv -o utm.csv\n"
         "  Convert one point to longitude and latitude on WGS84:\n"
-        "    kcoord --from bessel:tm-central --to wgs84:geo 198056.4417 451935.2860 38.21\n"
+        "    kcoord --from bessel:tm-central --to wgs84:geo 200000 500000 12.5\n"
         "  Convert a file from the old central belt to Korea 2000's belt of 2010 through\n"
         "  PROJ:\n"
         "    kcoord --from epsg:5174 --to epsg:5186 points.csv -o new.csv\n"
