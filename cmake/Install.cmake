@@ -97,6 +97,12 @@ if(KCOORD_MAN_PAGES)
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 endif()
 
+# --- The catalogues of the messages --------------------------------------
+foreach(language IN LISTS KCOORD_LANGUAGES)
+  install(FILES "${KCOORD_CATALOGUE_DIR}/${language}/LC_MESSAGES/kcoord.mo"
+          DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES COMPONENT Runtime)
+endforeach()
+
 # --- The window on the desktop ------------------------------------------
 if(TARGET kcoord-gui)
   install(FILES "${KCOORD_PACKAGING_DIR}/kcoord-gui.desktop"
