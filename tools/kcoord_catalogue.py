@@ -13,7 +13,9 @@
 
 A message of the source is an English text given to messages::Message(),
 PluralMessage(), Translated(), TranslatedPlural() or ForTranslation() in
-src/ (the window, src/ui, has Qt's translations instead).
+src/ (the window, src/ui, has Qt's translations instead). A new message is
+one step: write it so in the source, run `update`, and translate it in
+po/ko.po (its msgstr is empty until then).
 """
 import argparse
 import pathlib
@@ -23,27 +25,26 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
-PO = ROOT / "po"
 KEYWORDS = ["Message", "PluralMessage:1,2", "Translated", "TranslatedPlural:1,2", "ForTranslation"]
 PLACEHOLDER = re.compile(r"\{[0-9]+\}")
 
 
-def sources():
-    files = [p for p in sorted((ROOT / "src").rglob("*")) if p.suffix in {".cpp", ".hpp"}]
-    return [p.relative_to(ROOT).as_posix() for p in files if not p.relative_to(ROOT).as_posix().startswith("src/ui/")]
+def sources(root):
+    files = [p for p in sorted((root / "src").rglob("*")) if p.suffix in {".cpp", ".hpp"}]
+    return [p.relative_to(root).as_posix() for p in files if not p.relative_to(root).as_posix().startswith("src/ui/")]
 
 
-def extract(xgettext, pot):
-    """The messages of the source into the template `pot`."""
+def extract(xgettext, root, pot):
+    """The messages of the source under `root` into the template `pot`."""
     command = [xgettext, "--language=C++", "--from-code=UTF-8", "--add-comments=TRANSLATORS",
                "--add-location=file", "--sort-by-file", "--no-wrap", "--package-name=kcoord",
                "--output=" + str(pot)]
     command += ["--keyword=" + keyword for keyword in KEYWORDS]
-    subprocess.run(command + sources(), cwd=ROOT, check=True)
+    subprocess.run(command + sources(root), cwd=root, check=True)
 
 
-def languages():
-    return [line.strip() for line in (PO / "LINGUAS").read_text().splitlines()
+def languages(root):
+    return [line.strip() for line in (root / "po" / "LINGUAS").read_text().splitlines()
             if line.strip() and not line.startswith("#")]
 
 
@@ -105,14 +106,14 @@ def shown(entry):
     return "%s: %r" % (where, entry["msgid"])
 
 
-def check(xgettext):
+def check(xgettext, root):
     with tempfile.TemporaryDirectory() as folder:
         pot = pathlib.Path(folder) / "kcoord.pot"
-        extract(xgettext, pot)
+        extract(xgettext, root, pot)
         messages = entries(pot)
     problems = []
-    for language in languages():
-        catalogue = PO / (language + ".po")
+    for language in languages(root):
+        catalogue = root / "po" / (language + ".po")
         translated = {key(e): e for e in entries(catalogue)}
         for message in messages:
             entry = translated.get(key(message))
@@ -132,17 +133,17 @@ def check(xgettext):
                 problems.append("%s: translates %r, which the source no longer has" % (catalogue.name, entry["msgid"]))
     for problem in problems:
         print(problem)
-    total = len(messages) * len(languages())
+    total = len(messages) * len(languages(root))
     print("%d of %d messages translated" % (total - sum("no translation" in p for p in problems), total))
     return 1 if problems else 0
 
 
-def update(xgettext, msgmerge, msgattrib):
+def update(xgettext, msgmerge, msgattrib, root):
     with tempfile.TemporaryDirectory() as folder:
         pot = pathlib.Path(folder) / "kcoord.pot"
-        extract(xgettext, pot)
-        for language in languages():
-            catalogue = PO / (language + ".po")
+        extract(xgettext, root, pot)
+        for language in languages(root):
+            catalogue = root / "po" / (language + ".po")
             subprocess.run([msgmerge, "--quiet", "--update", "--backup=none", "--no-wrap", "--add-location=file",
                             "--sort-by-file", str(catalogue), str(pot)], check=True)
             subprocess.run([msgattrib, "--no-obsolete", "--no-wrap", "--output-file=" + str(catalogue),
@@ -151,7 +152,7 @@ def update(xgettext, msgmerge, msgattrib):
             lines = catalogue.read_text(encoding="utf-8").splitlines(keepends=True)
             kept = [l for l in lines if not l.startswith(('"POT-Creation-Date:', '"Report-Msgid-Bugs-To:'))]
             catalogue.write_text("".join(kept), encoding="utf-8")
-            print("%s: %d messages" % (catalogue.relative_to(ROOT), len(entries(catalogue))))
+            print("%s: %d messages" % (catalogue.relative_to(root), len(entries(catalogue))))
     return 0
 
 
@@ -161,10 +162,12 @@ def main():
     parser.add_argument("--xgettext", default="xgettext")
     parser.add_argument("--msgmerge", default="msgmerge")
     parser.add_argument("--msgattrib", default="msgattrib")
+    parser.add_argument("--root", type=pathlib.Path, default=ROOT,
+                        help="the folder of src/ and po/ (default: kcoord's own)")
     args = parser.parse_args()
     if args.action == "check":
-        return check(args.xgettext)
-    return update(args.xgettext, args.msgmerge, args.msgattrib)
+        return check(args.xgettext, args.root.resolve())
+    return update(args.xgettext, args.msgmerge, args.msgattrib, args.root.resolve())
 
 
 if __name__ == "__main__":
