@@ -146,34 +146,32 @@ const std::array<const char*, kHelpSectionCount> kHelpSections{
         "      message and no output file\n"),
     ForTranslation(
         "Environment:\n"
-        "  PROJ_DATA\n"
-        "      the folder of PROJ's database proj.db. It is found as PROJ finds it: in\n"
-        "      the user's PROJ folder, then PROJ_DATA (else PROJ_LIB), then PROJ's\n"
-        "      installed folder; one that is not a regular file, cannot be read, or is no\n"
-        "      database of this PROJ stops the run with a line that names it and says\n"
-        "      why.\n"
-        "  PROJ_LIB\n"
-        "      the same, read when PROJ_DATA is not set at all (its name before PROJ\n"
-        "      9.1).\n"
+        "  PROJ_DATA           the folder of PROJ's database proj.db. It is found as PROJ\n"
+        "                      finds it: in the user's PROJ folder, then PROJ_DATA (else\n"
+        "                      PROJ_LIB), then PROJ's installed folder; one that is not a\n"
+        "                      regular file, cannot be read, or is no database of this\n"
+        "                      PROJ stops the run with a line that names it and says why.\n"
+        "  PROJ_LIB            the same, read when PROJ_DATA is not set at all (its name\n"
+        "                      before PROJ 9.1).\n"
         "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG\n"
-        "      the language of the messages and of this help: Korean under a Korean\n"
-        "      locale (e.g. LANG=ko_KR.UTF-8, or LANGUAGE=ko with LANG=C.UTF-8), English\n"
-        "      otherwise. Numbers are read and written the same way under every locale.\n"
-        "  KCOORD_LOCALEDIR\n"
-        "      the folder of kcoord's message catalogues\n"
-        "      (LANGUAGE/LC_MESSAGES/kcoord.mo), for a kcoord run where it was built\n"
-        "      rather than installed.\n"),
+        "                      the language of the messages and of this help: Korean\n"
+        "                      under a Korean locale (e.g. LANG=ko_KR.UTF-8, or\n"
+        "                      LANGUAGE=ko with LANG=C.UTF-8), English otherwise. Numbers\n"
+        "                      are read and written the same way under every locale.\n"
+        "  KCOORD_LOCALEDIR    the folder of kcoord's message catalogues\n"
+        "                      (LANGUAGE/LC_MESSAGES/kcoord.mo), for a kcoord run where\n"
+        "                      it was built rather than installed.\n"),
     ForTranslation(
         "Examples:\n"
         "  Convert a file from the central TM belt on Bessel to UTM zone 52 on WGS84:\n"
-        "    kcoord --from bessel:tm-central --to wgs84:utm52 points.csv -o utm.csv\n"
+        "    $ kcoord --from bessel:tm-central --to wgs84:utm52 points.csv -o utm.csv\n"
         "  Convert one point to longitude and latitude on WGS84:\n"
-        "    kcoord --from bessel:tm-central --to wgs84:geo 200000 500000 12.5\n"
-        "  Convert a file from the old central belt to Korea 2000's belt of 2010 through\n"
+        "    $ kcoord --from bessel:tm-central --to wgs84:geo 200000 500000 12.5\n"
+        "  Convert a file from the old central belt to the central belt of 2010 through\n"
         "  PROJ:\n"
-        "    kcoord --from epsg:5174 --to epsg:5186 points.csv -o new.csv\n"
+        "    $ kcoord --from epsg:5174 --to epsg:5186 points.csv -o new.csv\n"
         "  List the systems:\n"
-        "    kcoord --list\n"),
+        "    $ kcoord --list\n"),
 };
 
 }  // namespace kcoord::cli
