@@ -269,8 +269,9 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 kcoord_debian_dependency(PROJ::proj proj_dependency)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${proj_dependency}")
-# The window asks for 굴림 and draws it with NanumGothic.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS fonts-nanum)
+# The window asks for 굴림 and draws it with NanumGothic; Qt's translations
+# name the buttons of its boxes in the user's language.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "fonts-nanum, qt6-translations-l10n")
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
     "coordinate calculator for the Korean survey grids
 A calculator for surveying and GIS work in Korea. It converts points between

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""kcoord's message catalogues (po/LANGUAGE.po, gettext) against the source.
+"""kcoord's message catalogues against the source: po/LANGUAGE.po (gettext)
+for every layer but the window, src/ui/translations/kcoord_LANGUAGE.ts (Qt)
+for the window's own texts.
 
   kcoord_catalogue.py update   adds every message of the source to each
                                catalogue of po/LINGUAS (untranslated), drops
@@ -13,20 +15,56 @@
 
 A message of the source is an English text given to messages::Message(),
 PluralMessage(), Translated(), TranslatedPlural() or ForTranslation() in
-src/ (the window, src/ui, has Qt's translations instead). A new message is
-one step: write it so in the source, run `update`, and translate it in
-po/ko.po (its msgstr is empty until then).
+src/, or to QCoreApplication::translate() or tr() in src/ui. A new message
+is one step: write it so in the source, run `update`, and translate it in
+po/ko.po (its msgstr is empty until then) or in the .ts file (its
+translation is "unfinished" until then).
 """
 import argparse
+import os
 import pathlib
 import re
 import subprocess
 import sys
+import shutil
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 KEYWORDS = ["Message", "PluralMessage:1,2", "Translated", "TranslatedPlural:1,2", "ForTranslation"]
 PLACEHOLDER = re.compile(r"\{[0-9]+\}")
+QT_PLACEHOLDER = re.compile(r"%[0-9]+")
+LUPDATE_OPTIONS = ["-locations", "none", "-no-obsolete", "-silent"]
+
+
+def qt_catalogues(root):
+    folder = root / "src" / "ui" / "translations"
+    return sorted(folder.glob("kcoord_*.ts")) if folder.is_dir() else []
+
+
+def qt_problems(lupdate, root):
+    """The window's texts without a translation in a .ts file, found by
+    lupdate from the source into a copy of it, and how many texts there are."""
+    problems = []
+    count = 0
+    for catalogue in qt_catalogues(root):
+        with tempfile.TemporaryDirectory() as folder:
+            copy = pathlib.Path(folder) / catalogue.name
+            shutil.copy(catalogue, copy)
+            subprocess.run([lupdate, str(root / "src" / "ui"), "-ts", str(copy)] + LUPDATE_OPTIONS, check=True,
+                           stdout=subprocess.DEVNULL)
+            tree = ElementTree.parse(copy)
+        for context in tree.getroot().iter("context"):
+            for message in context.iter("message"):
+                count += 1
+                source = message.findtext("source")
+                translation = message.find("translation")
+                shown = "%s %r" % (context.findtext("name"), source)
+                if translation is None or translation.get("type") == "unfinished" or not translation.text:
+                    problems.append("%s: no translation of %s" % (catalogue.name, shown))
+                elif set(QT_PLACEHOLDER.findall(translation.text)) != set(QT_PLACEHOLDER.findall(source)):
+                    problems.append("%s: the translation of %s has other placeholders" % (catalogue.name, shown))
+    return problems, count
 
 
 def sources(root):
@@ -106,7 +144,7 @@ def shown(entry):
     return "%s: %r" % (where, entry["msgid"])
 
 
-def check(xgettext, root):
+def check(xgettext, lupdate, root):
     with tempfile.TemporaryDirectory() as folder:
         pot = pathlib.Path(folder) / "kcoord.pot"
         extract(xgettext, root, pot)
@@ -131,14 +169,20 @@ def check(xgettext, root):
         for entry in translated.values():
             if key(entry) not in known:
                 problems.append("%s: translates %r, which the source no longer has" % (catalogue.name, entry["msgid"]))
+    total = len(messages) * len(languages(root))
+    if lupdate:
+        window_problems, window_count = qt_problems(lupdate, root)
+        problems += window_problems
+        total += window_count
+    else:
+        print("no lupdate: the window's translations are not checked")
     for problem in problems:
         print(problem)
-    total = len(messages) * len(languages(root))
-    print("%d of %d messages translated" % (total - sum("no translation" in p for p in problems), total))
+    print("%d of %d messages translated" % (total - sum(": no translation of " in p for p in problems), total))
     return 1 if problems else 0
 
 
-def update(xgettext, msgmerge, msgattrib, root):
+def update(xgettext, msgmerge, msgattrib, lupdate, root):
     with tempfile.TemporaryDirectory() as folder:
         pot = pathlib.Path(folder) / "kcoord.pot"
         extract(xgettext, root, pot)
@@ -153,6 +197,9 @@ def update(xgettext, msgmerge, msgattrib, root):
             kept = [l for l in lines if not l.startswith(('"POT-Creation-Date:', '"Report-Msgid-Bugs-To:'))]
             catalogue.write_text("".join(kept), encoding="utf-8")
             print("%s: %d messages" % (catalogue.relative_to(root), len(entries(catalogue))))
+    for catalogue in qt_catalogues(root) if lupdate else []:
+        subprocess.run([lupdate, str(root / "src" / "ui"), "-ts", str(catalogue)] + LUPDATE_OPTIONS, check=True)
+        print("%s: updated" % catalogue.relative_to(root))
     return 0
 
 
@@ -162,12 +209,14 @@ def main():
     parser.add_argument("--xgettext", default="xgettext")
     parser.add_argument("--msgmerge", default="msgmerge")
     parser.add_argument("--msgattrib", default="msgattrib")
+    parser.add_argument("--lupdate", default=shutil.which("lupdate", path="/usr/lib/qt6/bin:" + os.environ["PATH"]),
+                        help="Qt's lupdate (default: Qt 6's, where installed)")
     parser.add_argument("--root", type=pathlib.Path, default=ROOT,
                         help="the folder of src/ and po/ (default: kcoord's own)")
     args = parser.parse_args()
     if args.action == "check":
-        return check(args.xgettext, args.root.resolve())
-    return update(args.xgettext, args.msgmerge, args.msgattrib, args.root.resolve())
+        return check(args.xgettext, args.lupdate, args.root.resolve())
+    return update(args.xgettext, args.msgmerge, args.msgattrib, args.lupdate, args.root.resolve())
 
 
 if __name__ == "__main__":

@@ -94,18 +94,6 @@ void CheckSystemArgument(const std::string& option, const std::string& text) {
                            text, option));
 }
 
-// The folder of the message catalogues: KCOORD_LOCALEDIR for a kcoord run
-// where it was built, else the installed one, found from where the program
-// lies so that an install under any prefix finds its own.
-std::string CatalogueFolder() {
-  const char* const given = std::getenv("KCOORD_LOCALEDIR");
-  if (given != nullptr && *given != '\0') return given;
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return KCOORD_INSTALLED_CATALOGUES;
-  return (program.parent_path() / KCOORD_CATALOGUES_FROM_PROGRAM).lexically_normal().string();
-}
-
 // A number of converting threads, or one message for any other text:
 // CLI11's own range check would say "Value x not in range".
 CLI::Validator JobCount() {
@@ -299,7 +287,7 @@ int Dispatch(const Arguments& arguments) {
 
 int Run(int argc, const char* const* argv) {
   HoldClosedStandardDescriptors();
-  messages::FollowTheUsersLanguage(CatalogueFolder());
+  messages::FollowTheUsersLanguage(messages::ProgramCatalogueFolder());
   CLI::App app("", "kcoord");
   app.formatter(std::make_shared<HelpLayout>());
   app.option_defaults()->group(Translated("Options"));

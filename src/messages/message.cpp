@@ -3,6 +3,9 @@
 #include <libintl.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace kcoord::messages {
 
@@ -13,6 +16,15 @@ void FollowTheUsersLanguage(const std::string& catalogue_folder) {
   // The translations reach the user as UTF-8 whatever LC_CTYPE's charset
   // is, as every other text kcoord writes.
   ::bind_textdomain_codeset(kTextDomain, "UTF-8");
+}
+
+std::string ProgramCatalogueFolder() {
+  const char* const given = std::getenv("KCOORD_LOCALEDIR");
+  if (given != nullptr && *given != '\0') return given;
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return KCOORD_INSTALLED_CATALOGUES;
+  return (program.parent_path() / KCOORD_CATALOGUES_FROM_PROGRAM).lexically_normal().string();
 }
 
 const char* Translated(const char* english) { return ::dgettext(kTextDomain, english); }

@@ -1,5 +1,6 @@
 #include "kcoord/ui/failure_message.hpp"
 
+#include <QCoreApplication>
 #include <cstddef>
 #include <string>
 
@@ -28,10 +29,11 @@ std::string Shortened(const std::string& text) {
 
 QString FailureMessage(const conversion::ConversionFailure& failure) {
   const conversion::ConversionFailure quoted{failure.kind, failure.field, Shortened(failure.text), failure.step};
-  const QString reason = ToQString(quoted.Reason());
-  if (!failure.field) return QStringLiteral("The conversion stopped: %1.").arg(reason);
+  const QString reason = ToQString(quoted.TranslatedReason());
+  if (!failure.field) return QCoreApplication::translate("FailureMessage", "The conversion stopped: %1.").arg(reason);
   const ControlDesign& box = FormControl(conversion::FieldName(*failure.field));
-  return QStringLiteral("%1: %2.").arg(ToQString(CaptionsOver(box)), reason);
+  //: %1 names the box by the captions over it, %2 says what is wrong with its text.
+  return QCoreApplication::translate("FailureMessage", "%1: %2.").arg(ToQString(CaptionsOver(box)), reason);
 }
 
 }  // namespace kcoord::ui

@@ -27,6 +27,11 @@ inline constexpr const char* kTextDomain = "kcoord";
 /// environment and nothing else: number texts stay those of the C locale.
 void FollowTheUsersLanguage(const std::string& catalogue_folder);
 
+/// The folder of the catalogues of kcoord's own programs:
+/// $KCOORD_LOCALEDIR for a program run where it was built, else the locale
+/// folder installed beside the program (../share/locale from its bin/).
+std::string ProgramCatalogueFolder();
+
 /// `english` itself, for a table of texts that are translated where they
 /// are shown (with Translated()): it marks them for the catalogue.
 constexpr const char* ForTranslation(const char* english) { return english; }
