@@ -339,7 +339,7 @@ std::vector<Step> ReadmeTranscript() {
   std::vector<Step> steps;
   bool in_section = false;
   for (std::string line; std::getline(readme, line);) {
-    if (line.starts_with("## ")) in_section = line == "## Command line: kcoord";
+    if (line.starts_with("## ")) in_section = line == "## Command line: kcoord" || line == "## Korean messages";
     if (!in_section || !line.starts_with("    ")) continue;
     line.erase(0, 4);
     if (line.starts_with("$ ")) {
@@ -356,11 +356,17 @@ std::vector<Step> ReadmeTranscript() {
 TEST_F(EndToEnd, TheReadmeExamplesPrintWhatTheyShow) {
   // "cat" of a file not yet there gives the example's input; of one that
   // is, the file it must hold. A command shows its standard output and
-  // error.
+  // error; NAME=VALUE words before it are its environment, with the
+  // catalogues the build made.
   const std::vector<Step> steps = ReadmeTranscript();
   ASSERT_GE(steps.size(), 4u);
-  for (const Step& step : steps) {
+  for (Step step : steps) {
     SCOPED_TRACE(testing::PrintToString(step.words));
+    std::vector<std::string> environment;
+    while (!step.words.empty() && step.words.front().find('=') != std::string::npos) {
+      environment.push_back(step.words.front());
+      step.words.erase(step.words.begin());
+    }
     const bool cat = step.words.size() == 2 && step.words[0] == "cat";
     ASSERT_TRUE(cat || (!step.words.empty() && step.words[0] == "kcoord")) << "a step this test cannot replay";
     if (cat) {
@@ -371,7 +377,12 @@ TEST_F(EndToEnd, TheReadmeExamplesPrintWhatTheyShow) {
       }
       continue;
     }
-    const ProcessResult result = Run({step.words.begin() + 1, step.words.end()});
+    const auto in_environment = [&environment] {
+      ::setenv("LANG", "C.UTF-8", 1);
+      ::setenv("KCOORD_LOCALEDIR", KCOORD_CATALOGUES, 1);
+      for (const std::string& assignment : environment) ::putenv(const_cast<char*>(assignment.c_str()));
+    };
+    const ProcessResult result = Run({step.words.begin() + 1, step.words.end()}, "", in_environment);
     EXPECT_EQ(result.out + result.err, step.shown);
   }
 }
