@@ -70,8 +70,9 @@ class Binder {
     if (!geographic_input) {
       BindForm(conversion::kGridColumns, Message("a grid input needs x,y"));
     } else {
-      const std::string needs = Message("a geographic input needs {0} or {1}", ListNames(conversion::kDecimalDegreeColumns),
-                                        ListNames(conversion::kDmsColumns));
+      const std::string needs =
+          Message("a geographic input needs {0} or {1}", ListNames(conversion::kDecimalDegreeColumns),
+                  ListNames(conversion::kDmsColumns));
       binding_.angle_texts = !UsesDmsColumns();
       BindForm(binding_.angle_texts ? std::span<const conversion::BoxColumn>(conversion::kDecimalDegreeColumns) : conversion::kDmsColumns, needs);
     }

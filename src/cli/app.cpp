@@ -307,7 +307,8 @@ int Run(int argc, const char* const* argv) {
                             "its cgroup v2 CPU quota's)"))
       ->type_name("N")
       ->check(JobCount());
-  app.add_option("--max-line", arguments.max_line, Translated("the longest row read (default 64M; K, M, G: times 1024)"))
+  app.add_option("--max-line", arguments.max_line,
+                 Translated("the longest row read (default 64M; K, M, G: times 1024)"))
       ->type_name("BYTES")
       ->transform(PositiveSize());
   // For tests and support: the jobs a run would use, without a run.

@@ -73,9 +73,9 @@ std::string NearestEpsg(conversion::CalculatorSystem system) {
       return messages::Message("{0}, whose {1} (1/f = {2}) has b = {3} m", note.code, ellipsoid.name,
                                ellipsoid.inverse_flattening, ellipsoid.minor_axis_m);
     }
-    return messages::Message("{0}, whose {1} (1/f = {2}) has b = {3} m, and its central meridian is {4} degrees exactly",
-                             note.code, ellipsoid.name, ellipsoid.inverse_flattening, ellipsoid.minor_axis_m,
-                             note.central_meridian);
+    return messages::Message(
+        "{0}, whose {1} (1/f = {2}) has b = {3} m, and its central meridian is {4} degrees exactly", note.code,
+        ellipsoid.name, ellipsoid.inverse_flattening, ellipsoid.minor_axis_m, note.central_meridian);
   }
   return {};
 }

@@ -56,9 +56,10 @@ void PrintOfficialCrs(std::FILE* out) {
   } catch (const crs::CrsError& error) {
     missing = error.what();
   }
-  std::fputs(Translated("\nOfficial Korean CRSs (epsg:CODE; any geographic or projected CRS of PROJ's database works),\n"
-                        "named as PROJ's database names them; x is always the easting, lon before lat:\n"),
-             out);
+  std::fputs(
+      Translated("\nOfficial Korean CRSs (epsg:CODE; any geographic or projected CRS of PROJ's database works),\n"
+                 "named as PROJ's database names them; x is always the easting, lon before lat:\n"),
+      out);
   for (const crs::CrsInfo& crs : official) PrintEntry(out, "epsg:" + std::to_string(crs.code), crs.name);
   if (!missing.empty()) std::fprintf(out, "  (%s)\n", missing.c_str());
 }

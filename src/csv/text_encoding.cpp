@@ -24,7 +24,8 @@ std::string Lowered(std::string_view text) {
 iconv_t OpenConverter(const char* to, const char* from) {
   const iconv_t converter = ::iconv_open(to, from);
   if (converter == reinterpret_cast<iconv_t>(-1)) {
-    throw EncodingError(messages::Message("this system cannot convert {0} to {1}: {2}", from, to, std::strerror(errno)));
+    throw EncodingError(
+        messages::Message("this system cannot convert {0} to {1}: {2}", from, to, std::strerror(errno)));
   }
   return converter;
 }
@@ -104,7 +105,9 @@ std::size_t Cp949Decoder::Read(std::span<char> out) {
     end_ = left;
     const std::size_t got = read_bytes_(std::span(input_).subspan(end_));
     if (got == 0) {
-      if (left > 0) Fail(messages::Message("the input ends inside the CP949 character {0}", HexBytes(input_.data(), left)));
+      if (left > 0) {
+        Fail(messages::Message("the input ends inside the CP949 character {0}", HexBytes(input_.data(), left)));
+      }
       return 0;
     }
     end_ += got;

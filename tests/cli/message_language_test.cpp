@@ -192,7 +192,9 @@ TEST_P(Help, KeepsWithin80ColumnsWithItsHeadingsAndOneUsageFormALine) {
   ASSERT_EQ(usage.size(), 4u) << help.out;
   EXPECT_NE(usage[0].find(" kcoord --from SYSTEM --to SYSTEM [FILE] [-o OUT] [OPTION]..."), std::string::npos);
   EXPECT_EQ(usage[3], c.usage_continuation + "kcoord --list");
-  for (const std::string& heading : c.headings) EXPECT_NE(help.out.find("\n" + heading + ":\n"), std::string::npos) << heading;
+  for (const std::string& heading : c.headings) {
+    EXPECT_NE(help.out.find("\n" + heading + ":\n"), std::string::npos) << heading;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

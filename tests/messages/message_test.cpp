@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"a placeholder without its argument", "{0} {2}", {"x", "y"}, "x {2}"},
                     FormatCase{"braces that are no placeholder", "{x} {} {", {"a"}, "{x} {} {"},
                     FormatCase{"an argument that looks like a placeholder", "{0}", {"{1}", "y"}, "{1}"},
-                    FormatCase{"the eleventh argument", "{10}", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"},
+                    FormatCase{"the eleventh argument",
+                               "{10}",
+                               {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"},
                                "ten"},
                     FormatCase{"no placeholder", "plain", {}, "plain"}),
     test_support::CaseName());
