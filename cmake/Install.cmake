@@ -11,6 +11,9 @@
 # A project that adds kcoord with add_subdirectory() gets none of this
 # unless it asks for it with KCOORD_INSTALL: its own install and packages
 # stay its own.
+#
+# Of a build without the programs (KCOORD_CORE_ONLY=ON) only kcoord-dev is
+# packaged; its CMake package needs no library in either case.
 option(KCOORD_INSTALL "Install rules and the Debian packages of kcoord" ${PROJECT_IS_TOP_LEVEL})
 if(NOT KCOORD_INSTALL)
   return()
@@ -64,17 +67,21 @@ math(EXPR KCOORD_RELEASE_EPOCH
        + (153 * ${march_month} + 2) / 5 + ${release_day} - 1 - 719468) * 86400")
 
 # --- The programs -------------------------------------------------------
-set(kcoord_programs kcoord)
-if(TARGET kcoord-gui)
-  list(APPEND kcoord_programs kcoord-gui)
+set(kcoord_programs)
+foreach(program kcoord kcoord-gui)
+  if(TARGET ${program})
+    list(APPEND kcoord_programs ${program})
+  endif()
+endforeach()
+if(kcoord_programs)
+  install(TARGETS ${kcoord_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
-install(TARGETS ${kcoord_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 
 # Man pages from the text --help prints, so that they never drift from it:
 # man/PROGRAM.1.gz in English, man/ko/kcoord.1.gz from the Korean --help
 # (help2man's own headings in Korean too, in a ko_KR.UTF-8 locale made for
 # it in the build folder).
-if(KCOORD_MAN_PAGES)
+if(KCOORD_MAN_PAGES AND kcoord_programs)
   find_program(HELP2MAN_PROGRAM help2man)
   find_program(LOCALEDEF_PROGRAM localedef)
   if(NOT HELP2MAN_PROGRAM OR NOT LOCALEDEF_PROGRAM)
@@ -122,12 +129,16 @@ if(KCOORD_MAN_PAGES)
   foreach(program IN LISTS kcoord_programs)
     kcoord_man_page(${program} en "${KCOORD_PACKAGING_DIR}/${program}.h2m")
   endforeach()
-  kcoord_man_page(kcoord ko "${KCOORD_PACKAGING_DIR}/kcoord.ko.h2m" ko_KR.UTF-8)
+  if(TARGET kcoord)
+    kcoord_man_page(kcoord ko "${KCOORD_PACKAGING_DIR}/kcoord.ko.h2m" ko_KR.UTF-8)
+  endif()
   add_custom_target(kcoord_man_pages ALL DEPENDS ${man_pages})
   list(FILTER man_pages EXCLUDE REGEX "/man/ko/")
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
-  install(FILES "${PROJECT_BINARY_DIR}/man/ko/kcoord.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1
-          COMPONENT Runtime)
+  if(TARGET kcoord)
+    install(FILES "${PROJECT_BINARY_DIR}/man/ko/kcoord.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1
+            COMPONENT Runtime)
+  endif()
 endif()
 
 # --- The catalogues of the messages --------------------------------------
@@ -158,6 +169,7 @@ endif()
 set(changelog_gz "${PROJECT_BINARY_DIR}/packaging/changelog.gz")
 add_custom_command(
   OUTPUT "${changelog_gz}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/packaging"
   COMMAND ${CMAKE_COMMAND} -E copy "${KCOORD_PACKAGING_DIR}/changelog" "${PROJECT_BINARY_DIR}/packaging/changelog"
   COMMAND ${GZIP_PROGRAM} -9nf "${PROJECT_BINARY_DIR}/packaging/changelog"
   DEPENDS "${KCOORD_PACKAGING_DIR}/changelog"
@@ -173,15 +185,12 @@ endforeach()
 
 # --- The numerical core as a CMake package ------------------------------
 # kcoord::kcoord (the face, kcoord/kcoord.hpp, with the EPSG systems when
-# the crs layer is built: it loads PROJ at run time), the layers under it,
-# kcoord::messages, kcoord::geodesy, kcoord::numtext, kcoord::conversion (and kcoord::crs),
-# and the flags they carry, kcoord::floating_point; headers under
-# include/kcoord/. Nothing of Qt, CLI11 or PROJ is in their interface.
-set(kcoord_library_layers messages geodesy numtext conversion)
-if(TARGET kcoord_crs)
-  list(APPEND kcoord_library_layers crs)
-endif()
-list(APPEND kcoord_library_layers face)
+# the crs layer is built: it loads PROJ at run time) and the layers under it,
+# kcoord::messages, kcoord::geodesy, kcoord::numtext, kcoord::conversion
+# (and kcoord::crs): KCOORD_CORE_LAYERS of CMakeLists.txt; and the flags
+# they carry, kcoord::floating_point; headers under include/kcoord/.
+# Nothing of Qt, CLI11 or PROJ is in their interface.
+set(kcoord_library_layers ${KCOORD_CORE_LAYERS})
 set(kcoord_exported kcoord_floating_point)
 set_target_properties(kcoord_floating_point PROPERTIES EXPORT_NAME floating_point)
 set_target_properties(kcoord_face PROPERTIES EXPORT_NAME kcoord)
@@ -260,15 +269,21 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL Runtime Development)
+if(kcoord_programs)
+  set(CPACK_COMPONENTS_ALL Runtime Development)
+else()
+  set(CPACK_COMPONENTS_ALL Development)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KCOORD_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME kcoord)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
-kcoord_debian_dependency(PROJ::proj proj_dependency)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${proj_dependency}")
+if(TARGET kcoord_crs)
+  kcoord_debian_dependency(PROJ::proj proj_dependency)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${proj_dependency}")
+endif()
 # The window asks for 굴림 and draws it with NanumGothic; Qt's translations
 # name the buttons of its boxes in the user's language.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "fonts-nanum, qt6-translations-l10n")
@@ -290,4 +305,5 @@ The numerical core of kcoord as static C++20 libraries for CMake's
 find_package(kcoord): the ellipsoids and grid systems, the Transverse
 Mercator series, the Molodensky datum shift, the number texts, and the
 conversion of one point as the kcoord calculator makes it.")
+include("${CMAKE_CURRENT_LIST_DIR}/PythonPackage.cmake")
 include(CPack)

@@ -1,9 +1,12 @@
 include(GNUInstallDirs)
 
 # The warnings of the project's own code; not passed on to code that uses
-# its libraries.
+# its libraries. KCOORD_WARNINGS_AS_ERRORS (on in CMakePresets.json's
+# presets, which CI builds) makes every one an error.
+option(KCOORD_WARNINGS_AS_ERRORS "Fail the build on a warning in kcoord's own code" OFF)
 add_library(kcoord_warnings INTERFACE)
-target_compile_options(kcoord_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+target_compile_options(kcoord_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+                                                 $<$<BOOL:${KCOORD_WARNINGS_AS_ERRORS}>:-Werror>)
 
 # kcoord_layer(NAME SOURCES... [PUBLIC_LINK targets...] [PRIVATE_LINK targets...])
 #
@@ -12,10 +15,12 @@ target_compile_options(kcoord_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshad
 # "kcoord/NAME/...". A layer sees only the include folders of the layers it
 # links, so an include of a layer above it does not compile. Every layer
 # also sees the generated "kcoord/version.hpp". Installed, the headers are
-# under include/kcoord/ (cmake/Install.cmake).
+# under include/kcoord/ (cmake/Install.cmake). The global property
+# kcoord_layers lists the layers in the order they were added.
 function(kcoord_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "SOURCES;PUBLIC_LINK;PRIVATE_LINK")
   add_library(kcoord_${name} STATIC ${layer_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY kcoord_layers ${name})
   add_library(kcoord::${name} ALIAS kcoord_${name})
   target_include_directories(kcoord_${name} PUBLIC
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>

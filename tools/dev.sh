@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# One entry point for a fresh machine: installs what is missing, builds, and
+# One entry point for a fresh machine: installs what is missing, builds with
+# the presets of CMakePresets.json (warnings are errors there), and
 #   tools/dev.sh run [ARGS]   opens the calculator window
-#   tools/dev.sh test         runs the whole test suite (Release)
+#   tools/dev.sh test         runs the whole test suite (Release; the release
+#                             preset, in build/ or KCOORD_BUILD_DIR)
 #   tools/dev.sh sanitize [PRESET]
 #                             runs the whole suite under ASan+UBSan, then TSan
 #                             (or only PRESET: asan-ubsan or tsan), each in its
 #                             own build folder
-#   tools/dev.sh package      makes the Debian packages kcoord and kcoord-dev in the build folder
+#   tools/dev.sh package      makes the Debian packages kcoord and kcoord-dev (and python3-kcoord) in the build folder
 #   tools/dev.sh fuzz [SECONDS]
 #                             builds the libFuzzer harnesses of tests/fuzz with clang
 #                             (build-fuzz) and runs each for SECONDS (60); new inputs
@@ -15,12 +17,15 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="${KCOORD_BUILD_DIR:-$top/build}"
+# The CPUs this process may run on (nproc counts those of its affinity mask,
+# as taskset sets it), for the builds and the test runs alike.
 jobs=$(nproc)
 
 "$top/tools/setup.sh"
 
+# The release preset, in $build.
 release_build() {
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKCOORD_BUILD_GUI=ON -DKCOORD_BUILD_TESTS=ON >/dev/null
+  (cd "$top" && cmake --preset release -B "$build" >/dev/null)
   cmake --build "$build" --parallel "$jobs"
 }
 
@@ -38,8 +43,7 @@ case "${1:-run}" in
     ;;
   test)
     release_build
-    cd "$build"
-    exec ctest --output-on-failure --parallel "$jobs" --timeout 600
+    exec ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
     ;;
   sanitize)
     for preset in ${2:-asan-ubsan tsan}; do preset_suite "$preset"; done

@@ -24,9 +24,8 @@ void ConvertBatch(RowConverter& converter, Batch& batch) {
   batch.output.clear();
   batch.messages.clear();
   batch.failed_rows = 0;
-  batch.outside_area_lines.clear();
-  batch.failed_rows =
-      converter.ConvertRecords(batch.records, batch.output, batch.messages, batch.outside_area_lines);
+  batch.lines.Clear();
+  batch.failed_rows = converter.ConvertRecords(batch.records, batch.output, batch.messages, batch.lines);
 }
 
 }  // namespace kcoord::batch

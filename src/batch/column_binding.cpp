@@ -1,11 +1,14 @@
 #include "kcoord/batch/column_binding.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
-#include "kcoord/csv/run_error.hpp"
+#include "kcoord/batch/coordinate_cell.hpp"
 #include "kcoord/csv/csv_writer.hpp"
+#include "kcoord/csv/run_error.hpp"
 #include "kcoord/messages/message.hpp"
+#include "kcoord/numtext/number_text.hpp"
 
 namespace kcoord::batch {
 namespace {
@@ -22,14 +25,67 @@ std::string_view Trimmed(std::string_view name) {
   return name;
 }
 
+// The grid's columns when x is the northing and y the easting.
+constexpr std::array<conversion::BoxColumn, 2> kSurveyGridColumns{{
+    {"x", box::kInputY},
+    {"y", box::kInputX},
+}};
+
+// The names a message lists before "...".
+constexpr std::size_t kNamesShown = 12;
+
+void FoldCase(std::string& name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
 // A name as it is matched: without the blanks around it, in small letters
 // (of ASCII; other scripts have none to fold).
 std::string Key(std::string_view name) {
   std::string key(Trimmed(name));
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  FoldCase(key);
   return key;
+}
+
+// A name as a Korean one is matched: in small letters, without any blank
+// (spaces, tabs, the ideographic space U+3000).
+std::string KoreanKey(std::string_view name) {
+  constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+  std::string key;
+  while (!name.empty()) {
+    if (name.starts_with(kIdeographicSpace)) {
+      name.remove_prefix(kIdeographicSpace.size());
+      continue;
+    }
+    if (name.front() != ' ' && name.front() != '\t') key += name.front();
+    name.remove_prefix(1);
+  }
+  FoldCase(key);
+  return key;
+}
+
+// The names as a message lists them: "id", "x", ...
+std::string QuotedNames(const std::vector<std::string_view>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+    text += (i == 0 ? "\"" : ", \"") + std::string(Trimmed(names[i])) + "\"";
+  }
+  if (names.size() > kNamesShown) text += ", ...";
+  return text;
+}
+
+// Whether a header cell is a coordinate rather than a name.
+bool IsValue(std::string_view cell) {
+  std::string point;
+  const std::string_view number = WithDecimalPoint(Trimmed(cell), DecimalMarks::kPointOrComma, point);
+  return numtext::ParseNumber(number, ".").ok() || ReadDmsText(cell, Axis::kLongitude, DecimalMarks::kPoint) ||
+         ReadDmsText(cell, Axis::kLatitude, DecimalMarks::kPoint);
+}
+
+// A header of two values or more is the first row of a file without one.
+bool HoldsValues(const std::vector<std::string_view>& header) {
+  return std::count_if(header.begin(), header.end(), IsValue) >= 2;
 }
 
 std::string ListNames(std::span<const conversion::BoxColumn> columns) {
@@ -42,9 +98,11 @@ std::string ListNames(std::span<const conversion::BoxColumn> columns) {
 }
 
 // The names kcoord writes: a column of the input so named is not copied.
-bool IsOutputName(std::string_view key) {
-  return key == conversion::kErrorColumn || std::any_of(conversion::kOutputColumns.begin(), conversion::kOutputColumns.end(),
-                                            [key](const conversion::BoxColumn& column) { return column.name == key; });
+bool IsOutputName(std::string_view key, bool dms_text) {
+  return key == conversion::kErrorColumn ||
+         std::any_of(conversion::kOutputColumns.begin(), conversion::kOutputColumns.end(),
+                     [key](const conversion::BoxColumn& column) { return column.name == key; }) ||
+         (dms_text && std::find(kDmsTextColumns.begin(), kDmsTextColumns.end(), key) != kDmsTextColumns.end());
 }
 
 bool NeedsValue(const conversion::BoxColumn& column) {
@@ -62,13 +120,18 @@ class Binder {
  public:
   Binder(const std::vector<std::string_view>& header, const BindingOptions& options)
       : header_(header), options_(options) {
-    for (const std::string_view name : header) keys_.push_back(Key(name));
+    for (const std::string_view name : header) {
+      keys_.push_back(Key(name));
+      korean_keys_.push_back(KoreanKey(name));
+    }
   }
 
   ColumnBinding Bind(bool geographic_input) {
     binding_.header_fields = header_.size();
     if (!geographic_input) {
-      BindForm(conversion::kGridColumns, Message("a grid input needs x,y"));
+      BindForm(options_.axes == Axes::kSurvey ? std::span<const conversion::BoxColumn>(kSurveyGridColumns)
+                                              : conversion::kGridColumns,
+               Message("a grid input needs x,y"));
     } else {
       const std::string needs =
           Message("a geographic input needs {0} or {1}", ListNames(conversion::kDecimalDegreeColumns),
@@ -77,12 +140,14 @@ class Binder {
       BindForm(binding_.angle_texts ? std::span<const conversion::BoxColumn>(conversion::kDecimalDegreeColumns) : conversion::kDmsColumns, needs);
     }
     const std::optional<std::string_view> height = options_.names.Chosen(conversion::kHeightColumn.name);
-    if (const auto z = Find(height.value_or(conversion::kHeightColumn.name))) {
+    if (const auto z = Locate(conversion::kHeightColumn.name)) {
       Bind(*z, conversion::kHeightColumn);
     } else if (height) {
       throw MissingColumn{Message("the header has no column \"{0}\" (given for z)", *height)};
     }
     binding_.error_column = Find(conversion::kErrorColumn);
+    binding_.dms_text = options_.dms_text;
+    binding_.axes = options_.axes;
     Copy();
     return std::move(binding_);
   }
@@ -100,9 +165,38 @@ class Binder {
     return static_cast<std::size_t>(first - keys_.begin());
   }
 
+  // Whether column `column` has the usual name `usual`, or a Korean name of it.
+  bool Means(std::size_t column, std::string_view usual) const {
+    return keys_[column] == usual ||
+           std::any_of(kKoreanColumnNames.begin(), kKoreanColumnNames.end(), [&](const KoreanColumnName& korean) {
+             return korean.usual == usual && korean_keys_[column] == KoreanKey(korean.name);
+           });
+  }
+
+  // The position of the column that feeds the one usually named `usual`: the
+  // one named for it, or the one of its usual or Korean name. Two that mean
+  // it leave no way to tell which one is meant.
+  std::optional<std::size_t> Locate(std::string_view usual) const {
+    if (const std::optional<std::string_view> chosen = options_.names.Chosen(usual)) return Find(*chosen);
+    std::optional<std::size_t> found;
+    for (std::size_t column = 0; column < keys_.size(); ++column) {
+      if (!Means(column, usual)) continue;
+      if (found && keys_[*found] == keys_[column]) {
+        const std::string_view name = keys_[column] == usual ? usual : Trimmed(header_[column]);
+        throw csv::InputError(Message("the header names column \"{0}\" twice", name));
+      }
+      if (found) {
+        throw csv::InputError(Message("the header names columns \"{0}\" and \"{1}\", which both mean {2}",
+                                      Trimmed(header_[*found]), Trimmed(header_[column]), usual));
+      }
+      found = column;
+    }
+    return found;
+  }
+
   bool AnyFound(std::span<const conversion::BoxColumn> columns) const {
     return std::any_of(columns.begin(), columns.end(),
-                       [&](const conversion::BoxColumn& column) { return Find(column.name).has_value(); });
+                       [&](const conversion::BoxColumn& column) { return Locate(column.name).has_value(); });
   }
 
   bool AnyChosen(std::span<const conversion::BoxColumn> columns) const {
@@ -127,7 +221,7 @@ class Binder {
   void BindForm(std::span<const conversion::BoxColumn> form, std::string_view needs) {
     for (const conversion::BoxColumn& column : form) {
       const std::optional<std::string_view> chosen = options_.names.Chosen(column.name);
-      const auto found = Find(chosen.value_or(column.name));
+      const auto found = Locate(column.name);
       if (!found) {
         throw MissingColumn{chosen ? Message("the header has no column \"{0}\" (given for {1})", *chosen, column.name)
                                    : Message("the header has no column \"{0}\" ({1})", column.name, needs)};
@@ -152,8 +246,8 @@ class Binder {
       }
       const std::string& key = keys_[column];
       const bool kept_name = options_.keep_input && key.starts_with(kKeptPrefix) &&
-                             IsOutputName(std::string_view(key).substr(kKeptPrefix.size()));
-      if (IsOutputName(key) || kept_name) continue;
+                             IsOutputName(std::string_view(key).substr(kKeptPrefix.size()), false);
+      if (IsOutputName(key, options_.dms_text) || kept_name) continue;
       binding_.copied_columns.push_back(column);
       binding_.copied_names.emplace_back(header_[column]);
     }
@@ -162,6 +256,7 @@ class Binder {
   const std::vector<std::string_view>& header_;
   const BindingOptions& options_;
   std::vector<std::string> keys_;
+  std::vector<std::string> korean_keys_;
   ColumnBinding binding_;
 };
 
@@ -222,9 +317,14 @@ ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geog
         continue;
       }
       message = Message("{0}; with --delimiter {1} it has them", message, csv::SeparatorName(other));
-      break;
+      throw csv::InputError(message);
     }
-    throw csv::InputError(message);
+    if (HoldsValues(header)) {
+      throw csv::InputError(
+          Message("the first line holds values, not column names ({0}): the file needs a header row such as {1}",
+                  QuotedNames(header), geographic_input ? "lon,lat" : "x,y"));
+    }
+    throw MissingColumnError(Message("{0}; its columns are {1}", message, QuotedNames(header)), geographic_input);
   }
 }
 
@@ -236,6 +336,12 @@ void AppendOutputHeader(const ColumnBinding& binding, std::string& out, const cs
   for (const conversion::BoxColumn& column : conversion::kOutputColumns) {
     out += column.name;
     out += dialect.separator;
+  }
+  if (binding.dms_text) {
+    for (const std::string_view name : kDmsTextColumns) {
+      out += name;
+      out += dialect.separator;
+    }
   }
   out += conversion::kErrorColumn;
   out += dialect.record_end();

@@ -20,13 +20,38 @@ std::size_t SkipBlanks(std::string_view text, std::size_t at) {
   return at;
 }
 
-// Whether `c` is a hemisphere letter of `axis`, and whether it negates.
-// Capitals only: a lower-case s is as often a second mark ("15s").
-std::optional<bool> HemisphereNegates(char c, Axis axis) {
-  const bool latitude = axis == Axis::kLatitude;
-  if (c == (latitude ? 'N' : 'E')) return false;
-  if (c == (latitude ? 'S' : 'W')) return true;
-  return std::nullopt;
+// A hemisphere as written: a letter (capitals only: a lower-case s is as
+// often a second mark, "15s"), a Korean word or its first syllable
+// (동경 127도, 127도 동: east longitude).
+struct Hemisphere {
+  std::string_view text;
+  Axis axis;
+  bool negates;
+};
+// The words before their first syllables, which they begin with.
+constexpr std::array<Hemisphere, 12> kHemispheres{{
+    {"E", Axis::kLongitude, false},
+    {"W", Axis::kLongitude, true},
+    {"N", Axis::kLatitude, false},
+    {"S", Axis::kLatitude, true},
+    {"\xEB\x8F\x99\xEA\xB2\xBD", Axis::kLongitude, false},  // 동경
+    {"\xEC\x84\x9C\xEA\xB2\xBD", Axis::kLongitude, true},   // 서경
+    {"\xEB\xB6\x81\xEC\x9C\x84", Axis::kLatitude, false},   // 북위
+    {"\xEB\x82\xA8\xEC\x9C\x84", Axis::kLatitude, true},    // 남위
+    {"\xEB\x8F\x99", Axis::kLongitude, false},                  // 동
+    {"\xEC\x84\x9C", Axis::kLongitude, true},                   // 서
+    {"\xEB\xB6\x81", Axis::kLatitude, false},                   // 북
+    {"\xEB\x82\xA8", Axis::kLatitude, true},                    // 남
+}};
+
+// The hemisphere of `axis` that `text` begins (or, `at_end`, ends) with.
+const Hemisphere* HemisphereOf(std::string_view text, Axis axis, bool at_end) {
+  for (const Hemisphere& hemisphere : kHemispheres) {
+    if (hemisphere.axis == axis && (at_end ? text.ends_with(hemisphere.text) : text.starts_with(hemisphere.text))) {
+      return &hemisphere;
+    }
+  }
+  return nullptr;
 }
 
 // The unit marks, by part: degrees, minutes, seconds. Two apostrophes are a
@@ -35,7 +60,10 @@ struct UnitMark {
   std::string_view text;
   int part;
 };
-constexpr std::array<UnitMark, 11> kUnitMarks{{
+constexpr std::array<UnitMark, 14> kUnitMarks{{
+    {"\xEB\x8F\x84", 0},  // 도
+    {"\xEB\xB6\x84", 1},  // 분
+    {"\xEC\xB4\x88", 2},  // 초
     {"\xC2\xB0", 0},      // ° degree sign
     {"\xC2\xBA", 0},      // º masculine ordinal, often typed for it
     {"d", 0},
@@ -116,18 +144,16 @@ std::optional<DmsBoxTexts> coordinate_cell_detail::ReadAngleText(std::string_vie
     negative = text.front() == '-';
     signed_text = true;
     text.remove_prefix(1);
-  } else if (const auto negates = HemisphereNegates(text.front(), axis)) {
-    negative = *negates;
+  } else if (const Hemisphere* hemisphere = HemisphereOf(text, axis, false)) {
+    negative = hemisphere->negates;
     lettered = true;
-    text = Trimmed(text.substr(1));
+    text = Trimmed(text.substr(hemisphere->text.size()));
   }
-  if (!text.empty()) {
-    if (const auto negates = HemisphereNegates(text.back(), axis)) {
-      if (signed_text || lettered) return std::nullopt;
-      negative = *negates;
-      lettered = true;
-      text = Trimmed(text.substr(0, text.size() - 1));
-    }
+  if (const Hemisphere* hemisphere = HemisphereOf(text, axis, true)) {
+    if (signed_text || lettered) return std::nullopt;
+    negative = hemisphere->negates;
+    lettered = true;
+    text = Trimmed(text.substr(0, text.size() - hemisphere->text.size()));
   }
 
   // How the parts are separated; one way for the whole text.

@@ -25,11 +25,22 @@ class RowConverter::LineMessages final : public PointMessages {
 RowConverter::RowConverter(const ColumnBinding& binding, const Converter& converter, const RowOptions& options)
     : converter_(converter),
       reader_(binding, converter.info().input_geographic, {options.input_marks, options.empty_as_zero}),
-      writer_(binding, options.dialect, options.decimal_comma) {}
+      writer_(binding, options.dialect, options.decimal_comma, options.seconds_decimals) {}
+
+OutputTexts RowConverter::Texts(std::size_t record) const {
+  if (!errors_[record].empty()) return {};
+  return writer_.Texts(outcome(record).output);
+}
+
+void RowLines::Clear() {
+  failed.clear();
+  outside_area.clear();
+  outside_belt.clear();
+  swapped_within_belt.clear();
+}
 
 std::uint64_t RowConverter::ConvertRecords(const csv::CsvRecords& records, csv::TextBuffer& out,
-                                           std::vector<EngineMessage>& messages,
-                                           std::vector<std::uint64_t>& outside_area_lines) {
+                                           std::vector<EngineMessage>& messages, RowLines& lines) {
   const std::size_t count = records.size();
   errors_.resize(count);
   point_of_.resize(count);
@@ -58,7 +69,11 @@ std::uint64_t RowConverter::ConvertRecords(const csv::CsvRecords& records, csv::
       if (outcome.converted()) {
         try {
           writer_.WriteConverted(records, record, outcome.output, out);
-          if (outcome.outside_area) outside_area_lines.push_back(records.Line(record));
+          if (outcome.outside_area) lines.outside_area.push_back(records.Line(record));
+          if (outcome.belt != conversion::BeltFit::kWithin) lines.outside_belt.push_back(records.Line(record));
+          if (outcome.belt == conversion::BeltFit::kOutsideSwappedWithin) {
+            lines.swapped_within_belt.push_back(records.Line(record));
+          }
           continue;
         } catch (const geodesy::ArithmeticFault& fault) {
           error = conversion::FaultFailure(fault).Describe();
@@ -68,6 +83,7 @@ std::uint64_t RowConverter::ConvertRecords(const csv::CsvRecords& records, csv::
       }
     }
     writer_.WriteFailed(records, record, error, out);
+    lines.failed.push_back(records.Line(record));
     ++failed;
   }
   return failed;

@@ -33,6 +33,7 @@
 #include "kcoord/crs/system.hpp"
 #include "kcoord/kcoord.hpp"
 #include "kcoord/messages/message.hpp"
+#include "kcoord/numtext/sexagesimal_text.hpp"
 #include "kcoord/version.hpp"
 #include "printing.hpp"
 
@@ -72,10 +73,13 @@ struct Arguments {
   bool explain = false;
   bool quiet = false;
   std::string delimiter = ",";
-  std::string encoding = "utf-8";
+  std::optional<std::string> encoding;
   bool decimal_comma = false;
   bool empty_as_zero = false;
   bool keep_input = false;
+  std::string axes = "east-north";
+  int dms_decimals = numtext::kSecondsDecimals;
+  bool dms_text = false;
   bool csv = false;
   std::array<std::string, kColumnOptions.size()> columns;  ///< by kColumnOptions, empty when not given
   bool print_jobs = false;
@@ -89,6 +93,13 @@ void CheckSystemArgument(const std::string& option, const std::string& text) {
     throw UsageError(Message("{0} is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)", option));
   }
   if (conversion::ParseCalculatorSystem(text) || crs::ParseEpsgName(text)) return;
+  const std::vector<std::string> near = conversion::NearCalculatorSystemNames(text);
+  if (!near.empty()) {
+    throw UsageError(Message(
+        "unknown system \"{0}\" for {1}: did you mean {2}? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central "
+        "or epsg:5186; see --list)",
+        text, option, messages::ChoicesText(near)));
+  }
   throw UsageError(Message("unknown system \"{0}\" for {1} (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or "
                            "epsg:5186; see --list)",
                            text, option));
@@ -186,18 +197,28 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   const auto separator = csv::SeparatorNamed(arguments.delimiter);
   if (!separator) throw UsageError(Message("--delimiter takes , ; or tab, not \"{0}\"", arguments.delimiter));
   csv.separator = *separator;
-  const auto encoding = csv::EncodingNamed(arguments.encoding);
-  if (!encoding) {
-    throw UsageError(
-        Message("unknown encoding \"{0}\" for --encoding (utf-8, cp949 or euc-kr)", arguments.encoding));
+  if (arguments.encoding) {
+    const auto encoding = csv::EncodingNamed(*arguments.encoding);
+    if (!encoding) {
+      throw UsageError(Message("unknown encoding \"{0}\" for --encoding (utf-8, utf-16, cp949 or its other names "
+                               "ms949, uhc, x-windows-949 and euc-kr)",
+                               *arguments.encoding));
+    }
+    csv.encoding = *encoding;
   }
-  csv.encoding = *encoding;
   if (arguments.decimal_comma && csv.separator == ',') {
     throw UsageError(Message("--decimal-comma needs --delimiter ; or tab: the comma separates the fields"));
   }
   csv.decimal_comma = arguments.decimal_comma;
   csv.empty_as_zero = arguments.empty_as_zero;
   csv.keep_input = arguments.keep_input;
+  csv.seconds_decimals = arguments.dms_decimals;
+  if (arguments.axes == "survey") {
+    csv.axes = batch::Axes::kSurvey;
+  } else if (arguments.axes != "east-north") {
+    throw UsageError(Message("--axes takes east-north or survey, not \"{0}\"", arguments.axes));
+  }
+  csv.dms_text = arguments.dms_text;
 
   bool decimal_named = false;
   bool dms_named = false;
@@ -216,7 +237,7 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   if (decimal_named && dms_named) {
     throw UsageError(Message("--lon, --lat and --lon-d ... --lat-s name the columns of two forms; name those of one"));
   }
-  if (point && csv.encoding != csv::Encoding::kUtf8) throw UsageError(Message("--encoding is for a file"));
+  if (point && arguments.encoding) throw UsageError(Message("--encoding is for a file"));
   return csv;
 }
 
@@ -262,7 +283,7 @@ int Dispatch(const Arguments& arguments) {
   // calculator's systems still convert.
   Converter converter(arguments.from, arguments.to);
   if (!arguments.quiet) {
-    for (const std::string& note : converter.info().notes) PrintMessage(stderr, Message("note: {0}", note));
+    for (const std::string& note : converter.info().notes) PrintMessage(stderr, Note(note));
   }
   for (const std::string& warning : converter.info().warnings) PrintMessage(stderr, Warning(warning));
   if (arguments.explain) {
@@ -274,10 +295,17 @@ int Dispatch(const Arguments& arguments) {
   const CsvOptions csv = CsvArguments(arguments, converter.info().input_geographic, point);
   if (point) {
     if (arguments.output != "-") throw UsageError(Message("-o is for a file; a single point is printed"));
+    if (arguments.dms_text && !arguments.csv) {
+      throw UsageError(Message("--dms-text adds the columns lon_dms and lat_dms: for a single point it needs --csv"));
+    }
     return Printed(ConvertSinglePoint(converter, arguments.values, csv, arguments.csv, stdout, stderr));
   }
   if (arguments.csv) throw UsageError(Message("--csv is for a single point; a file gives CSV anyway"));
-  FileConversion conversion{.converter = &converter, .output = arguments.output, .csv = csv, .max_line = arguments.max_line};
+  FileConversion conversion{.converter = &converter,
+                            .output = arguments.output,
+                            .csv = csv,
+                            .max_line = arguments.max_line,
+                            .quiet = arguments.quiet};
   if (!arguments.values.empty()) conversion.input = arguments.values.front();
   conversion.jobs = JobsOf(arguments);
   return ConvertFile(conversion, stderr);
@@ -322,11 +350,26 @@ int Run(int argc, const char* const* argv) {
   app.add_option("--delimiter", arguments.delimiter, Translated("field separator of the CSV: , ; or tab (default ,)"))
       ->type_name("SEP");
   app.add_option("--encoding", arguments.encoding,
-                 Translated("text encoding of the CSV: utf-8 (default), cp949 or\neuc-kr"))
+                 Translated("text encoding of the CSV: utf-8, utf-16 or cp949 (also\n"
+                            "ms949, uhc, x-windows-949, euc-kr); default: found\n"
+                            "from the file"))
       ->type_name("NAME");
   app.add_flag("--decimal-comma", arguments.decimal_comma, Translated("write the output numbers with a decimal comma"));
   app.add_flag("--empty-as-zero", arguments.empty_as_zero, Translated("make every empty cell 0, as the window does"));
   app.add_flag("--keep-input", arguments.keep_input, Translated("copy the columns read through as in_x, in_y, ..."));
+  app.add_option("--axes", arguments.axes,
+                 Translated("what x and y hold, in and out: east-north (default: x\n"
+                            "the easting) or survey (x the northing and y the\n"
+                            "easting, as Korean survey records write X and Y)"))
+      ->type_name("NAME");
+  app.add_option("--dms-decimals", arguments.dms_decimals,
+                 Translated("decimals of the output seconds, lon_s, lat_s and the\n"
+                            "DMS texts (default 5)"))
+      ->type_name("N")
+      ->check(CLI::Range(0, numtext::kMostSecondsDecimals).description(""));
+  app.add_flag("--dms-text", arguments.dms_text,
+               Translated("add the columns lon_dms and lat_dms, each angle as one\n"
+                          "text: 127\u00b000'10.40500\"E"));
   app.add_flag("--csv", arguments.csv, Translated("print a single point as the header and the row of a file"));
   for (std::size_t i = 0; i < kColumnOptions.size(); ++i) {
     const ColumnOption& option = kColumnOptions[i];

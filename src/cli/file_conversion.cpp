@@ -19,14 +19,39 @@
 namespace kcoord::cli {
 namespace {
 
-// The file lines a warning names before "...".
+// The file lines a message names before "...".
 constexpr std::size_t kLinesShown = 5;
+
+// The rows of one kind a run tells about: how many, and their first lines.
+class RowCount {
+ public:
+  void Add(const std::vector<std::uint64_t>& lines) {
+    rows_ += lines.size();
+    for (const std::uint64_t line : lines) {
+      if (first_lines_.size() < kLinesShown) first_lines_.push_back(line);
+    }
+  }
+
+  std::uint64_t rows() const { return rows_; }
+
+  // "line 3" or "lines 3, 7, ...".
+  std::string LinesText() const {
+    std::string lines;
+    for (const std::uint64_t line : first_lines_) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    if (rows_ > first_lines_.size()) lines += ", ...";
+    return messages::PluralMessage("line {0}", "lines {0}", rows_, lines);
+  }
+
+ private:
+  std::uint64_t rows_ = 0;
+  std::vector<std::uint64_t> first_lines_;
+};
 
 // The output text as the file's encoding writes it.
 class OutputText {
  public:
   explicit OutputText(csv::Encoding encoding) {
-    if (encoding == csv::Encoding::kCp949) encoder_.emplace();
+    if (encoding != csv::Encoding::kUtf8) encoder_.emplace(encoding);
   }
 
   std::string_view operator()(std::string_view utf8) {
@@ -37,87 +62,114 @@ class OutputText {
   }
 
  private:
-  std::optional<csv::Cp949Encoder> encoder_;
+  std::optional<csv::TextEncoder> encoder_;
   std::string encoded_;
 };
 
+// The columns of `header`; a header without those it needs is told how the
+// command names others.
+batch::ColumnBinding BoundColumns(const csv::CsvRecords& header, bool geographic, const CsvOptions& csv) {
+  try {
+    return batch::BindColumns(header.Fields(0), geographic, csv.Binding());
+  } catch (const batch::MissingColumnError& error) {
+    if (error.geographic()) {
+      throw csv::InputError(messages::Message("{0}: --lon NAME and --lat NAME (or --lon-d NAME ... --lat-s NAME) read "
+                                              "columns of other names, and --encoding tells the file's encoding",
+                                              error.what()));
+    }
+    throw csv::InputError(messages::Message(
+        "{0}: --x NAME and --y NAME read columns of other names, and --encoding tells the file's encoding",
+        error.what()));
+  }
+}
+
 }  // namespace
 
-// The conversion of an opened input into an opened output.
-int ConvertInput(const FileConversion& conversion, io::InputFile& input, io::OutputFile& output,
-                 std::FILE* messages) {
+// The conversion of an opened input into an opened output, with the
+// progress bar on `progress_stream` unless it is null.
+FileSummary ConvertInput(const FileConversion& conversion, io::InputFile& input, io::OutputFile& output,
+                         std::FILE* progress_stream, const ConvertedBatchHandler& converted_batch) {
   const CsvOptions& csv = conversion.csv;
-  csv::CsvReader::ReadFunction read = [&input](std::span<char> buffer) { return input.Read(buffer); };
-  std::optional<csv::Cp949Decoder> decoder;
-  if (csv.encoding == csv::Encoding::kCp949) {
-    decoder.emplace(read);
-    read = [&decoder, &input](std::span<char> buffer) {
-      try {
-        return decoder->Read(buffer);
-      } catch (const csv::EncodingError& error) {
-        throw csv::InputError(messages::Message("{0} is not CP949 text: {1}", input.name(), error.what()));
-      }
-    };
-  }
+  csv::InputText text([&input](std::span<char> buffer) { return input.Read(buffer); }, csv.encoding);
+  const csv::CsvReader::ReadFunction read = [&text, &input](std::span<char> buffer) {
+    try {
+      return text.Read(buffer);
+    } catch (const csv::EncodingError& error) {
+      throw csv::InputError(
+          messages::Message("{0} is not {1} text: {2}", input.name(), text.encoding_name(), error.what()));
+    }
+  };
   csv::CsvReader reader(read, csv::CsvReader::kDefaultBufferSize, csv.separator, conversion.max_line);
-  if (input.may_wait()) reader.ReturnBeforeWaiting([&input] { return input.ReadIsReady(); });
+  if (input.may_wait()) reader.ReturnBeforeWaiting([&] { return text.HoldsInput() || input.ReadIsReady(); });
   csv::CsvRecords header;
   if (!reader.ReadRecord(header)) {
     throw csv::InputError(messages::Message("the input is empty: a header row is needed"));
   }
-  const batch::ColumnBinding binding =
-      batch::BindColumns(header.Fields(0), conversion.converter->info().input_geographic, csv.Binding());
+  FileSummary summary;
+  if (text.cp949_from_header() && !conversion.quiet) {
+    summary.notes.push_back(messages::Message("{0}: the header is not UTF-8 but CP949, so the file is read and "
+                                              "written as CP949 (--encoding utf-8 takes its bytes as they are)",
+                                              input.name()));
+    // Told before the rows, whose messages follow.
+    if (progress_stream != nullptr) PrintMessage(progress_stream, Note(summary.notes.back()));
+  }
+  const batch::ColumnBinding binding = BoundColumns(header, conversion.converter->info().input_geographic, csv);
   const csv::CsvDialect dialect = reader.dialect();
 
-  OutputText encode(csv.encoding);
-  std::string header_text(dialect.byte_order_mark ? csv::kByteOrderMark : "");
+  OutputText encode(text.encoding());
+  std::string header_text(dialect.byte_order_mark || csv::WritesByteOrderMark(text.encoding()) ? csv::kByteOrderMark
+                                                                                                 : "");
   batch::AppendOutputHeader(binding, header_text, dialect);
   output.Write(encode(header_text));
 
-  // The reader counts decoded bytes, which a CP949 file's size does not
-  // measure: its bar counts rows only.
-  ProgressBar progress(messages, decoder ? std::nullopt : input.size());
-  std::uint64_t rows = 0;
-  std::uint64_t failed_rows = 0;
-  std::uint64_t outside_area_rows = 0;
-  std::vector<std::uint64_t> first_outside_area_lines;
+  // The reader counts decoded bytes, which the size of a file of another
+  // encoding does not measure: its bar counts rows only.
+  std::optional<ProgressBar> progress;
+  if (progress_stream != nullptr) {
+    progress.emplace(progress_stream, text.holds_file_bytes() ? input.size() : std::nullopt);
+  }
+  RowCount failed;
+  RowCount outside_area;
+  RowCount outside_belt;
+  RowCount swapped_within_belt;
   const auto write = [&](const batch::Batch& converted) {
-    if (!converted.messages.empty()) progress.Clear();
-    for (const batch::EngineMessage& message : converted.messages) {
-      PrintMessage(messages, messages::Message("line {0}: {1}", message.line, message.text));
-    }
+    if (progress && !converted.messages.empty()) progress->Clear();
+    converted_batch(converted);
     output.Write(encode(converted.output.view()));
-    rows += converted.records.size();
-    failed_rows += converted.failed_rows;
-    outside_area_rows += converted.outside_area_lines.size();
-    for (const std::uint64_t line : converted.outside_area_lines) {
-      if (first_outside_area_lines.size() < kLinesShown) first_outside_area_lines.push_back(line);
-    }
-    progress.Update(rows, converted.input_bytes);
+    summary.rows += converted.records.size();
+    failed.Add(converted.lines.failed);
+    outside_area.Add(converted.lines.outside_area);
+    outside_belt.Add(converted.lines.outside_belt);
+    swapped_within_belt.Add(converted.lines.swapped_within_belt);
+    if (progress) progress->Update(summary.rows, converted.input_bytes);
   };
   batch::ConvertRows(reader, binding, *conversion.converter, conversion.jobs, write, csv.Rows(dialect));
-  progress.Clear();
+  if (progress) progress->Clear();
   output.Commit();
-  if (outside_area_rows > 0) {
-    std::string lines;
-    for (const std::uint64_t line : first_outside_area_lines) {
-      lines += (lines.empty() ? "" : ", ") + std::to_string(line);
-    }
-    if (outside_area_rows > first_outside_area_lines.size()) lines += ", ...";
-    PrintMessage(messages, Warning(messages::PluralMessage("{0} of {1} rows lie {2}: line {3}",
-                                                           "{0} of {1} rows lie {2}: lines {3}", outside_area_rows,
-                                                           outside_area_rows, rows,
-                                                           conversion.converter->info().outside_area, lines)));
+  const std::uint64_t rows = summary.rows;
+  if (outside_area.rows() > 0) {
+    summary.warnings.push_back(messages::Message("{0} of {1} rows lie {2}: {3}", outside_area.rows(), rows,
+                                                 conversion.converter->info().outside_area, outside_area.LinesText()));
   }
-  if (failed_rows == 0) return 0;
-  PrintMessage(messages, FailedRowsSummary(failed_rows, rows));
-  return 1;
+  if (outside_belt.rows() > 0) {
+    const std::string& belt = conversion.converter->info().outside_belt;
+    summary.warnings.push_back(
+        swapped_within_belt.rows() == 0
+            ? messages::Message("{0} of {1} rows lie {2}: {3}", outside_belt.rows(), rows, belt,
+                                outside_belt.LinesText())
+            : messages::Message("{0} of {1} rows lie {2}: {3}; {4} of them lie within it with x and y swapped, so "
+                                "the axes look swapped: {5}",
+                                outside_belt.rows(), rows, belt, outside_belt.LinesText(), swapped_within_belt.rows(),
+                                SwappedAxesHint(csv.axes)));
+  }
+  summary.failed_rows = failed.rows();
+  summary.failed_lines = failed.LinesText();
+  return summary;
 }
 
-int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
-  // From here on a signal that ends the run removes the temporary file of
-  // the output, also while the input is awaited.
-  io::RemoveFilesOnTerminationSignals();
+// The files opened and converted; what is wrong with the input names it.
+FileSummary ConvertFiles(const FileConversion& conversion, std::FILE* progress_stream,
+                         const ConvertedBatchHandler& converted_batch) {
   // Made first: an output that cannot be written is refused before any
   // input is read.
   io::OutputFile output(conversion.output);
@@ -130,12 +182,31 @@ int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
                : input.name() + ": " + error.what();
   };
   try {
-    return ConvertInput(conversion, input, output, messages);
+    return ConvertInput(conversion, input, output, progress_stream, converted_batch);
   } catch (const csv::RowTooLongError& error) {
     throw csv::RowTooLongError(naming_the_input(error));
   } catch (const csv::InputError& error) {
     throw csv::InputError(naming_the_input(error));
   }
+}
+
+int ConvertFile(const FileConversion& conversion, std::FILE* messages) {
+  // From here on a signal that ends the run removes the temporary file of
+  // the output, also while the input is awaited.
+  io::RemoveFilesOnTerminationSignals();
+  const FileSummary summary = ConvertFiles(conversion, messages, [messages](const batch::Batch& converted) {
+    for (const batch::EngineMessage& message : converted.messages) {
+      PrintMessage(messages, messages::Message("line {0}: {1}", message.line, message.text));
+    }
+  });
+  for (const std::string& warning : summary.warnings) PrintMessage(messages, Warning(warning));
+  if (summary.failed_rows == 0) return 0;
+  PrintMessage(messages, FailedRowsSummary(summary.failed_rows, summary.rows, summary.failed_lines));
+  return 1;
+}
+
+FileSummary ConvertFileQuietly(const FileConversion& conversion, const ConvertedBatchHandler& converted) {
+  return ConvertFiles(conversion, nullptr, converted);
 }
 
 }  // namespace kcoord::cli

@@ -23,22 +23,23 @@ struct EpsgEllipsoid {
 constexpr EpsgEllipsoid kEpsgBessel{"Bessel 1841", "299.1528128", "6356078.96282"};
 constexpr EpsgEllipsoid kEpsgWgs84{"WGS 84", "298.257223563", "6356752.31425"};
 
+// How the nearest official CRS (conversion::NearestOfficialCode) differs,
+// where its grid is the calculator's.
 struct EpsgNote {
   std::string_view system;
-  std::string_view code;
   const EpsgEllipsoid& ellipsoid;
   /// In degrees, where it differs from the calculator's; empty elsewhere.
   std::string_view central_meridian;
 };
 
 constexpr std::array<EpsgNote, 7> kEpsgNotes{{
-    {"bessel:geo", "EPSG:4162", kEpsgBessel, ""},
-    {"bessel:tm-west", "EPSG:5173", kEpsgBessel, ""},
-    {"bessel:tm-central", "EPSG:5174", kEpsgBessel, ""},
-    {"bessel:tm-east", "EPSG:5176", kEpsgBessel, ""},
-    {"wgs84:geo", "EPSG:4326", kEpsgWgs84, ""},
-    {"wgs84:utm52", "EPSG:32652", kEpsgWgs84, "129"},
-    {"wgs84:utm51", "EPSG:32651", kEpsgWgs84, "123"},
+    {"bessel:geo", kEpsgBessel, ""},
+    {"bessel:tm-west", kEpsgBessel, ""},
+    {"bessel:tm-central", kEpsgBessel, ""},
+    {"bessel:tm-east", kEpsgBessel, ""},
+    {"wgs84:geo", kEpsgWgs84, ""},
+    {"wgs84:utm52", kEpsgWgs84, "129"},
+    {"wgs84:utm51", kEpsgWgs84, "123"},
 }};
 
 }  // namespace
@@ -68,13 +69,14 @@ std::string NearestEpsg(conversion::CalculatorSystem system) {
   const std::string name = conversion::CalculatorSystemName(system);
   for (const EpsgNote& note : kEpsgNotes) {
     if (note.system != name) continue;
+    const std::string code = "EPSG:" + std::to_string(conversion::NearestOfficialCode(system));
     const EpsgEllipsoid& ellipsoid = note.ellipsoid;
     if (note.central_meridian.empty()) {
-      return messages::Message("{0}, whose {1} (1/f = {2}) has b = {3} m", note.code, ellipsoid.name,
+      return messages::Message("{0}, whose {1} (1/f = {2}) has b = {3} m", code, ellipsoid.name,
                                ellipsoid.inverse_flattening, ellipsoid.minor_axis_m);
     }
     return messages::Message(
-        "{0}, whose {1} (1/f = {2}) has b = {3} m, and its central meridian is {4} degrees exactly", note.code,
+        "{0}, whose {1} (1/f = {2}) has b = {3} m, and its central meridian is {4} degrees exactly", code,
         ellipsoid.name, ellipsoid.inverse_flattening, ellipsoid.minor_axis_m, note.central_meridian);
   }
   return {};

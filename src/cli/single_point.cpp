@@ -31,10 +31,10 @@ std::span<const BoxColumn> FormFor(bool geographic, std::size_t count) {
 }
 
 // The decimal degrees, then degrees, minutes and seconds: 127.0028902778  127° 0' 10.40500"
-std::string Angle(const OutputTexts& texts, std::string_view decimal, std::string_view degrees,
+std::string Angle(const OutputTexts& texts, int seconds_decimals, std::string_view decimal, std::string_view degrees,
                   std::string_view minutes, std::string_view seconds) {
   const auto text = [&texts](std::string_view column) { return texts[OutputColumn(column)]; };
-  return text(decimal) + "  " + SignedDmsText(text(degrees), text(minutes), text(seconds));
+  return text(decimal) + "  " + SignedDmsText(text(degrees), text(minutes), text(seconds), seconds_decimals);
 }
 
 // The text of the output column `column` under its name, in a column of its own.
@@ -63,13 +63,22 @@ int ConvertSinglePoint(const Converter& converter, const std::vector<std::string
   batch::RowConverter rows(binding, converter, csv.Rows(dialect));
   csv::TextBuffer row;
   std::vector<batch::EngineMessage> engine_messages;
-  std::vector<std::uint64_t> outside_area_lines;
-  rows.ConvertRecords(point, row, engine_messages, outside_area_lines);
+  batch::RowLines lines;
+  rows.ConvertRecords(point, row, engine_messages, lines);
   for (const batch::EngineMessage& message : engine_messages) {
     PrintMessage(messages, message.text);
   }
-  if (!outside_area_lines.empty()) {
+  if (!lines.outside_area.empty()) {
     PrintMessage(messages, Warning(messages::Message("the point lies {0}", info.outside_area)));
+  }
+  if (!lines.outside_belt.empty()) {
+    const std::string warning =
+        lines.swapped_within_belt.empty()
+            ? messages::Message("the point lies {0}", info.outside_belt)
+            : messages::Message("the point lies {0}; with x and y swapped it lies within it, so the axes look "
+                                "swapped: {1}",
+                                info.outside_belt, SwappedAxesHint(csv.axes));
+    PrintMessage(messages, Warning(warning));
   }
   std::string error = rows.error(0);
   if (as_csv) {
@@ -86,14 +95,14 @@ int ConvertSinglePoint(const Converter& converter, const std::vector<std::string
     return 1;
   }
   if (as_csv) return 0;
-  const OutputTexts texts = rows.converter().Texts(rows.outcome(0));
+  const OutputTexts texts = rows.Texts(0);
   if (!info.output_geographic) {
     PrintColumn(out, texts, "x");
     PrintColumn(out, texts, "y");
   }
   PrintColumn(out, texts, "z");
-  PrintNamedLine(out, "", 4, "lon", Angle(texts, "lon", "lon_d", "lon_m", "lon_s"));
-  PrintNamedLine(out, "", 4, "lat", Angle(texts, "lat", "lat_d", "lat_m", "lat_s"));
+  PrintNamedLine(out, "", 4, "lon", Angle(texts, csv.seconds_decimals, "lon", "lon_d", "lon_m", "lon_s"));
+  PrintNamedLine(out, "", 4, "lat", Angle(texts, csv.seconds_decimals, "lat", "lat_d", "lat_m", "lat_s"));
   return 0;
 }
 

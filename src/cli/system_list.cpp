@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kcoord/cli/proj_definition.hpp"
@@ -42,15 +44,25 @@ void PrintEntry(std::FILE* out, std::string_view name, std::string_view text) {
 // conversion::kEllipsoidNames or conversion::kSystemNames.
 std::int16_t ListIndex(std::size_t position) { return static_cast<std::int16_t>(position); }
 
-// The official CRSs by the names of PROJ's database, or why PROJ cannot
-// name them (its library is missing ...). A database that cannot be used
-// stops the run instead, with the line every EPSG run stops with.
+// The official Korean CRSs by the names of PROJ's database. Throws
+// crs::DatabaseError when the database cannot be used, and crs::CrsError
+// when PROJ cannot name them (its library is missing ...).
+std::vector<ListedSystem> OfficialKoreanSystems() {
+  crs::Database database;
+  std::vector<ListedSystem> systems;
+  for (const crs::CrsInfo& crs : database.OfficialKoreanCrs()) {
+    systems.push_back({"epsg:" + std::to_string(crs.code), crs.name});
+  }
+  return systems;
+}
+
+// The official CRSs, or why PROJ cannot name them. A database that cannot
+// be used stops the run instead, with the line every EPSG run stops with.
 void PrintOfficialCrs(std::FILE* out) {
-  std::vector<crs::CrsInfo> official;
+  std::vector<ListedSystem> official;
   std::string missing;
   try {
-    crs::Database database;
-    official = database.OfficialKoreanCrs();
+    official = OfficialKoreanSystems();
   } catch (const crs::DatabaseError&) {
     throw;
   } catch (const crs::CrsError& error) {
@@ -60,11 +72,61 @@ void PrintOfficialCrs(std::FILE* out) {
       Translated("\nOfficial Korean CRSs (epsg:CODE; any geographic or projected CRS of PROJ's database works),\n"
                  "named as PROJ's database names them; x is always the easting, lon before lat:\n"),
       out);
-  for (const crs::CrsInfo& crs : official) PrintEntry(out, "epsg:" + std::to_string(crs.code), crs.name);
+  for (const ListedSystem& system : official) PrintEntry(out, system.name, system.description);
   if (!missing.empty()) std::fprintf(out, "  (%s)\n", missing.c_str());
 }
 
+// Every calculator system by its Korean name, and the official CRS nearest
+// to it named as PROJ's database names it, or by its code alone when the
+// database cannot be read.
+void PrintKoreanNames(std::FILE* out) {
+  std::fputs(Translated("\nThe calculator's systems by their Korean names, and the nearest official CRS:\n"), out);
+  std::optional<crs::Database> database;
+  try {
+    database.emplace();
+  } catch (const crs::CrsError&) {
+  }
+  for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
+    for (std::size_t s = 0; s < conversion::kSystemNames.size(); ++s) {
+      const conversion::CalculatorSystem system{ListIndex(e), ListIndex(s)};
+      const std::string korean = conversion::CalculatorSystemKoreanName(system);
+      const int code = conversion::NearestOfficialCode(system);
+      if (code == 0) {
+        PrintEntry(out, conversion::CalculatorSystemName(system),
+                   Message("{0}; no official CRS is near", korean));
+        continue;
+      }
+      std::string official = "epsg:" + std::to_string(code);
+      try {
+        if (database) official = Message("{0} ({1})", official, database->Find(code).name);
+      } catch (const crs::CrsError&) {
+      }
+      PrintEntry(out, conversion::CalculatorSystemName(system),
+                 Message("{0}; nearest official CRS: {1}", korean, official));
+    }
+  }
+}
+
 }  // namespace
+
+std::vector<ListedSystem> ListedSystems() {
+  std::vector<ListedSystem> systems;
+  for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
+    for (std::size_t s = 0; s < conversion::kSystemNames.size(); ++s) {
+      const conversion::CalculatorSystem system{ListIndex(e), ListIndex(s)};
+      systems.push_back({conversion::CalculatorSystemName(system),
+                         std::string(kEllipsoidTitles[e]) + ", " + std::string(kSystemTitles[s])});
+    }
+  }
+  try {
+    for (ListedSystem& official : OfficialKoreanSystems()) systems.push_back(std::move(official));
+  } catch (const crs::DatabaseError&) {
+    throw;
+  } catch (const crs::CrsError&) {
+    // Without PROJ's library the calculator's systems are all there are.
+  }
+  return systems;
+}
 
 void PrintSystemList(std::FILE* out) {
   std::fputs(Translated("Ellipsoids (ELLIPSOID):\n"), out);
@@ -123,6 +185,7 @@ void PrintSystemList(std::FILE* out) {
                         "  three-parameter Molodensky shift here. KATEC and the other pairs have no EPSG code.\n"),
              out);
   PrintOfficialCrs(out);
+  PrintKoreanNames(out);
 }
 
 }  // namespace kcoord::cli

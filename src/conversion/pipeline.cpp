@@ -173,11 +173,12 @@ template <typename Put>
 struct TextsPut {
   OutputTexts& texts;
   std::string_view separator;
+  int seconds_decimals = numtext::kSecondsDecimals;
   std::size_t next = 0;
   void Fixed(double value, int decimals) { texts[next++] = numtext::FormatFixed(value, decimals, separator); }
   void General(double value) { texts[next++] = numtext::NumberText(value, separator); }
   void Whole(std::int16_t value) { texts[next++] = std::to_string(value); }
-  numtext::SplitAngle Split(double degrees) const { return numtext::SplitDms(degrees, separator); }
+  numtext::SplitAngle Split(double degrees) const { return numtext::SplitDms(degrees, seconds_decimals, separator); }
   void Seconds(numtext::SplitAngle& split) { texts[next++] = std::move(split.seconds_text); }
   void Empty() { ++next; }
 };
@@ -212,9 +213,10 @@ struct WrittenPut {
   }
 };
 
-[[gnu::always_inline]] inline OutputTexts TextsOf(const OutputPoint& point, std::string_view separator) {
+[[gnu::always_inline]] inline OutputTexts TextsOf(const OutputPoint& point, std::string_view separator,
+                                                  int seconds_decimals = numtext::kSecondsDecimals) {
   OutputTexts texts;
-  TextsPut put{texts, separator};
+  TextsPut put{texts, separator, seconds_decimals};
   PutTexts(point, put);
   return texts;
 }
@@ -314,8 +316,8 @@ std::optional<ConversionFailure> ReadTypedPoint(bool geographic, const InputText
   return ReadNumbers(texts, platform, geographic, typed, nullptr);
 }
 
-OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator) {
-  return TextsOf(point, decimal_separator);
+OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator, int seconds_decimals) {
+  return TextsOf(point, decimal_separator, seconds_decimals);
 }
 
 char* WriteOutputPointTexts(char* to, char* room_end, const OutputPoint& point, std::string_view decimal_separator,

@@ -8,6 +8,8 @@
 #include "kcoord/conversion/earth_area.hpp"
 #include "kcoord/geodesy/arithmetic_fault.hpp"
 #include "kcoord/geodesy/lanes.hpp"
+#include "kcoord/geodesy/sexagesimal.hpp"
+#include "kcoord/geodesy/transverse_mercator.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #include "stages.hpp"
 
@@ -25,6 +27,12 @@ class PointSink final : public geodesy::MessageSink {
 
  private:
   PointMessages& messages_;
+};
+
+// The messages of a projection tried on other numbers, which no one reads.
+class Unheard final : public geodesy::MessageSink {
+ public:
+  void Show(std::string_view) override {}
 };
 
 bool IsFinite(const TypedInput& point) {
@@ -51,8 +59,21 @@ std::string NotFiniteFailure(const TypedInput& point, bool geographic) {
   return {};
 }
 
-CalculatorConversion::CalculatorConversion(CalculatorSystem from, CalculatorSystem to) {
+CalculatorConversion::CalculatorConversion(CalculatorSystem from, CalculatorSystem to) : belt_input_(from.belt()) {
   if (const auto invalid = MakeSelections(from, to, selections_)) throw std::invalid_argument(invalid->Describe());
+}
+
+BeltFit CalculatorConversion::FitOf(const TypedInput& typed, double longitude) const {
+  const geodesy::TmParams& belt = *selections_.input_projection;
+  const double reach = geodesy::DegreesToRadians(kBeltReachDegrees);
+  if (std::fabs(longitude - belt.lon_center) <= reach) return BeltFit::kWithin;
+  try {
+    Unheard unheard;
+    const geodesy::GeographicCoordinate swapped = geodesy::TmInverse(belt, typed.y, typed.x, unheard);
+    if (std::fabs(swapped.lon - belt.lon_center) <= reach) return BeltFit::kOutsideSwappedWithin;
+  } catch (const geodesy::ArithmeticFault&) {
+  }
+  return BeltFit::kOutside;
 }
 
 std::unique_ptr<PointConversion> CalculatorConversion::Copy() const {
@@ -84,6 +105,7 @@ std::size_t CalculatorConversion::Convert(std::span<const TypedInput> points, st
       PointOutcome& outcome = outcomes[first + lane];
       outcome.failure.clear();
       outcome.outside_area = false;
+      outcome.belt = BeltFit::kWithin;
       if (IsFinite(typed[lane])) {
         finite |= LaneBit(lane);
       } else {
@@ -114,6 +136,8 @@ std::size_t CalculatorConversion::Convert(std::span<const TypedInput> points, st
           if (!kKoreaArea.Contains(outcome.output.lon_degrees, outcome.output.lat_degrees)) {
             outcome.failure = NoPositionFailure(outcome.output.lon_degrees, outcome.output.lat_degrees);
             outcome.outside_area = outcome.converted();
+          } else if (belt_input_) {
+            outcome.belt = FitOf(typed[lane], on_input[lane].longitude);
           }
         } catch (const geodesy::ArithmeticFault& fault) {
           outcome.failure = FaultFailure(fault).Describe();

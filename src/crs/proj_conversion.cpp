@@ -1,5 +1,7 @@
 #include "kcoord/crs/proj_conversion.hpp"
 
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kcoord::crs {
@@ -34,6 +36,26 @@ ProjConversion::ProjConversion(std::shared_ptr<const ConversionPlan> plan)
   }
 }
 
+void ProjConversion::JudgeBelts(std::span<const TypedInput> points, double meridian) {
+  const auto within = [meridian](double lon) { return std::fabs(lon - meridian) <= conversion::kBeltReachDegrees; };
+  swapped_points_.Clear();
+  swapped_of_.clear();
+  for (std::size_t k = 0; k < stepped_.size(); ++k) {
+    if (!step_points_.failure[k].empty() || step_points_.outside_area[k] != 0 || within(step_points_.lon[k])) continue;
+    belts_[k] = conversion::BeltFit::kOutside;
+    const TypedInput& point = points[stepped_[k]];
+    swapped_points_.Add(point.y, point.x, point.height);
+    swapped_of_.push_back(k);
+  }
+  if (swapped_of_.empty()) return;
+  step_.Transform(swapped_points_);
+  for (std::size_t j = 0; j < swapped_of_.size(); ++j) {
+    if (swapped_points_.failure[j].empty() && within(swapped_points_.lon[j])) {
+      belts_[swapped_of_[j]] = conversion::BeltFit::kOutsideSwappedWithin;
+    }
+  }
+}
+
 std::unique_ptr<conversion::PointConversion> ProjConversion::Copy() const {
   return std::make_unique<ProjConversion>(plan_);
 }
@@ -44,6 +66,7 @@ std::size_t ProjConversion::Convert(std::span<const TypedInput> points, std::spa
   for (PointOutcome& outcome : outcomes.first(count)) outcome = PointOutcome{};
   step_points_.Clear();
   stepped_.clear();
+  belts_.clear();
   if (input_leg_) {
     // The calculator's input stage gives longitude and latitude on its
     // geographic CRS; its rules judge them (no position on the earth).
@@ -54,6 +77,7 @@ std::size_t ProjConversion::Convert(std::span<const TypedInput> points, std::spa
       const conversion::OutputPoint& leg = on_datum[i].output;
       step_points_.Add(leg.lon_degrees, leg.lat_degrees, leg.height);
       stepped_.push_back(i);
+      belts_.push_back(on_datum[i].belt);
     }
   } else {
     const bool geographic = plan_->step().source.geographic();
@@ -64,9 +88,11 @@ std::size_t ProjConversion::Convert(std::span<const TypedInput> points, std::spa
       if (!outcomes[i].converted()) continue;
       step_points_.Add(point.x, point.y, point.height);
       stepped_.push_back(i);
+      belts_.push_back(conversion::BeltFit::kWithin);
     }
   }
   step_.Transform(step_points_);
+  if (const std::optional<double> meridian = plan_->step().source_belt_meridian) JudgeBelts(points, *meridian);
 
   const std::size_t stepped = stepped_.size();
   leg_points_.clear();
@@ -103,6 +129,11 @@ std::size_t ProjConversion::Convert(std::span<const TypedInput> points, std::spa
       outcome = std::move(leg_outcomes_[j]);
       outcome.outside_area = outcome.converted() && outside;
     }
+  }
+  // A belt is judged inside the area of PROJ's operation only.
+  for (std::size_t k = 0; k < stepped; ++k) {
+    PointOutcome& outcome = outcomes[stepped_[k]];
+    if (outcome.converted() && !outcome.outside_area) outcome.belt = belts_[k];
   }
   std::size_t failed = 0;
   for (const PointOutcome& outcome : outcomes.first(count)) failed += outcome.converted() ? 0 : 1;

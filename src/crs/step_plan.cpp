@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "database_impl.hpp"
+#include "kcoord/conversion/point_conversion.hpp"
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/system.hpp"
 #include "kcoord/messages/message.hpp"
@@ -195,6 +198,36 @@ std::string DegreesPipeline(Database& database, const PJ* geographic, const std:
       .pipeline;
 }
 
+// The value of the PROJ string parameter `+name=` in `definition`.
+std::optional<double> ProjParameter(std::string_view definition, std::string_view name) {
+  std::string key = "+";
+  key.append(name).append("=");
+  const std::size_t at = definition.find(key);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view rest = definition.substr(at + key.size());
+  const std::string value(rest.substr(0, rest.find(' ')));
+  char* end = nullptr;
+  const double number = std::strtod(value.c_str(), &end);
+  if (end == value.c_str() || *end != '\0') return std::nullopt;
+  return number;
+}
+
+// The origin meridian of `crs` when it is a belt (StepPlan::source_belt_meridian).
+std::optional<double> BeltMeridian(PJ_CONTEXT* context, const PJ* crs) {
+  const AreaOfUse area = AreaOf(context, crs);
+  if (area.west > area.east || area.east - area.west > 2 * conversion::kBeltReachDegrees) return std::nullopt;
+  const char* text = Proj().proj_as_proj_string(context, crs, PJ_PROJ_5, nullptr);
+  if (text == nullptr) return std::nullopt;
+  const std::string_view definition = text;
+  // A meridian from another prime meridian than Greenwich's is left alone.
+  if (definition.find("+pm=") != std::string_view::npos) return std::nullopt;
+  if (definition.starts_with("+proj=tmerc ")) return ProjParameter(definition, "lon_0");
+  if (definition.starts_with("+proj=utm ")) {
+    if (const auto zone = ProjParameter(definition, "zone")) return *zone * 6 - 183;
+  }
+  return std::nullopt;
+}
+
 CrsInfo InfoOf(const PJ* crs) {
   const char* code = Proj().proj_get_id_code(crs, 0);
   const PJ_TYPE type = Proj().proj_get_type(crs);
@@ -219,6 +252,8 @@ StepPlan PlanStep(Database& database, int source_code, int target_code) {
 
   if (plan.source.geographic()) {
     plan.source_from_degrees = DegreesPipeline(database, source.get(), EpsgName(source_code), Toward::kCrs);
+  } else {
+    plan.source_belt_meridian = BeltMeridian(context, source.get());
   }
 
   plan.target_geographic = plan.target;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -11,6 +12,8 @@
 #include "kcoord/conversion/grid_notes.hpp"
 #include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/geodesy/datum_shift.hpp"
+#include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/geodesy/sexagesimal.hpp"
 #include "kcoord/messages/message.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #ifdef KCOORD_WITH_PROJ
@@ -53,9 +56,15 @@ bool NamesEpsg(std::string_view name) {
 }
 
 [[noreturn]] void ThrowUnknown(std::string_view name) {
-  throw SystemError(Message(
-      "unknown system \"{0}\" (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)",
-      name));
+  const std::vector<std::string> near = conversion::NearCalculatorSystemNames(name);
+  if (near.empty()) {
+    throw SystemError(Message(
+        "unknown system \"{0}\" (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)",
+        name));
+  }
+  throw SystemError(Message("unknown system \"{0}\": did you mean {1}? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. "
+                            "bessel:tm-central or epsg:5186; see --list)",
+                            name, messages::ChoicesText(near)));
 }
 
 // The notes on the sides that are calculator grids easily taken for
@@ -69,6 +78,30 @@ void AddGridNotes(const std::optional<CalculatorSystem>& from, const std::option
           Message("{0} is {1}", conversion::CalculatorSystemName(**side), conversion::GridNoteText(*note)));
     }
   }
+}
+
+// The note on the calculator's own shift, named by its WGS84 side.
+void AddShiftNote(CalculatorSystem from, CalculatorSystem to, ConversionInfo& info) {
+  info.notes.push_back(conversion::ShiftNoteText(from.ellipsoid == geodesy::kWgs84 ? from : to));
+}
+
+// The words of ConversionInfo::outside_belt for the belt `name` on
+// `meridian` (degrees from Greenwich).
+std::string OutsideBeltText(std::string_view name, double meridian) {
+  const std::string reach = numtext::NumberText(conversion::kBeltReachDegrees, ".");
+  const std::string degrees = numtext::NumberText(std::fabs(meridian), ".");
+  if (meridian < 0) {
+    return Message("more than {0}\u00b0 of longitude from the central meridian of {1} ({2}\u00b0W)", reach, name,
+                   degrees);
+  }
+  return Message("more than {0}\u00b0 of longitude from the central meridian of {1} ({2}\u00b0E)", reach, name,
+                 degrees);
+}
+
+std::string CalculatorBeltText(CalculatorSystem system) {
+  if (!system.belt()) return {};
+  return OutsideBeltText(conversion::CalculatorSystemName(system),
+                         geodesy::RadiansToDegrees(geodesy::GridSystemTable::Row(system.system).lon_center));
 }
 
 std::string KoreaAreaText() {
@@ -123,6 +156,11 @@ Converter::Converter(std::string_view from, std::string_view to) {
       if (const auto warning = crs::BallparkWarning(*plan)) info.warnings.push_back(*warning);
       info.explanation = crs::ExplainConversion(*plan);
       info.outside_area = Message("{0}, converted with it all the same", crs::OutsideAreaText(*plan));
+      if (calculator_from) {
+        info.outside_belt = CalculatorBeltText(*calculator_from);
+      } else if (const std::optional<double> meridian = plan->step().source_belt_meridian) {
+        info.outside_belt = OutsideBeltText(info.from, *meridian);
+      }
       conversion_ = std::make_unique<crs::ProjConversion>(std::move(plan));
     } catch (const crs::CrsError& error) {
       throw SystemError(error.what());
@@ -148,8 +186,10 @@ Converter::Converter(CalculatorSystem from, CalculatorSystem to) {
   info.from = conversion::CalculatorSystemName(from);
   info.to = conversion::CalculatorSystemName(to);
   info.calculator_shift = calculator->selections().shift != nullptr;
+  if (info.calculator_shift) AddShiftNote(from, to, info);
   info.explanation = conversion::ExplainCalculatorConversion(from, to);
   info.outside_area = KoreaAreaText();
+  info.outside_belt = CalculatorBeltText(from);
   conversion_ = std::move(calculator);
   Finish(std::move(info));
 }

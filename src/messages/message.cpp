@@ -65,4 +65,12 @@ std::string ListText(std::span<const std::string> items) {
   return Message("{0} and {1}", head, items.back());
 }
 
+std::string ChoicesText(std::span<const std::string> choices) {
+  if (choices.empty()) return {};
+  std::string head = choices.front();
+  for (std::size_t i = 1; i + 1 < choices.size(); ++i) head = Message("{0}, {1}", head, choices[i]);
+  if (choices.size() == 1) return head;
+  return Message("{0} or {1}", head, choices.back());
+}
+
 }  // namespace kcoord::messages

@@ -1,5 +1,6 @@
 #include "kcoord/numtext/sexagesimal_text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace kcoord::numtext {
 namespace {
+
+constexpr std::string_view kDecimalPoint = ".";
 
 // A text of FormatFixed reads back as 60 or more exactly when its whole part
 // (a sign and digits, before the separator) is 60 or more. Reads the leading
@@ -42,8 +45,10 @@ bool ShowsAsAMinute(double seconds, std::string_view decimal_separator) {
   return ReadsAsAMinute(FormatFixed(seconds, kSecondsDecimals, decimal_separator));
 }
 
+// The fast path of ShowsAsAMinute() knows five decimals only, the text
+// (kWithText) any number of them.
 template <bool kWithText>
-SplitAngle Split(double degrees, std::string_view decimal_separator) {
+SplitAngle Split(double degrees, int seconds_decimals, std::string_view decimal_separator) {
   double whole = std::floor(degrees);
   double fraction = degrees - whole;
   if (fraction == 1.0) {
@@ -59,14 +64,14 @@ SplitAngle Split(double degrees, std::string_view decimal_separator) {
   const double seconds = (fraction * 60.0 - minutes) * 60.0;
   // Built in place and returned as it is: no move of the seconds text.
   SplitAngle split{whole, minutes, seconds,
-                   kWithText ? FormatFixed(seconds, kSecondsDecimals, decimal_separator) : std::string()};
+                   kWithText ? FormatFixed(seconds, seconds_decimals, decimal_separator) : std::string()};
   // The carry is decided on the seconds as they will be shown, so that the
   // display never reads 60.00000.
   const bool carry =
       kWithText ? ReadsAsAMinute(split.seconds_text) : ShowsAsAMinute(seconds, decimal_separator);
   if (carry) [[unlikely]] {
     split.seconds = seconds - 60.0;
-    if constexpr (kWithText) split.seconds_text = FormatFixed(split.seconds, kSecondsDecimals, decimal_separator);
+    if constexpr (kWithText) split.seconds_text = FormatFixed(split.seconds, seconds_decimals, decimal_separator);
     split.minutes = static_cast<std::int16_t>(minutes + 1);
     if (split.minutes >= 60) {
       split.minutes = static_cast<std::int16_t>(split.minutes - 60);
@@ -79,11 +84,50 @@ SplitAngle Split(double degrees, std::string_view decimal_separator) {
 }  // namespace
 
 SplitAngle SplitDms(double degrees, std::string_view decimal_separator) {
-  return Split<true>(degrees, decimal_separator);
+  return Split<true>(degrees, kSecondsDecimals, decimal_separator);
+}
+
+SplitAngle SplitDms(double degrees, int seconds_decimals, std::string_view decimal_separator) {
+  return Split<true>(degrees, seconds_decimals, decimal_separator);
 }
 
 SplitAngle SplitDmsWithoutText(double degrees, std::string_view decimal_separator) {
-  return Split<false>(degrees, decimal_separator);
+  return Split<false>(degrees, kSecondsDecimals, decimal_separator);
+}
+
+AngleMagnitude MagnitudeOfSplit(std::string_view degrees, std::string_view minutes, std::string_view seconds,
+                                int seconds_decimals) {
+  const auto number = [](std::string_view text) { return ParseNumber(text, kDecimalPoint).value; };
+  const double whole = number(degrees);
+  if (!(whole < 0)) return {false, std::string(degrees), std::string(minutes), std::string(seconds)};
+  // The angle is whole + minutes/60 + seconds/3600 with whole <= -1, so its
+  // absolute value is (-whole - 1) degrees, (59 - minutes) minutes and
+  // (60 - seconds) seconds, carried where the seconds or then the minutes
+  // reach 60. Each part has at most kMostSecondsDecimals decimals, and the
+  // seconds' text rounds the double of 60 - seconds, within 1e-14 of that,
+  // back to it.
+  double magnitude_degrees = -whole - 1;
+  double magnitude_minutes = 59 - number(minutes);
+  double magnitude_seconds = 60 - number(seconds);
+  if (magnitude_seconds == 60) {
+    magnitude_seconds = 0;
+    magnitude_minutes += 1;
+  }
+  if (magnitude_minutes == 60) {
+    magnitude_minutes = 0;
+    magnitude_degrees += 1;
+  }
+  return {true, NumberText(magnitude_degrees, kDecimalPoint), NumberText(magnitude_minutes, kDecimalPoint),
+          FormatFixed(magnitude_seconds, seconds_decimals, kDecimalPoint)};
+}
+
+std::string HemisphereDmsText(const AngleMagnitude& magnitude, char positive, char negative) {
+  const auto two_digits = [](const std::string& whole_first) {
+    const std::size_t whole_digits = std::min(whole_first.find('.'), whole_first.size());
+    return std::string(whole_digits < 2 ? 2 - whole_digits : 0, '0') + whole_first;
+  };
+  return magnitude.degrees + "\u00b0" + two_digits(magnitude.minutes) + "'" + two_digits(magnitude.seconds) + "\"" +
+         (magnitude.negative ? negative : positive);
 }
 
 }  // namespace kcoord::numtext

@@ -1,6 +1,8 @@
 // Finding the coordinate columns by header name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,14 @@ TEST(BindColumns, FindsEachFormAnywhereAndCopiesTheRestInOrder) {
       {"any case and blanks", {" X", "Y ", "Z", "id", "id"}, false, {{"x", 0}, {"y", 1}, {"z", 2}}, {3, 4}},
       {"degrees in any case", {"LON_D", "Lon_M", "lon_s ", "lat_d", "lat_m", "LAT_S"}, true,
        {{"lon_d", 0}, {"lon_m", 1}, {"lon_s", 2}, {"lat_d", 3}, {"lat_m", 4}, {"lat_s", 5}}, {}},
+      // Korean files' names, in any case and with blanks anywhere; those
+      // of the other form are copied.
+      {"the window's captions", {"번호", "X-좌표(m)", "Y-좌표(m)", "Z-값(m)"}, false, {{"x", 1}, {"y", 2}, {"z", 3}}, {0}},
+      {"Korean names in any case and blanks", {"x 좌표 (M)", " y좌표", "표\u3000고", "경도"}, false,
+       {{"x", 0}, {"y", 1}, {"z", 2}}, {3}},
+      {"Korean decimal degrees", {"경도(Degree)", "위도 (degree)", "높이"}, true, {{"lon", 0}, {"lat", 1}, {"z", 2}}, {}},
+      {"Korean degrees, minutes, seconds", {"경도(도)", "경도(분)", "경도(초)", "위도_도", "위도_분", "위도_초", "X좌표"}, true,
+       {{"lon_d", 0}, {"lon_m", 1}, {"lon_s", 2}, {"lat_d", 3}, {"lat_m", 4}, {"lat_s", 5}}, {6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,6 +78,34 @@ TEST(BindColumns, FindsEachFormAnywhereAndCopiesTheRestInOrder) {
   }
 }
 
+class KoreanNames : public testing::TestWithParam<KoreanColumnName> {};
+
+// Each name in a header of its form whose other columns have their usual
+// names.
+TEST_P(KoreanNames, BindTheirColumn) {
+  const KoreanColumnName& korean = GetParam();
+  const bool geographic = korean.usual.starts_with("lo") || korean.usual.starts_with("la");
+  const auto form = [&]() -> std::span<const conversion::BoxColumn> {
+    if (!geographic) return conversion::kGridColumns;
+    if (korean.usual.size() > 3) return conversion::kDmsColumns;
+    return conversion::kDecimalDegreeColumns;
+  }();
+  Header header;
+  for (const conversion::BoxColumn& column : form) header.push_back(column.name);
+  header.push_back("z");
+  std::replace(header.begin(), header.end(), korean.usual, korean.name);
+  const ColumnBinding binding = BindColumns(header, geographic);
+  const auto position = static_cast<std::size_t>(std::find(header.begin(), header.end(), korean.name) - header.begin());
+  const std::vector<Bound> inputs = Inputs(binding);
+  EXPECT_NE(std::find(inputs.begin(), inputs.end(), Bound{std::string(korean.usual), position}), inputs.end());
+  EXPECT_TRUE(binding.copied_columns.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(AsDocumented, KoreanNames, testing::ValuesIn(kKoreanColumnNames),
+                         [](const testing::TestParamInfo<KoreanColumnName>& param) {
+                           return std::string(param.param.usual) + "_" + std::to_string(param.index);
+                         });
+
 TEST(BindColumns, NamesTheProblemOfAnUnusableHeader) {
   struct Case {
     Header header;
@@ -75,15 +113,30 @@ TEST(BindColumns, NamesTheProblemOfAnUnusableHeader) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {{"id", "y"}, false, "the header has no column \"x\" (a grid input needs x,y)"},
-      {{"lon", "lat"}, false, "the header has no column \"x\" (a grid input needs x,y)"},
+      {{"id", "y"}, false, "the header has no column \"x\" (a grid input needs x,y); its columns are \"id\", \"y\""},
+      {{"lon", "lat"}, false, "the header has no column \"x\" (a grid input needs x,y); its columns are \"lon\", \"lat\""},
       {{"x", "y"}, true,
-       "the header has no column \"lon\" (a geographic input needs lon,lat or lon_d,lon_m,lon_s,lat_d,lat_m,lat_s)"},
+       "the header has no column \"lon\" (a geographic input needs lon,lat or lon_d,lon_m,lon_s,lat_d,lat_m,lat_s); "
+       "its columns are \"x\", \"y\""},
       {{"lon_d", "lon_m", "lon_s", "lat_d", "lat_s"}, true,
-       "the header has no column \"lat_m\" (a geographic input needs lon,lat or lon_d,lon_m,lon_s,lat_d,lat_m,lat_s)"},
+       "the header has no column \"lat_m\" (a geographic input needs lon,lat or lon_d,lon_m,lon_s,lat_d,lat_m,lat_s); "
+       "its columns are \"lon_d\", \"lon_m\", \"lon_s\", \"lat_d\", \"lat_s\""},
+      // A row of values, not names: a file without a header.
+      {{"198056.4417", "451935.2860"}, false,
+       "the first line holds values, not column names (\"198056.4417\", \"451935.2860\"): the file needs a header row "
+       "such as x,y"},
+      {{"P1", "127°00'10.405\"E", " 38N"}, true,
+       "the first line holds values, not column names (\"P1\", \"127°00'10.405\"E\", \"38N\"): the file needs a header "
+       "row such as lon,lat"},
+      {{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9", "c10", "c11", "c12", "c13"}, false,
+       "the header has no column \"x\" (a grid input needs x,y); its columns are \"c1\", \"c2\", \"c3\", \"c4\", \"c5\", "
+       "\"c6\", \"c7\", \"c8\", \"c9\", \"c10\", \"c11\", \"c12\", ..."},
       {{"x", "y", "x"}, false, "the header names column \"x\" twice"},
       {{"x", "y", "z", "Z "}, false, "the header names column \"z\" twice"},
       {{"X", "x", "y"}, false, "the header names column \"x\" twice"},
+      {{"x", "y", "X좌표"}, false, "the header names columns \"x\" and \"X좌표\", which both mean x"},
+      {{"X좌표", "Y좌표", "표고", "높이 (m)"}, false, "the header names columns \"표고\" and \"높이 (m)\", which both mean z"},
+      {{"경도", "위도", "경도"}, true, "the header names column \"경도\" twice"},
   };
   for (const Case& c : cases) {
     try {
@@ -142,8 +195,23 @@ TEST(BindColumns, ReadsTheColumnsNamedForItsCoordinates) {
     BindColumns({"x", "y"}, false, easting);
     ADD_FAILURE() << "a named column that is not there";
   } catch (const csv::InputError& error) {
-    EXPECT_STREQ(error.what(), "the header has no column \"Easting\" (given for x)");
+    EXPECT_STREQ(error.what(), "the header has no column \"Easting\" (given for x); its columns are \"x\", \"y\"");
   }
+}
+
+TEST(BindColumns, ReadsXAsTheNorthingWithTheSurveysAxes) {
+  BindingOptions survey;
+  survey.axes = Axes::kSurvey;
+  survey.keep_input = true;
+  const ColumnBinding binding = BindColumns({"id", "X좌표", "Y좌표"}, false, survey);
+  EXPECT_EQ(binding.axes, Axes::kSurvey);
+  ASSERT_NE(binding.Feeding(box::kInputY), nullptr);
+  EXPECT_EQ(binding.Feeding(box::kInputY)->column, 1u);
+  EXPECT_EQ(binding.Feeding(box::kInputX)->column, 2u);
+  EXPECT_EQ(binding.ColumnOf(box::kInputY), "X좌표");
+  // Copied under the names they are read by.
+  EXPECT_EQ(binding.copied_names, (std::vector<std::string>{"id", "in_x", "in_y"}));
+  EXPECT_EQ(BindColumns({"id", "X좌표", "Y좌표"}, false).Feeding(box::kInputX)->column, 1u);
 }
 
 TEST(BindColumns, KeepsTheInputColumnsUnderNamesNoOutputColumnHas) {
@@ -178,7 +246,7 @@ TEST(BindColumns, NamesTheDelimiterThatWouldFindTheColumns) {
       {{"id,x,y"}, false, ';',
        "the header has no column \"x\" (a grid input needs x,y); with --delimiter , it has them"},
       // No hint when no delimiter finds them all.
-      {{"id;x;n"}, false, ',', "the header has no column \"x\" (a grid input needs x,y)"},
+      {{"id;x;n"}, false, ',', "the header has no column \"x\" (a grid input needs x,y); its columns are \"id;x;n\""},
   };
   for (const Case& c : cases) {
     BindingOptions options;

@@ -51,9 +51,9 @@ std::string RowByRow(const std::string& csv, std::size_t rows) {
   RowConverter converter(binding, Converter(kFrom, kTo));
   csv::TextBuffer out;
   std::vector<EngineMessage> messages;
-  std::vector<std::uint64_t> outside_area_lines;
+  RowLines lines;
   for (std::size_t record = 1; record <= rows; ++record) {
-    converter.ConvertRecords(RecordsOf(records, record, 1), out, messages, outside_area_lines);
+    converter.ConvertRecords(RecordsOf(records, record, 1), out, messages, lines);
   }
   return std::string(out.view());
 }

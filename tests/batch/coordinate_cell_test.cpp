@@ -73,7 +73,11 @@ std::string Spelt(std::string_view cell) {
       {"\xC2\xB0", " deg "},   {"\xC2\xBA", " ordinal "}, {"\xE2\x80\xB2", " prime "}, {"\xE2\x80\x99", " rsquo "},
       {"\xE2\x80\xB3", " dprime "}, {"\xE2\x80\x9D", " rdquo "},  {"'", " min "},   {"\"", " sec "},
       {":", " colon "},     {" ", " blank "},     {"\t", " tab "},    {",", " comma "},
-      {".", " point "},     {"+", " plus "}};
+      {".", " point "},     {"+", " plus "},
+      // Korean marks and hemispheres, the words before their first syllables.
+      {"도", " do "},       {"분", " bun "},      {"초", " cho "},     {"동경", " donggyeong "},
+      {"서경", " seogyeong "}, {"북위", " bugwi "}, {"남위", " namwi "}, {"동", " dong "},
+      {"서", " seo "},      {"북", " buk "},      {"남", " nam "}};
   std::string spelt;
   while (!cell.empty()) {
     const auto name = std::find_if(kNames.begin(), kNames.end(), [&](const auto& n) { return cell.starts_with(n.first); });
@@ -153,7 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
         DmsCase{"127°00'10,405\"E", kLon, kComma, "127", "0", "10.405", "127d00'10.405\"E"},
         DmsCase{"127 00 10,405", kLon, kComma, "127", "0", "10.405", "127d00'10.405\""},
         DmsCase{"127,5°", kLon, kComma, "127.5", "", "", "127.5"},
-        DmsCase{"127°00'10.405\"", kLon, kComma, "127", "0", "10.405", "127d00'10.405\""}),
+        DmsCase{"127°00'10.405\"", kLon, kComma, "127", "0", "10.405", "127d00'10.405\""},
+        // Korean marks, with or without blanks, and the Korean hemispheres
+        // in front or behind, as words or their first syllables.
+        DmsCase{"127도00분10.405초", kLon, kPoint, "127", "0", "10.405", "127d00'10.405\""},
+        DmsCase{"127도 0분 10.405초", kLon, kPoint, "127", "0", "10.405", "127d00'10.405\""},
+        DmsCase{"동경 127도 0분 10.405초", kLon, kPoint, "127", "0", "10.405", "127d00'10.405\"E"},
+        DmsCase{"서경 126도59분50.5초", kLon, kPoint, "-126", "-59", "-50.5", "126d59'50.5\"W"},
+        DmsCase{"126도59분50.5초 서", kLon, kPoint, "-126", "-59", "-50.5", "126d59'50.5\"W"},
+        DmsCase{"북위 37도 30분", kLat, kPoint, "37", "30", "", "37d30'N"},
+        DmsCase{"남위 33도 30분", kLat, kPoint, "-33", "-30", "", "33d30'S"},
+        DmsCase{"37도 34분 10,89675초 북", kLat, kComma, "37", "34", "10.89675", "37d34'10.89675\"N"},
+        DmsCase{"127.5도 동", kLon, kPoint, "127.5", "", "", "127.5E"},
+        DmsCase{"서 0도30분15초", kLon, kPoint, "-0", "-30", "-15", "0d30'15\"W"},
+        DmsCase{"127도00'10.405\"", kLon, kPoint, "127", "0", "10.405", "127d00'10.405\""}),
     test_support::CaseName());
 
 TEST(ReadDmsText, PutsTheSignOnEveryPartAndKeepsTheDigitsAsWritten) {
@@ -206,7 +223,17 @@ INSTANTIATE_TEST_SUITE_P(
         NotDmsCase{"127°°", kLon, kPoint, "two degree marks"}, NotDmsCase{"127.5.1°", kLon, kPoint, "two decimal points"},
         NotDmsCase{"127°00'10,405\"", kLon, kPoint, "a comma where only points are marks"},
         NotDmsCase{"127°00'1e1\"", kLon, kPoint, "an exponent in a part"},
-        NotDmsCase{"12x°", kLon, kPoint, "a typo"}, NotDmsCase{"5'30\"", kLat, kPoint, "no degrees"}),
+        NotDmsCase{"12x°", kLon, kPoint, "a typo"}, NotDmsCase{"5'30\"", kLat, kPoint, "no degrees"},
+        // Korean texts as strict as the others.
+        NotDmsCase{"북위 127도", kLon, kPoint, "북위 on a longitude"},
+        NotDmsCase{"37도 30분 동", kLat, kPoint, "동 on a latitude"},
+        NotDmsCase{"-127도 동", kLon, kPoint, "a sign and 동"},
+        NotDmsCase{"동경 127도 동", kLon, kPoint, "two hemispheres"},
+        NotDmsCase{"127도60분", kLon, kPoint, "60 분"},
+        NotDmsCase{"127분", kLon, kPoint, "minutes first in Korean"},
+        NotDmsCase{"127도 10초", kLon, kPoint, "seconds as minutes in Korean"},
+        NotDmsCase{"동경", kLon, kPoint, "a hemisphere alone"},
+        NotDmsCase{"127도30 10", kLon, kPoint, "a Korean mark then a blank"}),
     test_support::CaseName());
 
 TEST(WithDecimalPoint, MakesTheOneDecimalCommaAPointWhereCommasAreMarks) {

@@ -46,6 +46,7 @@ std::string GridCsv(std::size_t rows) {
 struct Received {
   std::string output;
   std::uint64_t failed_rows = 0;
+  std::vector<std::uint64_t> failed_lines;
   std::vector<std::uint64_t> outside_area_lines;
   std::vector<EngineMessage> messages;
 };
@@ -61,8 +62,9 @@ class ThroughAPlan : public testing::Test {
     ConvertRows(reader, binding, converter, jobs, [&](const Batch& batch) {
       received.output += batch.output.view();
       received.failed_rows += batch.failed_rows;
-      received.outside_area_lines.insert(received.outside_area_lines.end(), batch.outside_area_lines.begin(),
-                                         batch.outside_area_lines.end());
+      received.failed_lines.insert(received.failed_lines.end(), batch.lines.failed.begin(), batch.lines.failed.end());
+      received.outside_area_lines.insert(received.outside_area_lines.end(), batch.lines.outside_area.begin(),
+                                         batch.lines.outside_area.end());
       received.messages.insert(received.messages.end(), batch.messages.begin(), batch.messages.end());
     });
     return received;
@@ -75,11 +77,13 @@ TEST_F(ThroughAPlan, AnyNumberOfJobsGivesTheRowsOfOneJob) {
   const std::string csv = GridCsv(3 * Batch::kMaxRows + 17);
   const Received one = Run(csv, 1);
   EXPECT_EQ(one.failed_rows, (3 * Batch::kMaxRows + 17 + 696) / 700);
+  EXPECT_EQ(one.failed_lines.size(), one.failed_rows);
   EXPECT_FALSE(one.outside_area_lines.empty());
   EXPECT_FALSE(one.messages.empty());
   for (const unsigned jobs : {2u, 5u}) {
     const Received many = Run(csv, jobs);
     EXPECT_TRUE(many.output == one.output) << jobs << " jobs";
+    EXPECT_EQ(many.failed_lines, one.failed_lines);
     EXPECT_EQ(many.outside_area_lines, one.outside_area_lines);
     EXPECT_EQ(many.messages, one.messages);
   }
@@ -94,12 +98,12 @@ TEST_F(ThroughAPlan, ABatchGivesWhatEachRowAloneGives) {
   const ColumnBinding binding = BindColumns(records.Fields(0), false);
   RowConverter one_row(binding, converter);
   std::vector<EngineMessage> messages;
-  std::vector<std::uint64_t> outside;
+  RowLines lines;
   ASSERT_EQ(rows.size(), records.size() - 1);
   for (std::size_t record = 1; record < records.size(); ++record) {
     SCOPED_TRACE(records.Line(record));
     csv::TextBuffer out;
-    one_row.ConvertRecords(RecordsOf(records, record, 1), out, messages, outside);
+    one_row.ConvertRecords(RecordsOf(records, record, 1), out, messages, lines);
     const std::string& error = one_row.error(0);
     const std::vector<std::string>& row = rows[record - 1];
     EXPECT_EQ(row.back(), error);
@@ -109,7 +113,8 @@ TEST_F(ThroughAPlan, ABatchGivesWhatEachRowAloneGives) {
     }
   }
   EXPECT_EQ(batched.messages, messages);
-  EXPECT_EQ(batched.outside_area_lines, outside);
+  EXPECT_EQ(batched.failed_lines, lines.failed);
+  EXPECT_EQ(batched.outside_area_lines, lines.outside_area);
   for (std::size_t i = 1; i < batched.messages.size(); ++i) {
     EXPECT_LE(batched.messages[i - 1].line, batched.messages[i].line);
   }

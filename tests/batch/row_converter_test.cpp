@@ -66,10 +66,9 @@ struct Converted {
 // Every row, failed, short or long ones too, has the fields of the output
 // header. `text`, if given, receives the output rows as written.
 Converted ConvertCsv(const std::string& csv, conversion::CalculatorSystem from, conversion::CalculatorSystem to,
-                     const RowOptions& options = {}, std::string* text = nullptr) {
+                     const RowOptions& options = {}, std::string* text = nullptr, BindingOptions binding_options = {}) {
   const char separator = options.dialect.separator;
   const csv::CsvRecords records = ReadRecords(csv, csv::CsvReader::kDefaultBufferSize, std::string::npos, separator);
-  BindingOptions binding_options;
   binding_options.separator = separator;
   const ColumnBinding binding = BindColumns(records.Fields(0), from.geographic(), binding_options);
   std::string header;
@@ -80,8 +79,8 @@ Converted ConvertCsv(const std::string& csv, conversion::CalculatorSystem from, 
   Converted converted;
   csv::TextBuffer out;
   const csv::CsvRecords rows = RecordsOf(records, 1);
-  std::vector<std::uint64_t> outside_area_lines;
-  converter.ConvertRecords(rows, out, converted.messages, outside_area_lines);
+  RowLines lines;
+  converter.ConvertRecords(rows, out, converted.messages, lines);
   for (std::size_t record = 0; record < rows.size(); ++record) converted.ok.push_back(converter.error(record).empty());
   if (text != nullptr) *text = out.view();
   converted.rows = Fields(ReadRecords(out.view(), csv::CsvReader::kDefaultBufferSize, std::string::npos, separator));
@@ -326,13 +325,14 @@ TEST(RowConverter, AResultThatNamesNoPlaceFailsAndOneFarFromKoreaIsTold) {
   const ColumnBinding binding = BindColumns(records.Fields(0), true);
   RowConverter converter(binding, Converter(kBesselGeo, kBesselGeo));
   std::vector<EngineMessage> messages;
-  std::vector<std::uint64_t> outside_area_lines;
+  RowLines lines;
   csv::TextBuffer out;
   const csv::CsvRecords rows = RecordsOf(records, 1);
-  converter.ConvertRecords(rows, out, messages, outside_area_lines);
+  converter.ConvertRecords(rows, out, messages, lines);
+  EXPECT_EQ(lines.failed, (std::vector<std::uint64_t>{4, 5, 6}));
   std::vector<std::pair<std::string, bool>> outcomes;
   for (std::size_t record = 0; record < rows.size(); ++record) {
-    const bool outside = std::count(outside_area_lines.begin(), outside_area_lines.end(), rows.Line(record)) > 0;
+    const bool outside = std::count(lines.outside_area.begin(), lines.outside_area.end(), rows.Line(record)) > 0;
     outcomes.emplace_back(converter.error(record), outside);
   }
   EXPECT_EQ(outcomes, (std::vector<std::pair<std::string, bool>>{
@@ -341,6 +341,73 @@ TEST(RowConverter, AResultThatNamesNoPlaceFailsAndOneFarFromKoreaIsTold) {
                           {"no position on the earth: latitude 90.0000000001\u00b0 is beyond \u00b190\u00b0", false},
                           {"no position on the earth: longitude -540.5000000000\u00b0 is beyond \u00b1540\u00b0", false},
                           {"lon: \"12x\" is not a number", false}}));
+}
+
+TEST(RowConverter, WritesEachAngleAsOneTextWithTheDecimalsAsked) {
+  RowOptions options;
+  options.seconds_decimals = 3;
+  BindingOptions binding;
+  binding.dms_text = true;
+  const Converted converted = ConvertCsv("id,lon,lat\nA,-0.246,37.5\nB,127.0028902778,-33.5\nC,12x,1\n", kBesselGeo,
+                                         kBesselGeo, options, nullptr, binding);
+  ASSERT_EQ(converted.rows.size(), 3u);
+  const std::vector<std::string>& a = converted.rows[0];
+  // id, x ... lat_s, lon_dms, lat_dms, error
+  EXPECT_EQ(std::vector<std::string>(a.begin() + 7, a.end()),
+            (std::vector<std::string>{"45", "14.400", "37", "30", "0.000", "0°14'45.600\"W", "37°30'00.000\"N", ""}));
+  const std::vector<std::string>& b = converted.rows[1];
+  EXPECT_EQ(std::vector<std::string>(b.end() - 3, b.end()),
+            (std::vector<std::string>{"127°00'10.405\"E", "33°30'00.000\"S", ""}));
+  EXPECT_EQ(converted.rows[2].back(), "lon: \"12x\" is not a number");
+  // Each text reads back as a lon or lat cell, to the seconds' decimals.
+  for (const auto& row : {a, b}) {
+    const auto boxes = ReadDmsText(row[row.size() - 3], Axis::kLongitude, DecimalMarks::kPoint);
+    ASSERT_TRUE(boxes.has_value());
+    const double lon = std::stod(boxes->degrees) + std::stod(boxes->minutes) / 60 + std::stod(boxes->seconds) / 3600;
+    EXPECT_NEAR(lon, std::stod(row[4]), 0.0005 / 3600);
+  }
+}
+
+TEST(RowConverter, ReadsItsOwnOutputWithTheDmsTextsAsOutputColumns) {
+  BindingOptions options;
+  options.dms_text = true;
+  const ColumnBinding binding = BindColumns({"id", "lon", "lat"}, true, options);
+  std::string header;
+  AppendOutputHeader(binding, header);
+  EXPECT_EQ(header, "id,x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,lon_dms,lat_dms,error\n");
+  const csv::CsvRecords own = ReadRecords(header);
+  EXPECT_EQ(BindColumns(own.Fields(0), true, options).copied_names, (std::vector<std::string>{"id"}));
+  // Without the texts asked for, such columns are the file's own.
+  EXPECT_EQ(BindColumns(own.Fields(0), true).copied_names, (std::vector<std::string>{"id", "lon_dms", "lat_dms"}));
+}
+
+TEST(RowConverter, ReadsAndWritesXAsTheNorthingWithTheSurveysAxes) {
+  BindingOptions survey;
+  survey.axes = Axes::kSurvey;
+  const Converted swapped =
+      ConvertCsv("id,x,y\nP,451935.2860,198056.4417\nQ,12x,1\n", kBesselTm, kBesselTm, {}, nullptr, survey);
+  const std::vector<std::string> cells = PipelineCells({{}, "198056.4417", "451935.2860", ""}, kBesselTm, kBesselTm);
+  ASSERT_EQ(swapped.rows.size(), 2u);
+  // x the northing, y the easting; every other cell as kcoord's own axes give it.
+  std::vector<std::string> expected{"P", cells[1], cells[0]};
+  expected.insert(expected.end(), cells.begin() + 2, cells.end());
+  EXPECT_EQ(swapped.rows[0], expected);
+  EXPECT_EQ(swapped.rows[1].back(), "x: \"12x\" is not a number");
+}
+
+TEST(RowConverter, TellsTheLinesOfRowsBeyondTheirBelt) {
+  const csv::CsvRecords records =
+      ReadRecords("x,y\n198056.4417,451935.2860\n560000,210000\n560000,560000\n200000,5e6\n");
+  const ColumnBinding binding = BindColumns(records.Fields(0), false);
+  RowConverter converter(binding, Converter(kBesselTm, kBesselGeo));
+  std::vector<EngineMessage> messages;
+  RowLines lines;
+  csv::TextBuffer out;
+  converter.ConvertRecords(RecordsOf(records, 1), out, messages, lines);
+  EXPECT_EQ(lines.outside_belt, (std::vector<std::uint64_t>{3, 4}));
+  EXPECT_EQ(lines.swapped_within_belt, (std::vector<std::uint64_t>{3}));
+  // Far outside the area, a row is told as such alone.
+  EXPECT_EQ(lines.outside_area, (std::vector<std::uint64_t>{5}));
 }
 
 TEST(RowConverter, WritesTheRowsInTheDialectOfTheFile) {
@@ -374,13 +441,13 @@ struct Written {
   std::string text;
   std::uint64_t failed = 0;
   std::vector<EngineMessage> messages;
-  std::vector<std::uint64_t> outside_area_lines;
+  RowLines lines;
 
   friend bool operator==(const Written&, const Written&) = default;
 };
 
 void PrintTo(const Written& written, std::ostream* os) {
-  *os << written.failed << " failed, " << written.messages.size() << " messages, " << written.outside_area_lines.size()
+  *os << written.failed << " failed, " << written.messages.size() << " messages, " << written.lines.outside_area.size()
       << " outside the area:\n"
       << written.text;
 }
@@ -420,15 +487,15 @@ TEST_P(ConvertRecords, WritesWhatEachRowAloneWritesWhereverTheOddRowsFall) {
     Written expected;
     csv::TextBuffer out;
     for (std::size_t record = 0; record < records.size(); ++record) {
-      expected.failed += one_by_one.ConvertRecords(RecordsOf(records, record, 1), out, expected.messages,
-                                                   expected.outside_area_lines);
+      expected.failed +=
+          one_by_one.ConvertRecords(RecordsOf(records, record, 1), out, expected.messages, expected.lines);
     }
     expected.text = out.view();
 
     RowConverter in_lanes(binding, Converter(c.from, c.to));
     Written actual;
     csv::TextBuffer lanes_out;
-    actual.failed = in_lanes.ConvertRecords(records, lanes_out, actual.messages, actual.outside_area_lines);
+    actual.failed = in_lanes.ConvertRecords(records, lanes_out, actual.messages, actual.lines);
     actual.text = lanes_out.view();
     EXPECT_EQ(actual, expected);
     EXPECT_GT(expected.failed, 0u);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kcoord/batch/column_binding.hpp"
 #include "kcoord/io/available_cpus.hpp"
 #include "kcoord/csv/text_encoding.hpp"
 #include "kcoord/conversion/pipeline.hpp"
@@ -87,13 +88,27 @@ TEST_F(EndToEnd, ABadCellFailsItsRowOnlyWithExitStatusOne) {
   WriteFile("in.csv", "id,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s\nA,127,0,10.405,38,0,0\nB,127,0,0,38,0,12x\nC,128,0,0,37,0,0\n");
   const ProcessResult result = Run({"--from", "bessel:geo", "--to", "bessel:tm-central", "in.csv"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "kcoord: 1 of 3 rows failed; see their error column\n");
+  EXPECT_EQ(result.err, "kcoord: 1 of 3 rows failed (line 3); see their error column\n");
   const Rows rows = ParseCsv(result.out);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[2], (std::vector<std::string>{"B", "", "", "", "", "", "", "", "", "", "", "",
                                                "lat_s: \"12x\" is not a number"}));
   EXPECT_EQ(rows[1][1], "200000.0000");
   EXPECT_NE(rows[3][1], "");
+}
+
+TEST_F(EndToEnd, TheFailureSummaryNamesTheFirstFailedLinesWhateverTheJobs) {
+  // File lines, not rows: a quoted cell over two lines and an empty line
+  // come before the second failure; the last failures lie batches later.
+  std::string input = "id,x,y\nA,1,bad\n\"B\nb\",200000,500000\n\nC,x,1\n";
+  for (int i = 0; i < 3000; ++i) input += i % 700 == 699 ? "D,,1\n" : "E,200000,500000\n";
+  WriteFile("in.csv", input);
+  for (const std::string jobs : {"1", "4"}) {
+    const ProcessResult result = Run(With(kGridToGeographic, {"--jobs", jobs, "in.csv"}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "kcoord: 6 of 3003 rows failed (lines 2, 6, 706, 1406, 2106, ...); see their error column\n")
+        << jobs;
+  }
 }
 
 TEST_F(EndToEnd, EngineMessagesGoToStandardErrorWithTheLine) {
@@ -129,10 +144,16 @@ TEST_F(EndToEnd, UsageInputAndOutputErrorsExitTwoWithOneLineAndNoOutputFile) {
   };
   const std::vector<Case> cases{
       {{"--from", "bessel:tm-centre", "--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
-       "kcoord: unknown system \"bessel:tm-centre\" for --from (ELLIPSOID:SYSTEM or epsg:CODE, e.g. "
-       "bessel:tm-central or epsg:5186; see --list)"},
+       "kcoord: unknown system \"bessel:tm-centre\" for --from: did you mean bessel:tm-central? (ELLIPSOID:SYSTEM "
+       "or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)"},
       {{"--from", "bessel:tm-central", "--to", "wgs84", "in.csv", "-o", "out.csv"},
-       "kcoord: unknown system \"wgs84\" for --to (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or "
+       "kcoord: unknown system \"wgs84\" for --to: did you mean wgs84:geo? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. "
+       "bessel:tm-central or epsg:5186; see --list)"},
+      {{"--from", "tm-central", "--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
+       "kcoord: unknown system \"tm-central\" for --from: did you mean bessel:tm-central or wgs84:tm-central? "
+       "(ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)"},
+      {{"--from", "mercator", "--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
+       "kcoord: unknown system \"mercator\" for --from (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or "
        "epsg:5186; see --list)"},
       {{"--to", "wgs84:geo", "in.csv", "-o", "out.csv"},
        "kcoord: --from is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)"},
@@ -145,7 +166,8 @@ TEST_F(EndToEnd, UsageInputAndOutputErrorsExitTwoWithOneLineAndNoOutputFile) {
       {{"--from", "epsg:51 86", "--to", "epsg:4326", "good.csv"},
        "kcoord: \"epsg:51 86\": an EPSG code is a number, e.g. epsg:5186"},
       {With(kGridToGeographic, {"in.csv", "-o", "out.csv"}),
-       "kcoord: in.csv: the header has no column \"y\" (a grid input needs x,y)"},
+       "kcoord: in.csv: the header has no column \"y\" (a grid input needs x,y); its columns are \"id\", \"x\": --x NAME "
+       "and --y NAME read columns of other names, and --encoding tells the file's encoding"},
       {With(kGridToGeographic, {"missing.csv", "-o", "out.csv"}),
        "kcoord: cannot open missing.csv: No such file or directory"},
       {With(kGridToGeographic, {"empty.csv", "-o", "out.csv"}), "kcoord: empty.csv: the input is empty: a header row is needed"},
@@ -259,7 +281,7 @@ TEST_F(EndToEnd, JobsGiveWhatOneJobGivesForRowsOfEveryFormAndForAFaultLate) {
   // message names the same line, whatever the jobs.
   const std::string rows = RowsOfEveryForm(4000);
   std::string cp949;
-  csv::Cp949Encoder().Append(rows, cp949);
+  csv::TextEncoder(csv::Encoding::kCp949).Append(rows, cp949);
   const std::size_t lines = static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n'));
   struct Input {
     const char* name;
@@ -327,6 +349,26 @@ TEST_F(EndToEnd, ASinglePointPrintsTheOutputBoxes) {
   EXPECT_EQ(bad.err, "kcoord: y: \"5e5x\" is not a number\n");
 }
 
+TEST_F(EndToEnd, ASinglePointTakesKoreanAnglesAndPrintsTheSecondsAsked) {
+  const std::vector<std::string> geographic{"--from", "bessel:geo", "--to", "bessel:tm-central"};
+  const ProcessResult boxes = Run(With(geographic, {"127", "0", "10.405", "38", "0", "0"}));
+  const ProcessResult korean = Run(With(geographic, {"127도00분10.405초", "38"}));
+  EXPECT_EQ(korean.status, 0) << korean.err;
+  EXPECT_EQ(korean.out, boxes.out);
+  const ProcessResult worded = Run(With(geographic, {"동경 127도 0분 10.405초", "북위 38도"}));
+  EXPECT_EQ(worded.out, boxes.out);
+  const ProcessResult bad = Run(With(geographic, {"127도00분60초", "38"}));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "kcoord: lon: \"127도00분60초\" is not a number\n");
+
+  const ProcessResult two = Run({"--from", "bessel:geo", "--to", "bessel:geo", "--dms-decimals", "2", "--", "-0.246", "37.5"});
+  EXPECT_EQ(two.status, 0) << two.err;
+  EXPECT_EQ(two.out,
+            "z    0.0000\n"
+            "lon  -0.2460000000  -0\u00b0 14' 45.60\"\n"
+            "lat  37.5000000000  37\u00b0 30' 0.00\"\n");
+}
+
 // A command of a transcript ("$ kcoord ...") and the lines shown after it.
 struct Step {
   std::vector<std::string> words;
@@ -382,8 +424,25 @@ TEST_F(EndToEnd, TheReadmeExamplesPrintWhatTheyShow) {
       ::setenv("KCOORD_LOCALEDIR", KCOORD_CATALOGUES, 1);
       for (const std::string& assignment : environment) ::putenv(const_cast<char*>(assignment.c_str()));
     };
+    // Notes come first, as a terminal shows them: they are written before
+    // any row.
     const ProcessResult result = Run({step.words.begin() + 1, step.words.end()}, "", in_environment);
-    EXPECT_EQ(result.out + result.err, step.shown);
+    EXPECT_EQ(result.notes + result.out + result.err, step.shown);
+  }
+}
+
+TEST_F(EndToEnd, SystemNamesAreReadInAnyCase) {
+  const ProcessResult lower = Run({"--from", "bessel:tm-central", "--to", "wgs84:utm52", "198056.4417", "451935.2860"});
+  const ProcessResult upper = Run({"--from", "BESSEL:TM-CENTRAL", "--to", "Wgs84:Utm52", "198056.4417", "451935.2860"});
+  EXPECT_EQ(upper.status, 0) << upper.err;
+  EXPECT_EQ(upper.out, lower.out);
+  EXPECT_EQ(upper.notes, lower.notes);
+}
+
+TEST_F(EndToEnd, HelpNamesEveryKoreanColumnName) {
+  const ProcessResult help = Run({"--help"});
+  for (const batch::KoreanColumnName& korean : batch::kKoreanColumnNames) {
+    EXPECT_NE(help.out.find(korean.name), std::string::npos) << korean.name;
   }
 }
 
@@ -400,7 +459,9 @@ TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {
   for (const char* topic : {"--from", "--to", "--jobs", "--output", "--list", "lon_d,lon_m,lon_s,lat_d,lat_m,lat_s",
                             kOutputColumns.c_str(), "Exit status", "200000 500000", "a device or a pipe",
                             "--max-line", "lone CR", "symbolic link", "128 + the signal's number",
-                            "affinity mask", "cgroup v2 CPU quota"}) {
+                            "affinity mask", "cgroup v2 CPU quota", "--axes", "survey", "--dms-decimals",
+                            "--dms-text", "lon_dms", "utf-16", "ms949", "x-windows-949", "동경 127도 0분 10.405초",
+                            "axes look swapped", "did you mean"}) {
     EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
   }
 }

@@ -108,7 +108,7 @@ TEST_F(EpsgEndToEnd, ARowPROJCannotTransformFailsWithItsReasonAndNoInfText) {
   WriteFile("geo.csv", "lon,lat\n127,37\n37,0\n128,36\n");
   const ProcessResult result = Run({"--from", "epsg:4326", "--to", "epsg:5186", "geo.csv"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "kcoord: 1 of 3 rows failed; see their error column\n");
+  EXPECT_EQ(result.err, "kcoord: 1 of 3 rows failed (line 3); see their error column\n");
   const Rows rows = ParseCsv(result.out);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[2], (std::vector<std::string>{"", "", "", "", "", "", "", "", "", "", "",
@@ -205,17 +205,57 @@ TEST_F(EpsgEndToEnd, ACalculatorGridOnWgs84GetsANoteThatQuietSilences) {
                                        "37.5696935408"};
   const ProcessResult noted = Run(point);
   EXPECT_EQ(noted.status, 0);
-  EXPECT_EQ(noted.err,
+  EXPECT_EQ(noted.err, "");
+  EXPECT_EQ(noted.notes,
             "kcoord: note: wgs84:tm-central is the calculator's own grid on WGS84, not an official system: the "
             "nearest is EPSG:5181, and the same point lies 252 to 270 m apart in the two across South Korea\n");
   std::vector<std::string> quiet = point;
   quiet.push_back("--quiet");
   const ProcessResult silent = Run(quiet);
   EXPECT_EQ(silent.err, "");
+  EXPECT_EQ(silent.notes, "");
   EXPECT_EQ(silent.out, noted.out);
-  EXPECT_THAT(Run({"--from", "wgs84:katec", "--to", "bessel:geo", "400000", "600000"}).err,
+  EXPECT_THAT(Run({"--from", "wgs84:katec", "--to", "bessel:geo", "400000", "600000"}).notes,
               HasSubstr("wgs84:katec is the calculator's own grid on WGS84, not an official system, and none "
                         "matches it"));
+}
+
+// The figures of the notes are those of tests/crs, which measures them with
+// PROJ; here each run of the calculator's shift names its WGS84 side.
+TEST_F(EpsgEndToEnd, EveryRunOfTheCalculatorsShiftGetsANoteThatQuietSilences) {
+  const std::string city_hall = "at Seoul City Hall the two put a point 1.84 m apart, and the shift takes a height of "
+                                "38.21 m on Bessel to 93.46 m on WGS84, where EPSG:5191 keeps it";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string notes;
+  };
+  const std::vector<Case> cases{
+      {{"--from", "bessel:tm-central", "--to", "wgs84:geo", "198056.4417", "451935.2860", "38.21"},
+       "kcoord: note: between bessel and wgs84:geo the calculator runs its own three-parameter Molodensky shift, "
+       "not the official transformation EPSG:5191: " + city_hall + "; for the official transformation use epsg:4326\n"},
+      {{"--from", "wgs84:utm52", "--to", "bessel:geo", "321499.9577", "4159993.5381"},
+       "kcoord: note: between bessel and wgs84:utm52 the calculator runs its own three-parameter Molodensky shift, "
+       "not the official transformation EPSG:5191: " + city_hall + "; for the official transformation use epsg:32652\n"},
+      {{"--from", "bessel:geo", "--to", "wgs84:tm-east", "129", "36"},
+       "kcoord: note: wgs84:tm-east is the calculator's own grid on WGS84, not an official system: the nearest is "
+       "EPSG:5183, and the same point lies 252 to 270 m apart in the two across South Korea\n"
+       "kcoord: note: between bessel and wgs84:tm-east the calculator runs its own three-parameter Molodensky shift, "
+       "not the official transformation EPSG:5191: " + city_hall + "\n"},
+      // No shift runs: WGS84 on both sides, or PROJ's step from the calculator's datum.
+      {{"--from", "wgs84:geo", "--to", "wgs84:utm52", "129", "36"}, ""},
+      {{"--from", "wgs84:geo", "--to", "epsg:5186", "127", "37"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ProcessResult noted = Run(c.arguments);
+    EXPECT_EQ(noted.status, 0) << noted.err;
+    EXPECT_EQ(noted.notes, c.notes);
+    std::vector<std::string> quiet = c.arguments;
+    quiet.insert(quiet.begin(), "-q");
+    const ProcessResult silent = Run(quiet);
+    EXPECT_EQ(silent.notes, "");
+    EXPECT_EQ(silent.out, noted.out);
+  }
 }
 
 TEST_F(EpsgEndToEnd, ExplainPrintsTheLegsAndPROJsOperationAndExitsZero) {
@@ -241,6 +281,22 @@ TEST_F(EpsgEndToEnd, ListNamesTheOfficialKoreanCrsAsPROJsDatabaseDoes) {
     std::snprintf(line, sizeof line, "  %-18s %s\n", ("epsg:" + std::to_string(code)).c_str(), proj_get_name(crs.get()));
     EXPECT_THAT(result.out, HasSubstr(line));
   }
+}
+
+TEST_F(EpsgEndToEnd, ListNamesEachCalculatorSystemInKoreanWithTheNearestOfficialCrs) {
+  const ProcessResult result = Run({"--list"});
+  EXPECT_EQ(result.status, 0);
+  const auto named = [this](int code) {
+    const crs_test::Pj crs(proj_create(oracle.context(), ("EPSG:" + std::to_string(code)).c_str()));
+    return "epsg:" + std::to_string(code) + " (" + proj_get_name(crs.get()) + ")";
+  };
+  EXPECT_THAT(result.out, HasSubstr("  bessel:geo         베셀 경위도; nearest official CRS: " + named(4162) + "\n"));
+  EXPECT_THAT(result.out,
+              HasSubstr("  bessel:tm-central  베셀 중부원점; nearest official CRS: " + named(5174) + "\n"));
+  EXPECT_THAT(result.out, HasSubstr("  wgs84:tm-west      WGS84 서부원점; nearest official CRS: " + named(5180) + "\n"));
+  EXPECT_THAT(result.out, HasSubstr("  wgs84:utm51        WGS84 UTM 51; nearest official CRS: " + named(32651) + "\n"));
+  EXPECT_THAT(result.out, HasSubstr("  bessel:katec       베셀 KATEC; no official CRS is near\n"));
+  EXPECT_THAT(result.out, HasSubstr("  bessel:tm-east     베셀 동부원점; "));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -23,8 +25,24 @@ struct ProcessResult {
   int status = -1;  ///< exit status, or -1 when it did not exit normally
   int signal = 0;   ///< the signal that ended it, if one did
   std::string out;
+  /// Standard error without its notes: errors, warnings and the summary.
   std::string err;
+  /// The lines of standard error that are notes ("kcoord: note: ..."), what
+  /// --quiet silences, in their order.
+  std::string notes;
 };
+
+/// Moves the note lines of `result.err` into `result.notes`.
+inline void SeparateNotes(ProcessResult& result) {
+  std::string messages;
+  for (std::size_t at = 0; at < result.err.size();) {
+    const std::size_t end = std::min(result.err.find('\n', at), result.err.size() - 1) + 1;
+    const std::string_view line = std::string_view(result.err).substr(at, end - at);
+    (line.starts_with("kcoord: note: ") ? result.notes : messages) += line;
+    at = end;
+  }
+  result.err = std::move(messages);
+}
 
 /// Changes to the child's descriptors, signals or limits, made in the
 /// child after its standard streams are set up and before kcoord starts.
@@ -104,6 +122,7 @@ class KcoordTest : public test_support::ScratchFolderTest {
     if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
     result.out = ReadFile(".stdout");
     result.err = ReadFile(".stderr");
+    SeparateNotes(result);
     std::filesystem::remove(Path(".stdout"));
     std::filesystem::remove(Path(".stderr"));
     return result;

@@ -32,7 +32,9 @@ ChildSetup In(Language language) {
   };
 }
 
-const std::vector<std::string> kGridToGeographic{"--from", "bessel:tm-central", "--to", "wgs84:geo"};
+// On one datum: a run between bessel and wgs84 has a note on the
+// calculator's shift before every other message.
+const std::vector<std::string> kGridToGeographic{"--from", "bessel:tm-central", "--to", "bessel:geo"};
 
 std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more) {
   arguments.insert(arguments.end(), more.begin(), more.end());
@@ -66,9 +68,14 @@ std::vector<MessageCase> MessageCases() {
        "kcoord: --from이(가) 필요합니다(ELLIPSOID:SYSTEM 또는 epsg:CODE, 예: bessel:tm-central)\n",
        "kcoord: --from is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)\n"},
       {"an unknown system", {"--from", "tm-central", "--to", "wgs84:geo"}, "", 2,
-       "kcoord: --from에 알 수 없는 좌표계 \"tm-central\"(ELLIPSOID:SYSTEM 또는 epsg:CODE, 예: bessel:tm-central 또는 "
+       "kcoord: --from에 알 수 없는 좌표계 \"tm-central\": bessel:tm-central 또는 wgs84:tm-central을(를) 말씀하신 "
+       "건가요? (ELLIPSOID:SYSTEM 또는 epsg:CODE, 예: bessel:tm-central 또는 epsg:5186; --list 참고)\n",
+       "kcoord: unknown system \"tm-central\" for --from: did you mean bessel:tm-central or wgs84:tm-central? "
+       "(ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)\n"},
+      {"an unknown system near none", {"--from", "nowhere", "--to", "wgs84:geo"}, "", 2,
+       "kcoord: --from에 알 수 없는 좌표계 \"nowhere\"(ELLIPSOID:SYSTEM 또는 epsg:CODE, 예: bessel:tm-central 또는 "
        "epsg:5186; --list 참고)\n",
-       "kcoord: unknown system \"tm-central\" for --from (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or "
+       "kcoord: unknown system \"nowhere\" for --from (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or "
        "epsg:5186; see --list)\n"},
       {"an EPSG code that is no number", {"--from", "epsg:51x6", "--to", "wgs84:geo"}, "", 2,
        "kcoord: \"epsg:51x6\": EPSG 코드는 숫자입니다. 예: epsg:5186\n",
@@ -77,14 +84,16 @@ std::vector<MessageCase> MessageCases() {
        "kcoord: 격자 좌표의 점은 x y [z]입니다. 값 4개는 안 됩니다\n",
        "kcoord: a grid point takes x y [z], not 4 values\n"},
       {"a header without the columns", With(kGridToGeographic, {"in.csv"}), "a,b\n1,2\n", 2,
-       "kcoord: in.csv: 머리글에 \"x\" 열이 없습니다(격자 입력에는 x,y가 필요합니다)\n",
-       "kcoord: in.csv: the header has no column \"x\" (a grid input needs x,y)\n"},
+       "kcoord: in.csv: 머리글에 \"x\" 열이 없습니다(격자 입력에는 x,y가 필요합니다). 머리글의 열: \"a\", \"b\": 다른 "
+       "이름의 열은 --x NAME과 --y NAME으로 읽고, 파일의 인코딩은 --encoding으로 알려 줍니다\n",
+       "kcoord: in.csv: the header has no column \"x\" (a grid input needs x,y); its columns are \"a\", \"b\": --x NAME "
+       "and --y NAME read columns of other names, and --encoding tells the file's encoding\n"},
       {"a quoted field not closed", With(kGridToGeographic, {"in.csv"}), "x,y\n\"1,2\n", 2,
        "kcoord: in.csv: 2번 줄: 따옴표로 시작한 필드가 닫히지 않았습니다\n",
        "kcoord: in.csv: line 2: a quoted field is not closed\n"},
       {"a row that fails", With(kGridToGeographic, {"in.csv"}), "x,y\n12x,500000\n200000,500000\n", 1,
-       "kcoord: 2개 행 중 1개 행이 실패했습니다. 그 행의 error 열을 보십시오\n",
-       "kcoord: 1 of 2 rows failed; see their error column\n"},
+       "kcoord: 2개 행 중 1개 행이 실패했습니다(2번 줄). 그 행의 error 열을 보십시오\n",
+       "kcoord: 1 of 2 rows failed (line 2); see their error column\n"},
       {"rows far from Korea", With(kGridToGeographic, {"in.csv"}), "x,y\n200000,500000\n9000000,500000\n", 0,
        "kcoord: 경고: 2개 행 중 1개 행이 남한과 그 주변 바다(122°E~133°E, 31°N~40°N)에서 멀리 떨어져 있지만 그대로 "
        "변환했습니다: 3번 줄\n",
@@ -108,9 +117,10 @@ TEST_P(Messages, AreKoreanUnderLanguageKoAndEnglishUnderCUtf8WithTheSameOutput) 
   const ProcessResult korean = Run(c.arguments, "", In(Language::kKorean));
   const ProcessResult english = Run(c.arguments, "", In(Language::kEnglish));
   EXPECT_EQ(korean.status, c.status) << korean.err;
-  EXPECT_EQ(korean.err, c.korean);
+  // The notes in either language, where the messages are: they come first.
+  EXPECT_EQ(korean.notes + korean.err, c.korean);
   EXPECT_EQ(english.status, c.status) << english.err;
-  EXPECT_EQ(english.err, c.english);
+  EXPECT_EQ(english.notes + english.err, c.english);
   EXPECT_EQ(korean.out, english.out);
 }
 

@@ -111,7 +111,7 @@ TEST(CoordinateSystemNames, ReadAndWriteTheListOrder) {
   EXPECT_EQ(conversion::ParseCalculatorSystem("bessel:geo"), (conversion::CalculatorSystem{kBessel, kGeographic}));
   EXPECT_EQ(conversion::ParseCalculatorSystem("wgs84:utm51"), (conversion::CalculatorSystem{kWgs84, geodesy::kUtm51}));
   EXPECT_EQ(conversion::ParseCalculatorSystem("bessel:katec"), (conversion::CalculatorSystem{kBessel, geodesy::kKatec}));
-  for (const char* bad : {"", "bessel", "bessel:", ":geo", "Bessel:geo", "bessel:tm-centre", "grs80:geo",
+  for (const char* bad : {"", "bessel", "bessel:", ":geo", "bessel:tm-centre", "grs80:geo",
                           "bessel:geo:x", "bessel geo"}) {
     EXPECT_FALSE(conversion::ParseCalculatorSystem(bad).has_value()) << bad;
   }

@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"the northing called X", "ID,X,Y\nP1,451935.2860,198056.4417\n",
                  With(kGrid, {"--x", "Y", "--y", "X", "in.csv"}), 0, {{1, "lon", kCityHall.at("lon")}}},
         FileCase{"a named column that is missing", "ID,X,Y\nP1,1,2\n", With(kGrid, {"--x", "East", "in.csv"}), 2, {},
-                 "kcoord: in.csv: the header has no column \"East\" (given for x)"},
+                 "kcoord: in.csv: the header has no column \"East\" (given for x); its columns are \"ID\", \"X\", \"Y\": --x "
+                 "NAME and --y NAME read columns of other names, and --encoding tells the file's encoding"},
         // Excel's CSV: other delimiters, decimal commas, the byte order mark
         // and CRLF.
         FileCase{"a semicolon file without a delimiter named", "id;x;y\nP1;198056,4417;451935,2860\n",
@@ -240,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"a geographic column of a grid input", "x,y\n1,2\n", With(kGrid, {"--lon", "E", "in.csv"}), 2, {},
                  "kcoord: --lon names a column of a geographic input, and --from is not one"},
         FileCase{"an unknown encoding", "x,y\n1,2\n", With(kGrid, {"--encoding", "latin1", "in.csv"}), 2, {},
-                 "kcoord: unknown encoding \"latin1\" for --encoding (utf-8, cp949 or euc-kr)"},
+                 "kcoord: unknown encoding \"latin1\" for --encoding (utf-8, utf-16, cp949 or its other names ms949, uhc, "
+                 "x-windows-949 and euc-kr)"},
         // The single point as a row of CSV; a bad value fails the point.
         FileCase{"a point as a row of CSV", "", With(kGrid, {"--csv", "198056.4417", "451935.2860"}), 0,
                  {{1, "x", ""}, {1, "lon", kCityHall.at("lon")}, {1, "error", ""}}},
@@ -248,6 +250,42 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, "lon", ""}, {1, "error", "y: \"45193S\" is not a number"}}},
         FileCase{"a point of angle texts", "", With(kGeographic, {"--csv", "127°00'10.405\"E", "38N"}), 0,
                  {{1, "x", kAngle.at("x")}, {1, "y", kAngle.at("y")}}}),
+    test_support::CaseName());
+
+// Korean notation in cells and on the command line, and the forms of the
+// output's angles.
+INSTANTIATE_TEST_SUITE_P(
+    KoreanNotation, RealFiles,
+    testing::Values(
+        FileCase{"Korean angle texts",
+                 "id,lon,lat\nA,127도00분10.405초,북위 38도\nB,동경 127도 0분 10.405초,38\nC,126도59분50.5초 서,38도 북\n",
+                 With(kGeographic, {"in.csv"}), 0,
+                 {{1, "x", kAngle.at("x")}, {1, "y", kAngle.at("y")}, {2, "x", kAngle.at("x")},
+                  {3, "x", kWestAngle.at("x")}, {3, "lon", kWestAngle.at("lon")}}},
+        FileCase{"a Korean text that is no angle", "lon,lat\n127도60분,38\n127도,남위 38도 북\n",
+                 With(kGeographic, {"in.csv"}), 1,
+                 {{1, "error", "lon: \"127도60분\" is not a number"}, {2, "error", "lat: \"남위 38도 북\" is not a number"}},
+                 "kcoord: 2 of 2 rows failed (lines 2, 3); see their error column"},
+        FileCase{"a point of Korean angle texts", "", With(kGeographic, {"--csv", "127도00분10.405초", "38"}), 0,
+                 {{1, "x", kAngle.at("x")}, {1, "y", kAngle.at("y")}}},
+        FileCase{"seconds with two decimals", "id,x,y\nP1,198056.4417,451935.2860\n",
+                 With(kGrid, {"--dms-decimals", "2", "in.csv"}), 0,
+                 {{1, "lon", kCityHall.at("lon")}, {1, "lon_s", "43.57"}, {1, "lat_s", "10.90"}, {1, "error", ""}}},
+        FileCase{"one text for each angle", "id,x,y\nP1,198056.4417,451935.2860\nP2,1x,2\n",
+                 With(kGrid, {"--dms-text", "in.csv"}), 1,
+                 {{1, "lon_s", kCityHall.at("lon_s")},
+                  {1, "lon_dms", "126°58'" + kCityHall.at("lon_s") + "\"E"},
+                  {1, "lat_dms", "37°34'" + kCityHall.at("lat_s") + "\"N"},
+                  {1, "error", ""},
+                  {2, "lon_dms", ""},
+                  {2, "error", "x: \"1x\" is not a number"}}},
+        FileCase{"one text for each angle with a decimal comma", "id;x;y\nP1;198056,4417;451935,2860\n",
+                 With(kGrid, {"--dms-text", "--delimiter", ";", "--decimal-comma", "--dms-decimals", "1", "in.csv"}), 0,
+                 {{1, "lon_s", "43,6"}, {1, "lon_dms", "126°58'43,6\"E"}, {1, "lat_dms", "37°34'10,9\"N"}}, "", ';'},
+        FileCase{"too many decimals", "x,y\n1,2\n", With(kGrid, {"--dms-decimals", "11", "in.csv"}), 2, {},
+                 "kcoord: --dms-decimals: Value 11 not in range 0 to 10 (see --help)"},
+        FileCase{"one text for each angle of a point printed", "", With(kGrid, {"--dms-text", "1", "2"}), 2, {},
+                 "kcoord: --dms-text adds the columns lon_dms and lat_dms: for a single point it needs --csv"}),
     test_support::CaseName());
 
 TEST_F(KcoordTest, KeepsTheByteOrderMarkAndTheCrlfOfExcelsUtf8) {

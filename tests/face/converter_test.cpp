@@ -47,9 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
     Names, BadSystems,
     testing::Values(
         NameCase{"an ellipsoid alone", "wgs84", "bessel:geo",
-                 "unknown system \"wgs84\" (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see "
-                 "--list)"},
-        NameCase{"a system alone on the output side", "bessel:geo", "tm-central", "unknown system \"tm-central\""},
+                 "unknown system \"wgs84\": did you mean wgs84:geo? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. "
+                 "bessel:tm-central or epsg:5186; see --list)"},
+        NameCase{"a system alone on the output side", "bessel:geo", "tm-central",
+                 "unknown system \"tm-central\": did you mean bessel:tm-central or wgs84:tm-central? ("},
+        NameCase{"a name nothing is near", "bessel:geo", "mercator",
+                 "unknown system \"mercator\" (ELLIPSOID:SYSTEM or epsg:CODE"},
         NameCase{"an EPSG code that is no number", "epsg:51x86", "bessel:geo",
                  "\"epsg:51x86\": an EPSG code is a number"},
         NameCase{"an EPSG area", "epsg:1135", "bessel:geo", "EPSG:1135 is an area"}),
@@ -64,10 +67,13 @@ TEST(Converter, TellsWhatItsConversionDoes) {
   EXPECT_FALSE(info.output_geographic);
   EXPECT_FALSE(info.through_proj);
   EXPECT_TRUE(info.calculator_shift);
-  ASSERT_EQ(info.notes.size(), 1u);
+  ASSERT_EQ(info.notes.size(), 2u);
   EXPECT_THAT(info.notes[0], StartsWith("wgs84:katec is the calculator's own grid on WGS84"));
+  EXPECT_THAT(info.notes[1], StartsWith("between bessel and wgs84:katec the calculator runs its own"));
   EXPECT_THAT(info.explanation, HasSubstr("Molodensky shift"));
   EXPECT_THAT(info.outside_area, StartsWith("far outside South Korea and its seas"));
+
+  EXPECT_EQ(Converter("BESSEL:TM-CENTRAL", "Wgs84:Katec").info().from, "bessel:tm-central");
 
   const Converter official("epsg:5174", "EPSG:4326");
   EXPECT_EQ(official.info().from, "EPSG:5174");

@@ -207,8 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Run& run = RunFor(from, to, columns);
   kcoord::csv::TextBuffer out;
   std::vector<kcoord::batch::EngineMessage> engine_messages;
-  std::vector<std::uint64_t> outside_area_lines;
-  const bool converted = run.converter->ConvertRecords(records, out, engine_messages, outside_area_lines) == 0;
+  kcoord::batch::RowLines lines;
+  const bool converted = run.converter->ConvertRecords(records, out, engine_messages, lines) == 0;
 
   std::vector<std::string> expected_messages;
   const std::vector<std::string> expected = FreshPanelRow(from, to, columns, cells, expected_messages);

@@ -70,13 +70,14 @@ function(kcoord_expect_epsg_conversion kcoord)
 endfunction()
 
 # The consumer project in SOURCE, configured in BINARY against the kcoord
-# that find_package() finds with PREFIX_PATH (empty: the system's), built
-# and run: the library converts the point as the command does.
+# that find_package() finds with PREFIX_PATH (empty: the system's), with the
+# further configure arguments given after it, built and run: the library
+# converts the point as the command does.
 function(kcoord_expect_consumer source binary prefix_path)
   file(REMOVE_RECURSE "${binary}")
   kcoord_run(output ${CMAKE_COMMAND} -S "${source}" -B "${binary}" -G "${GENERATOR}"
              "-DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}" "-DCMAKE_CXX_COMPILER=${CXX}" -DCMAKE_BUILD_TYPE=Release
-             -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "-DCMAKE_PREFIX_PATH=${prefix_path}")
+             -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "-DCMAKE_PREFIX_PATH=${prefix_path}" ${ARGN})
   kcoord_run(output ${CMAKE_COMMAND} --build "${binary}")
   # The usage requirements came along: C++20 and the floating-point flags.
   file(READ "${binary}/compile_commands.json" commands)

@@ -100,5 +100,11 @@ endforeach()
 kcoord_expect_conversion("${root}/usr/bin/kcoord")
 kcoord_expect_epsg_conversion("${root}/usr/bin/kcoord")
 
-kcoord_run(output lintian --fail-on error,warning "${runtime}" "${development}")
+# A build without man pages (KCOORD_MAN_PAGES=OFF) makes programs without
+# them, which lintian names; every other tag still fails the test.
+set(lintian_options)
+if(NOT MAN_PAGES)
+  set(lintian_options --suppress-tags no-manual-page)
+endif()
+kcoord_run(output lintian --fail-on error,warning ${lintian_options} "${runtime}" "${development}")
 message(STATUS "lintian:\n${output}")

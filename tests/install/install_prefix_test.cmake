@@ -70,7 +70,12 @@ foreach(program IN LISTS programs)
 endforeach()
 kcoord_expect_conversion("${prefix}/bin/kcoord")
 
-kcoord_expect_consumer("${CONSUMER}" "${SCRATCH}/consumer" "${prefix}")
+# The library's CMake package needs none of the programs' libraries.
+set(hidden)
+foreach(package PROJ SQLite3 Qt6 CLI11 GTest double-conversion)
+  list(APPEND hidden -DCMAKE_DISABLE_FIND_PACKAGE_${package}=ON)
+endforeach()
+kcoord_expect_consumer("${CONSUMER}" "${SCRATCH}/consumer" "${prefix}" ${hidden})
 file(STRINGS "${SCRATCH}/consumer/CMakeCache.txt" found REGEX "^kcoord_DIR:")
 if(NOT found STREQUAL "kcoord_DIR:PATH=${prefix}/lib/cmake/kcoord")
   kcoord_fail("the consumer found another kcoord: ${found}")

@@ -44,6 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Message, WritesIntegersInDecimalAndTextsAsTheyAre) {
   EXPECT_EQ(Message("{0} of {1} rows in {2}", std::uint64_t{3}, 12, std::string("in.csv")), "3 of 12 rows in in.csv");
+  EXPECT_EQ(Message("{0} of {1} rows, {0} again", 3, -4), "3 of -4 rows, 3 again");
+}
+
+TEST(Message, PutsEachArgumentWhereItsNumberStandsInAnyOrder) {
+  // A translation may name the line before the file.
+  EXPECT_EQ(Message("{1}번째 줄, {0}", "in.csv", std::uint64_t{12}), "12번째 줄, in.csv");
 }
 
 TEST(PluralMessage, TakesTheSingularForOneOnlyInEnglish) {
@@ -57,6 +63,13 @@ TEST(ListText, JoinsWithCommasAndAnd) {
   EXPECT_EQ(ListText(std::vector<std::string>{"an area"}), "an area");
   EXPECT_EQ(ListText(std::vector<std::string>{"an area", "a datum"}), "an area and a datum");
   EXPECT_EQ(ListText(std::vector<std::string>{"an area", "a datum", "a unit"}), "an area, a datum and a unit");
+}
+
+TEST(ChoicesText, JoinsWithCommasAndOr) {
+  EXPECT_EQ(ChoicesText(std::vector<std::string>{}), "");
+  EXPECT_EQ(ChoicesText(std::vector<std::string>{"a"}), "a");
+  EXPECT_EQ(ChoicesText(std::vector<std::string>{"a", "b"}), "a or b");
+  EXPECT_EQ(ChoicesText(std::vector<std::string>{"a", "b", "c"}), "a, b or c");
 }
 
 }  // namespace

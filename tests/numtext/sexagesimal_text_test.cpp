@@ -5,8 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "case_name.hpp"
 #include "case_names.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
 #include "kcoord/numtext/number_text.hpp"
@@ -101,6 +104,79 @@ TEST(SplitDmsWithoutText, SplitsAsSplitDmsWithEverySeparator) {
     }
   }
 }
+
+struct DecimalsCase {
+  double degrees;
+  int decimals;
+  const char* whole;
+  int minutes;
+  const char* seconds;
+};
+
+void PrintTo(const DecimalsCase& c, std::ostream* out) {
+  *out << numtext::test::NameOfValue(c.degrees) << " degrees with " << c.decimals << " decimals";
+}
+
+class SplitDmsDecimals : public testing::TestWithParam<DecimalsCase> {};
+
+TEST_P(SplitDmsDecimals, CarryOnTheSecondsAsTheyShowWithThem) {
+  const DecimalsCase& c = GetParam();
+  const SplitAngle split = SplitDms(c.degrees, c.decimals, ".");
+  EXPECT_EQ(NumberText(split.degrees, "."), c.whole);
+  EXPECT_EQ(split.minutes, c.minutes);
+  EXPECT_EQ(split.seconds_text, c.seconds);
+  EXPECT_EQ(FormatFixed(split.seconds, c.decimals, "."), c.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, SplitDmsDecimals,
+    testing::Values(DecimalsCase{127.0028902778, 0, "127", 0, "10"}, DecimalsCase{127.0028902778, 2, "127", 0, "10.41"},
+                    DecimalsCase{127.0028902778, 8, "127", 0, "10.40500008"},
+                    // 59.996 seconds: 60.00 with two decimals, carried; 59.99600 with five.
+                    DecimalsCase{37 + 59.996 / 3600, 2, "37", 1, "0.00"},
+                    DecimalsCase{37 + 59.996 / 3600, 5, "37", 0, "59.99600"},
+                    DecimalsCase{37 + 59.6 / 3600, 0, "37", 1, "0"},
+                    DecimalsCase{-0.246, 1, "-1", 45, "14.4"}),
+    test_support::CaseName());
+
+TEST(SplitDms, WithFiveDecimalsIsTheWindowsSplit) {
+  for (const double degrees : {127.50416666666666, -126.5, 126.9999999999, -1e-20, 37 + 10.0 / 60 + 59.999999 / 3600}) {
+    const SplitAngle window = SplitDms(degrees, ",");
+    const SplitAngle five = SplitDms(degrees, kSecondsDecimals, ",");
+    EXPECT_EQ(five.degrees, window.degrees);
+    EXPECT_EQ(five.minutes, window.minutes);
+    EXPECT_EQ(five.seconds_text, window.seconds_text);
+  }
+}
+
+struct MagnitudeCase {
+  double degrees;
+  int decimals;
+  const char* east_west;  // the angle as a longitude
+};
+
+void PrintTo(const MagnitudeCase& c, std::ostream* out) { *out << c.east_west; }
+
+class HemisphereTexts : public testing::TestWithParam<MagnitudeCase> {};
+
+TEST_P(HemisphereTexts, AreTheMagnitudeOfTheSplitWithItsLetter) {
+  const MagnitudeCase& c = GetParam();
+  const SplitAngle split = SplitDms(c.degrees, c.decimals, ".");
+  const AngleMagnitude magnitude =
+      MagnitudeOfSplit(NumberText(split.degrees, "."), std::to_string(split.minutes), split.seconds_text, c.decimals);
+  EXPECT_EQ(HemisphereDmsText(magnitude, 'E', 'W'), c.east_west);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, HemisphereTexts,
+    testing::Values(MagnitudeCase{127.0028902778, 5, "127°00'10.40500\"E"},
+                    MagnitudeCase{-0.246, 5, "0°14'45.60000\"W"}, MagnitudeCase{-0.246, 0, "0°14'46\"W"},
+                    MagnitudeCase{-126.5, 2, "126°30'00.00\"W"}, MagnitudeCase{37.5, 3, "37°30'00.000\"E"},
+                    // A negative angle whose split shows nothing but zeros has no W.
+                    MagnitudeCase{-1e-12, 5, "0°00'00.00000\"E"},
+                    MagnitudeCase{-1.9999999999, 5, "2°00'00.00000\"W"},
+                    MagnitudeCase{-10.99999999, 4, "11°00'00.0000\"W"}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace kcoord::numtext

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string_view>
 
+#include "kcoord/conversion/point_conversion.hpp"
 #include "kcoord/geodesy/message_sink.hpp"
 
 namespace test_support {
@@ -13,6 +15,14 @@ namespace test_support {
 class NoMessages : public kcoord::geodesy::MessageSink {
  public:
   void Show(std::string_view message) override { ADD_FAILURE() << "the engine said: " << message; }
+};
+
+/// The same for the messages of the points of a span.
+class NoPointMessages : public kcoord::conversion::PointMessages {
+ public:
+  void Show(std::size_t point, std::string_view message) override {
+    ADD_FAILURE() << "the engine said of point " << point << ": " << message;
+  }
 };
 
 }  // namespace test_support

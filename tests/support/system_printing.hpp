@@ -1,10 +1,12 @@
-// Calculator systems by their names in the messages of failed tests.
+// Calculator systems by their names, and where points lie against their
+// belts, in the messages of failed tests.
 #pragma once
 
 #include <ostream>
 #include <stdexcept>
 
 #include "kcoord/conversion/calculator_system.hpp"
+#include "kcoord/conversion/point_conversion.hpp"
 
 namespace kcoord::conversion {
 
@@ -15,6 +17,10 @@ inline void PrintTo(const CalculatorSystem& system, std::ostream* out) {
   } catch (const std::out_of_range&) {
     *out << "{ellipsoid " << system.ellipsoid << ", system " << system.system << "}";
   }
+}
+
+inline void PrintTo(BeltFit fit, std::ostream* out) {
+  *out << (fit == BeltFit::kWithin ? "within" : fit == BeltFit::kOutside ? "outside" : "outside, swapped within");
 }
 
 }  // namespace kcoord::conversion

@@ -54,8 +54,9 @@ std::size_t OutputColumn(std::string_view name);
 /// A system name that names no system, or two systems that cannot be
 /// converted between (an EPSG code PROJ's database does not hold, no
 /// operation between two CRSs, an EPSG CRS in a build without PROJ).
-/// what() is one line for the user, e.g. `unknown system "wgs84" (ELLIPSOID:SYSTEM or
-/// epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)`.
+/// what() is one line for the user, e.g. `unknown system "wgs84": did you mean
+/// wgs84:geo? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or
+/// epsg:5186; see --list)`.
 class SystemError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
@@ -70,7 +71,8 @@ struct ConversionInfo {
   bool through_proj = false;       ///< an EPSG CRS on either side: PROJ's operation runs
   bool calculator_shift = false;   ///< the calculator's three-parameter Molodensky shift runs
   /// Notes a run prints: calculator grids on WGS84 that are not the
-  /// official systems they resemble.
+  /// official systems they resemble, and the calculator's own datum shift
+  /// between Bessel and WGS84, which is not the official transformation.
   std::vector<std::string> notes;
   /// Warnings: PROJ knows only a ballpark operation.
   std::vector<std::string> warnings;
@@ -79,6 +81,11 @@ struct ConversionInfo {
   /// Where an outcome's outside_area points lie outside of: "outside South
   /// Korea and its seas (...)" or the area of use of PROJ's operation.
   std::string outside_area;
+  /// Where the points of a belt whose outcome's belt is not kWithin lie:
+  /// "more than 3° of longitude from the central meridian of
+  /// bessel:tm-central (127.002890277778°E)"; empty when the input is no
+  /// belt (conversion::BeltFit).
+  std::string outside_belt;
 };
 
 /// A conversion between two systems.
@@ -88,8 +95,9 @@ struct ConversionInfo {
 /// time, and a copy for each other thread. Copies give the same bits.
 class Converter {
  public:
-  /// The calculator's systems "ELLIPSOID:SYSTEM" (ellipsoid bessel or
-  /// wgs84; system geo, tm-west, tm-central, tm-east, katec, utm52, utm51)
+  /// The calculator's systems "ELLIPSOID:SYSTEM" in any case (ellipsoid
+  /// bessel or wgs84; system geo, tm-west, tm-central, tm-east, katec,
+  /// utm52, utm51)
   /// and, where the library is built with PROJ, "epsg:CODE" for any
   /// geographic or projected CRS of PROJ's database. Opens PROJ's database
   /// for an EPSG name. Throws SystemError.

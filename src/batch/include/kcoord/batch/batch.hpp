@@ -30,9 +30,9 @@ struct Batch {
   csv::TextBuffer output;
   std::vector<EngineMessage> messages;
   std::uint64_t failed_rows = 0;
-  /// The lines of the rows that converted outside the conversion's area
-  /// (ConversionInfo::outside_area).
-  std::vector<std::uint64_t> outside_area_lines;
+  /// The lines of the rows that failed, or converted outside the area or
+  /// beyond the belt.
+  RowLines lines;
 };
 
 /// Refills `batch` with the next rows of `reader`; false when none are left.

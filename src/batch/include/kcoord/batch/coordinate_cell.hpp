@@ -48,20 +48,23 @@ struct DmsBoxTexts {
 /// Reads an angle written as degrees, minutes and seconds in one cell.
 ///
 /// Accepted, with blanks (spaces, tabs) around the whole and around marks:
-///  - marks: `127°00'10.405"`, `127d00'10.405"`; the degree mark is `°`, `º`,
-///    `d` or `D`, the minute mark `'`, `′` or `’`, the second mark `"`,
-///    `″`, `”` or `''`; the last part's mark may be left out (`127°30`);
+///  - marks: `127°00'10.405"`, `127d00'10.405"`, `127도00분10.405초`; the
+///    degree mark is `°`, `º`, `d`, `D` or `도`, the minute mark `'`, `′`,
+///    `’` or `분`, the second mark `"`, `″`, `”`, `''` or `초`; the last
+///    part's mark may be left out (`127°30`);
 ///  - colons: `127:00:10.405`;
 ///  - blanks: `127 00 10.405`;
 ///  - degrees alone or degrees and minutes (`127.5°`, `127°30.5'`, `127:30`).
 /// Only the last part may have a fraction, minutes and seconds are below 60,
 /// and no part has a sign or an exponent. In front of the whole there may be
-/// a sign, or (in front or behind) one hemisphere letter, a capital: N or S
-/// for Axis::kLatitude, E or W for Axis::kLongitude; a letter of the other
-/// axis, a small letter (a small s is as often a second mark), or a sign
-/// together with a letter is not accepted. A minus
-/// sign, S or W negates the whole angle, as cs2cs reads it: `-126 59 50.5`
-/// and `126°59'50.5"W` are both -126.99736111°.
+/// a sign, or (in front or behind) one hemisphere: a capital letter, N or S
+/// for Axis::kLatitude, E or W for Axis::kLongitude, or the Korean word
+/// 북위 or 남위, 동경 or 서경, or its first syllable (북, 남, 동, 서: `동경
+/// 127도 0분 10.405초`, `37도 30분 북`); a hemisphere of the other axis, a
+/// small letter (a small s is as often a second mark), or a sign together
+/// with a hemisphere is not accepted. A minus sign, S, W, 남 or 서 negates
+/// the whole angle, as cs2cs reads it: `-126 59 50.5` and `126°59'50.5"W`
+/// are both -126.99736111°.
 ///
 /// The result is what the three boxes would be typed: each part as written,
 /// with a minus sign in front of every part of a negated angle (`-126`,

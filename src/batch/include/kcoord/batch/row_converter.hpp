@@ -12,6 +12,7 @@
 #include "kcoord/csv/csv_records.hpp"
 #include "kcoord/csv/text_buffer.hpp"
 #include "kcoord/kcoord.hpp"
+#include "kcoord/numtext/sexagesimal_text.hpp"
 
 namespace kcoord::batch {
 
@@ -21,6 +22,21 @@ struct EngineMessage {
   std::string text;
 
   friend bool operator==(const EngineMessage&, const EngineMessage&) = default;
+};
+
+/// The lines of the rows of a batch that a run tells about, each list in
+/// line order.
+struct RowLines {
+  std::vector<std::uint64_t> failed;
+  /// Converted, but outside the conversion's area (ConversionInfo::outside_area).
+  std::vector<std::uint64_t> outside_area;
+  /// Converted inside it, but beyond the input's belt (ConversionInfo::outside_belt).
+  std::vector<std::uint64_t> outside_belt;
+  /// Of those, the rows whose x and y swapped lie within it.
+  std::vector<std::uint64_t> swapped_within_belt;
+
+  void Clear();
+  friend bool operator==(const RowLines&, const RowLines&) = default;
 };
 
 /// How the rows of a file are read and written, beyond their columns.
@@ -33,6 +49,9 @@ struct RowOptions {
   /// An empty x, y, lon, lat, lon_d or lat_d cell is the window's 0 rather
   /// than missing data that fails the row.
   bool empty_as_zero = false;
+  /// The decimals of the output seconds, lon_s, lat_s and the DMS texts (0
+  /// to numtext::kMostSecondsDecimals).
+  int seconds_decimals = numtext::kSecondsDecimals;
 };
 
 /// Converts the rows of one input file: each row's cells read as the
@@ -49,16 +68,19 @@ class RowConverter {
 
   /// The output rows of every record of `records`, appended to `out`, the
   /// engine's messages about them to `messages` in line order, and the lines
-  /// of the rows that converted outside the conversion's area
-  /// (ConversionInfo::outside_area) to `outside_area_lines`. Returns the
-  /// number of failed rows.
+  /// of the rows that failed, or converted outside the area or beyond the
+  /// belt, to `lines`.
+  /// Returns the number of failed rows.
   std::uint64_t ConvertRecords(const csv::CsvRecords& records, csv::TextBuffer& out,
-                               std::vector<EngineMessage>& messages, std::vector<std::uint64_t>& outside_area_lines);
+                               std::vector<EngineMessage>& messages, RowLines& lines);
 
   /// After ConvertRecords(): the error cell of record `record`, empty when
   /// it converted, and its outcome.
   const std::string& error(std::size_t record) const { return errors_[record]; }
   const Outcome& outcome(std::size_t record) const { return outcomes_[point_of_[record]]; }
+  /// The texts of record `record`'s result as its row holds them ("." as
+  /// the decimal separator); all empty for a failed record.
+  OutputTexts Texts(std::size_t record) const;
 
   const Converter& converter() const { return converter_; }
 

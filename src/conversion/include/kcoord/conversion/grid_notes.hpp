@@ -1,11 +1,14 @@
-// The calculator's grids on WGS84, which look like official systems but are not.
+// The calculator's systems on WGS84, which look like official systems but are
+// not: its grids, and the datum shift that reaches them from Bessel.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kcoord/conversion/calculator_system.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::conversion {
 
@@ -46,5 +49,27 @@ std::optional<GridNote> FindGridNote(CalculatorSystem system);
 /// The note as a phrase: "the calculator's own grid on WGS84, not an
 /// official system: the nearest is EPSG:5181, ...".
 std::string GridNoteText(const GridNote& note);
+
+/// The calculator's three-parameter Molodensky shift from Bessel to WGS84
+/// against EPSG:5191, the official transformation from Korean 1985 to WGS
+/// 84, at one place: a point of the central belt on Bessel, how far apart
+/// the two put it on WGS 84, and the height the shift gives it (EPSG:5191
+/// keeps the height). Measured with PROJ; tests/crs checks the figures.
+struct ShiftMeasure {
+  const char* place;  ///< English, translated where it is shown
+  double easting;   ///< bessel:tm-central, m
+  double northing;  ///< m
+  double height;    ///< m
+  double distance_m;        ///< to the centimetre
+  double shifted_height_m;  ///< to the centimetre
+};
+inline constexpr ShiftMeasure kShiftAtSeoulCityHall{messages::ForTranslation("Seoul City Hall"), 198056.4417, 451935.2860, 38.21, 1.84, 93.46};
+
+/// The note on a run of the calculator's shift to or from `wgs84_side`, a
+/// system on WGS84: "between bessel and wgs84:geo the calculator runs its
+/// own three-parameter Molodensky shift, not ...; for the official
+/// transformation use epsg:4326" (the EPSG code only for a system without
+/// a GridNote, whose note names the nearest code already).
+std::string ShiftNoteText(CalculatorSystem wgs84_side);
 
 }  // namespace kcoord::conversion

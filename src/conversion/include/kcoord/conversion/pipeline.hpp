@@ -33,6 +33,7 @@
 #include "kcoord/geodesy/message_sink.hpp"
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/transverse_mercator.hpp"
+#include "kcoord/numtext/sexagesimal_text.hpp"
 
 namespace kcoord::conversion {
 
@@ -201,10 +202,12 @@ using OutputTexts = std::array<std::string, kOutputBoxes.size()>;
 
 /// The texts of the output boxes for `point`, as cmdtrans_Click writes them:
 /// X, Y (of a grid output) and Z with 4 decimals, the longitude and latitude
-/// with 10, and their degree, minute and second split; X and Y are empty for
-/// a geographic output. Throws geodesy::ArithmeticFault
-/// for an infinity or a NaN.
-OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator);
+/// with 10, and their degree, minute and second split, the seconds with
+/// `seconds_decimals` decimals (0 to numtext::kMostSecondsDecimals; the
+/// window's five unless asked); X and Y are empty for a geographic output.
+/// Throws geodesy::ArithmeticFault for an infinity or a NaN.
+OutputTexts OutputPointTexts(const OutputPoint& point, std::string_view decimal_separator,
+                             int seconds_decimals = numtext::kSecondsDecimals);
 
 /// The texts of OutputPointTexts(point, decimal_separator), each followed by
 /// `field_end`, written at `to`, for a caller that builds a row of a file:

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,11 +21,25 @@
 
 namespace kcoord::conversion {
 
+/// How far from its origin meridian, in degrees of longitude, a point of a
+/// belt (a TM belt, a UTM zone) may lie: half a UTM zone, and half again a
+/// Korean belt.
+inline constexpr double kBeltReachDegrees = 3;
+
+/// Where a grid input lies against the origin meridian of its belt.
+enum class BeltFit : std::uint8_t {
+  kWithin,   ///< within kBeltReachDegrees of it, or not judged: no belt, or a point outside the area
+  kOutside,  ///< farther, a longitude the numbers hardly mean
+  kOutsideSwappedWithin,  ///< farther, but within it with x and y swapped: the axes look swapped
+};
+
 /// What became of one point.
 struct PointOutcome {
   OutputPoint output;         ///< the result, when the point converted
   std::string failure;        ///< why it did not, one line naming the value at fault; empty when it converted
   bool outside_area = false;  ///< converted, but outside the area the conversion is made for
+  /// Of a grid input of a belt, converted inside the area.
+  BeltFit belt = BeltFit::kWithin;
 
   bool converted() const { return failure.empty(); }
 };
@@ -67,7 +82,9 @@ class PointConversion {
                               PointMessages& messages) = 0;
 };
 
-/// The calculator's own conversion between two of its systems.
+/// The calculator's own conversion between two of its systems. A grid
+/// input of a belt (CalculatorSystem::belt()) is judged against its central
+/// meridian (PointOutcome::belt) on the input ellipsoid.
 class CalculatorConversion final : public PointConversion {
  public:
   /// Throws std::invalid_argument for an index outside its list (naming
@@ -83,7 +100,12 @@ class CalculatorConversion final : public PointConversion {
   const Selections& selections() const { return selections_; }
 
  private:
+  // Where the grid input `typed`, at `longitude` (rad), lies against its
+  // belt's meridian.
+  BeltFit FitOf(const TypedInput& typed, double longitude) const;
+
   Selections selections_;
+  bool belt_input_ = false;
 };
 
 /// The failure of a result that is no position on the earth

@@ -1,6 +1,7 @@
 // The operation PROJ runs between two CRSs, chosen once for a whole run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ struct StepPlan {
   /// degrees from Greenwich (the longitude within ±180°), which the output
   /// longitude and latitude go through last; empty when it counts those.
   std::string target_to_degrees;
+  /// For a source that is a belt, its origin meridian in degrees from
+  /// Greenwich: a Transverse Mercator or UTM CRS whose area of use spans
+  /// no more than twice conversion::kBeltReachDegrees of longitude (so
+  /// Korea 2000's belts and the UTM zones, not UTM-K); empty otherwise.
+  std::optional<double> source_belt_meridian;
 };
 
 /// Chooses the operation from EPSG:`source_code` to EPSG:`target_code`.

@@ -71,4 +71,8 @@ std::string PluralMessage(const char* singular, const char* plural, std::uint64_
 /// "a, b and c": `items` joined as a list in the user's language.
 std::string ListText(std::span<const std::string> items);
 
+/// "a, b or c": `choices` as the alternatives of a message (one of them is
+/// meant), in the user's language.
+std::string ChoicesText(std::span<const std::string> choices);
+
 }  // namespace kcoord::messages
