@@ -77,33 +77,75 @@ if(kcoord_programs)
   install(TARGETS ${kcoord_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
 
-# Man pages from the text --help prints, so that they never drift from it.
+# Man pages from the text --help prints, so that they never drift from it:
+# man/PROGRAM.1.gz in English, man/ko/kcoord.1.gz from the Korean --help
+# (help2man's own headings in Korean too, in a ko_KR.UTF-8 locale made for
+# it in the build folder).
 if(KCOORD_MAN_PAGES AND kcoord_programs)
   find_program(HELP2MAN_PROGRAM help2man)
-  if(NOT HELP2MAN_PROGRAM)
-    message(FATAL_ERROR "The man pages need help2man (tools/setup.sh installs it); "
+  find_program(LOCALEDEF_PROGRAM localedef)
+  if(NOT HELP2MAN_PROGRAM OR NOT LOCALEDEF_PROGRAM)
+    message(FATAL_ERROR "The man pages need help2man and localedef (tools/setup.sh installs them); "
                         "or configure with -DKCOORD_MAN_PAGES=OFF")
   endif()
   set(kcoord_man_summary "convert CSV files and points between the Korean survey coordinate systems")
   set(kcoord-gui_man_summary "the kcoord coordinate calculator window")
+  set(man_sections_en ".SS \"Exit status:\"" ".SH \"EXIT STATUS\"")
+  # help2man's Korean names EXAMPLES 폐제 (abolition): 예제 is meant.
+  set(man_sections_ko ".SS \"종료 상태:\"" ".SH \"종료 상태\"" ".SH 폐제" ".SH 예제")
+  set(man_locales "${PROJECT_BINARY_DIR}/locales")
+  add_custom_command(
+    OUTPUT "${man_locales}/ko_KR.UTF-8/LC_MESSAGES/SYS_LC_MESSAGES"
+    COMMAND ${LOCALEDEF_PROGRAM} --inputfile=ko_KR --charmap=UTF-8 "${man_locales}/ko_KR.UTF-8"
+    COMMENT "Making the ko_KR.UTF-8 locale help2man writes the Korean man page in"
+    VERBATIM)
   set(man_pages)
-  foreach(program IN LISTS kcoord_programs)
+  # kcoord_man_page(PROGRAM LANGUAGE INCLUDE [LOCALE]): man/[LANGUAGE/]PROGRAM.1.gz.
+  function(kcoord_man_page program language include)
     set(page "${PROJECT_BINARY_DIR}/man/${program}.1")
+    set(summary "${${program}_man_summary}")
+    set(locale_arguments)
+    set(depends)
+    if(NOT language STREQUAL "en")
+      set(page "${PROJECT_BINARY_DIR}/man/${language}/${program}.1")
+      set(summary "")
+      set(locale_arguments -DLOCALE=${ARGV3} -DLOCPATH=${man_locales})
+      set(depends "${man_locales}/ko_KR.UTF-8/LC_MESSAGES/SYS_LC_MESSAGES" kcoord_catalogues)
+    endif()
+    string(REPLACE ";" "|" sections "${man_sections_${language}}")
+    get_filename_component(folder "${page}" DIRECTORY)
     add_custom_command(
       OUTPUT "${page}.gz"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/man"
-      COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KCOORD_RELEASE_EPOCH}
-              ${HELP2MAN_PROGRAM} --no-info --section=1 "--name=${${program}_man_summary}"
-              "--include=${KCOORD_PACKAGING_DIR}/${program}.h2m" "--output=${page}" $<TARGET_FILE:${program}>
-      COMMAND ${GZIP_PROGRAM} -9nf "${page}"
-      DEPENDS ${program} "${KCOORD_PACKAGING_DIR}/${program}.h2m"
-      COMMENT "Making the man page ${program}(1) from ${program} --help"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+      COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN_PROGRAM} -DGZIP=${GZIP_PROGRAM}
+              -DPROGRAM=$<TARGET_FILE:${program}> "-DSUMMARY=${summary}" "-DINCLUDE=${include}" -DPAGE=${page}
+              -DEPOCH=${KCOORD_RELEASE_EPOCH} -DCATALOGUES=${KCOORD_CATALOGUE_DIR} ${locale_arguments}
+              "-DSECTIONS=${sections}" -P "${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake"
+      DEPENDS ${program} "${include}" "${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake" ${depends}
+      COMMENT "Making the man page ${page}.gz from ${program} --help"
       VERBATIM)
-    list(APPEND man_pages "${page}.gz")
+    set(man_pages ${man_pages} "${page}.gz" PARENT_SCOPE)
+  endfunction()
+  foreach(program IN LISTS kcoord_programs)
+    kcoord_man_page(${program} en "${KCOORD_PACKAGING_DIR}/${program}.h2m")
   endforeach()
+  if(TARGET kcoord)
+    kcoord_man_page(kcoord ko "${KCOORD_PACKAGING_DIR}/kcoord.ko.h2m" ko_KR.UTF-8)
+  endif()
   add_custom_target(kcoord_man_pages ALL DEPENDS ${man_pages})
+  list(FILTER man_pages EXCLUDE REGEX "/man/ko/")
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+  if(TARGET kcoord)
+    install(FILES "${PROJECT_BINARY_DIR}/man/ko/kcoord.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1
+            COMPONENT Runtime)
+  endif()
 endif()
+
+# --- The catalogues of the messages --------------------------------------
+foreach(language IN LISTS KCOORD_LANGUAGES)
+  install(FILES "${KCOORD_CATALOGUE_DIR}/${language}/LC_MESSAGES/kcoord.mo"
+          DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES COMPONENT Runtime)
+endforeach()
 
 # --- The window on the desktop ------------------------------------------
 if(TARGET kcoord-gui)
@@ -144,10 +186,10 @@ endforeach()
 # --- The numerical core as a CMake package ------------------------------
 # kcoord::kcoord (the face, kcoord/kcoord.hpp, with the EPSG systems when
 # the crs layer is built: it loads PROJ at run time) and the layers under it,
-# kcoord::geodesy, kcoord::numtext, kcoord::conversion (and kcoord::crs):
-# KCOORD_CORE_LAYERS of CMakeLists.txt; and the flags they carry,
-# kcoord::floating_point; headers under include/kcoord/. Nothing of Qt,
-# CLI11 or PROJ is in their interface.
+# kcoord::messages, kcoord::geodesy, kcoord::numtext, kcoord::conversion
+# (and kcoord::crs): KCOORD_CORE_LAYERS of CMakeLists.txt; and the flags
+# they carry, kcoord::floating_point; headers under include/kcoord/.
+# Nothing of Qt, CLI11 or PROJ is in their interface.
 set(kcoord_library_layers ${KCOORD_CORE_LAYERS})
 set(kcoord_exported kcoord_floating_point)
 set_target_properties(kcoord_floating_point PROPERTIES EXPORT_NAME floating_point)
@@ -242,8 +284,9 @@ if(TARGET kcoord_crs)
   kcoord_debian_dependency(PROJ::proj proj_dependency)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${proj_dependency}")
 endif()
-# The window asks for 굴림 and draws it with NanumGothic.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS fonts-nanum)
+# The window asks for 굴림 and draws it with NanumGothic; Qt's translations
+# name the buttons of its boxes in the user's language.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "fonts-nanum, qt6-translations-l10n")
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
     "coordinate calculator for the Korean survey grids
 A calculator for surveying and GIS work in Korea. It converts points between

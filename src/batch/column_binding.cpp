@@ -7,11 +7,13 @@
 #include "kcoord/batch/coordinate_cell.hpp"
 #include "kcoord/csv/csv_writer.hpp"
 #include "kcoord/csv/run_error.hpp"
-#include "kcoord/numtext/message_text.hpp"
+#include "kcoord/messages/message.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
 namespace kcoord::batch {
 namespace {
+
+using messages::Message;
 
 // The prefix of a bound column copied through with keep_input.
 constexpr std::string_view kKeptPrefix = "in_";
@@ -129,10 +131,11 @@ class Binder {
     if (!geographic_input) {
       BindForm(options_.axes == Axes::kSurvey ? std::span<const conversion::BoxColumn>(kSurveyGridColumns)
                                               : conversion::kGridColumns,
-               "a grid input needs x,y");
+               Message("a grid input needs x,y"));
     } else {
       const std::string needs =
-          "a geographic input needs " + ListNames(conversion::kDecimalDegreeColumns) + " or " + ListNames(conversion::kDmsColumns);
+          Message("a geographic input needs {0} or {1}", ListNames(conversion::kDecimalDegreeColumns),
+                  ListNames(conversion::kDmsColumns));
       binding_.angle_texts = !UsesDmsColumns();
       BindForm(binding_.angle_texts ? std::span<const conversion::BoxColumn>(conversion::kDecimalDegreeColumns) : conversion::kDmsColumns, needs);
     }
@@ -140,7 +143,7 @@ class Binder {
     if (const auto z = Locate(conversion::kHeightColumn.name)) {
       Bind(*z, conversion::kHeightColumn);
     } else if (height) {
-      throw MissingColumn{"the header has no column \"" + std::string(*height) + "\" (given for z)"};
+      throw MissingColumn{Message("the header has no column \"{0}\" (given for z)", *height)};
     }
     binding_.error_column = Find(conversion::kErrorColumn);
     binding_.dms_text = options_.dms_text;
@@ -157,7 +160,7 @@ class Binder {
     const auto first = std::find(keys_.begin(), keys_.end(), key);
     if (first == keys_.end()) return std::nullopt;
     if (std::find(first + 1, keys_.end(), key) != keys_.end()) {
-      throw csv::InputError("the header names column \"" + std::string(Trimmed(name)) + "\" twice");
+      throw csv::InputError(Message("the header names column \"{0}\" twice", Trimmed(name)));
     }
     return static_cast<std::size_t>(first - keys_.begin());
   }
@@ -180,11 +183,11 @@ class Binder {
       if (!Means(column, usual)) continue;
       if (found && keys_[*found] == keys_[column]) {
         const std::string_view name = keys_[column] == usual ? usual : Trimmed(header_[column]);
-        throw csv::InputError("the header names column \"" + std::string(name) + "\" twice");
+        throw csv::InputError(Message("the header names column \"{0}\" twice", name));
       }
       if (found) {
-        throw csv::InputError(numtext::MessageText("the header names columns \"{1}\" and \"{2}\", which both mean {3}",
-                                                   {Trimmed(header_[*found]), Trimmed(header_[column]), usual}));
+        throw csv::InputError(Message("the header names columns \"{0}\" and \"{1}\", which both mean {2}",
+                                      Trimmed(header_[*found]), Trimmed(header_[column]), usual));
       }
       found = column;
     }
@@ -220,10 +223,8 @@ class Binder {
       const std::optional<std::string_view> chosen = options_.names.Chosen(column.name);
       const auto found = Locate(column.name);
       if (!found) {
-        throw MissingColumn{chosen ? "the header has no column \"" + std::string(*chosen) + "\" (given for " +
-                                         std::string(column.name) + ")"
-                                   : "the header has no column \"" + std::string(column.name) + "\" (" +
-                                         std::string(needs) + ")"};
+        throw MissingColumn{chosen ? Message("the header has no column \"{0}\" (given for {1})", *chosen, column.name)
+                                   : Message("the header has no column \"{0}\" ({1})", column.name, needs)};
       }
       Bind(*found, column);
     }
@@ -315,16 +316,15 @@ ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geog
       } catch (const csv::InputError&) {
         continue;
       }
-      message += "; with --delimiter " + csv::SeparatorName(other) + " it has them";
+      message = Message("{0}; with --delimiter {1} it has them", message, csv::SeparatorName(other));
       throw csv::InputError(message);
     }
     if (HoldsValues(header)) {
-      throw csv::InputError(numtext::MessageText(
-          "the first line holds values, not column names ({1}): the file needs a header row such as {2}",
-          {QuotedNames(header), geographic_input ? "lon,lat" : "x,y"}));
+      throw csv::InputError(
+          Message("the first line holds values, not column names ({0}): the file needs a header row such as {1}",
+                  QuotedNames(header), geographic_input ? "lon,lat" : "x,y"));
     }
-    throw MissingColumnError(numtext::MessageText("{1}; its columns are {2}", {message, QuotedNames(header)}),
-                             geographic_input);
+    throw MissingColumnError(Message("{0}; its columns are {1}", message, QuotedNames(header)), geographic_input);
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "help_layout.hpp"
 #include "kcoord/io/available_cpus.hpp"
 #include "kcoord/csv/run_error.hpp"
 #include "kcoord/csv/csv_reader.hpp"
@@ -31,12 +32,16 @@
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/system.hpp"
 #include "kcoord/kcoord.hpp"
-#include "kcoord/numtext/message_text.hpp"
+#include "kcoord/messages/message.hpp"
 #include "kcoord/numtext/sexagesimal_text.hpp"
 #include "kcoord/version.hpp"
+#include "printing.hpp"
 
 namespace kcoord::cli {
 namespace {
+
+using messages::Message;
+using messages::Translated;
 
 // A run stopped by an error of the command line, the input or the output.
 constexpr int kErrorStatus = 2;
@@ -84,17 +89,33 @@ struct Arguments {
 // code (which names a CRS or not, as PROJ's database tells once the
 // conversion is made).
 void CheckSystemArgument(const std::string& option, const std::string& text) {
-  if (text.empty()) throw UsageError(option + " is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)");
+  if (text.empty()) {
+    throw UsageError(Message("{0} is required (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central)", option));
+  }
   if (conversion::ParseCalculatorSystem(text) || crs::ParseEpsgName(text)) return;
   const std::vector<std::string> near = conversion::NearCalculatorSystemNames(text);
   if (!near.empty()) {
-    throw UsageError(numtext::MessageText(
-        "unknown system \"{1}\" for {2}: did you mean {3}? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central "
+    throw UsageError(Message(
+        "unknown system \"{0}\" for {1}: did you mean {2}? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central "
         "or epsg:5186; see --list)",
-        {text, option, numtext::ChoicesText(near)}));
+        text, option, messages::ChoicesText(near)));
   }
-  throw UsageError("unknown system \"" + text + "\" for " + option +
-                   " (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)");
+  throw UsageError(Message("unknown system \"{0}\" for {1} (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or "
+                           "epsg:5186; see --list)",
+                           text, option));
+}
+
+// A number of converting threads, or one message for any other text:
+// CLI11's own range check would say "Value x not in range".
+CLI::Validator JobCount() {
+  return CLI::Validator(
+      [](std::string& text) {
+        const bool digits =
+            !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && std::stoul(text) >= 1 && std::stoul(text) <= kMaxJobs) return std::string();
+        return Message("a number of threads from 1 to {0}, not \"{1}\"", kMaxJobs, text);
+      },
+      "");
 }
 
 
@@ -112,7 +133,7 @@ CLI::Validator PositiveSize() {
         }
         const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
         if (digits && text.find_first_not_of('0') != std::string::npos) return std::string();
-        return "a positive size such as 64M, not \"" + given + "\"";
+        return Message("a positive size such as 64M, not \"{0}\"", given);
       },
       "");
 }
@@ -120,7 +141,7 @@ CLI::Validator PositiveSize() {
 // Ends a run with `message` as its one line, after what was printed before.
 int Stopped(const std::string& message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "kcoord: %s\n", message.c_str());
+  PrintMessage(stderr, message);
   return kErrorStatus;
 }
 
@@ -130,7 +151,7 @@ int Stopped(const std::string& message) {
 // the flush at the latest.
 int Printed(int status) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  return Stopped(std::string("cannot write standard output: ") + std::strerror(errno));
+  return Stopped(Message("cannot write standard output: {0}", std::strerror(errno)));
 }
 
 // A standard descriptor that is closed would be taken by the next file
@@ -167,27 +188,26 @@ void CheckPointValues(const std::vector<std::string>& values) {
     files += (count++ == 0 ? "" : ", ") + value;
   }
   if (count == 0) return;
-  if (count == values.size()) throw UsageError("one input file at a time, not " + std::to_string(count) + ": " + files);
-  throw UsageError("a file (" + files + ") and values together: give one file, or the values of one point");
+  if (count == values.size()) throw UsageError(Message("one input file at a time, not {0}: {1}", count, files));
+  throw UsageError(Message("a file ({0}) and values together: give one file, or the values of one point", files));
 }
 
 CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool point) {
   CsvOptions csv;
   const auto separator = csv::SeparatorNamed(arguments.delimiter);
-  if (!separator) throw UsageError("--delimiter takes , ; or tab, not \"" + arguments.delimiter + "\"");
+  if (!separator) throw UsageError(Message("--delimiter takes , ; or tab, not \"{0}\"", arguments.delimiter));
   csv.separator = *separator;
   if (arguments.encoding) {
     const auto encoding = csv::EncodingNamed(*arguments.encoding);
     if (!encoding) {
-      throw UsageError(numtext::MessageText(
-          "unknown encoding \"{1}\" for --encoding (utf-8, utf-16, cp949 or its other names ms949, uhc, "
-          "x-windows-949 and euc-kr)",
-          {*arguments.encoding}));
+      throw UsageError(Message("unknown encoding \"{0}\" for --encoding (utf-8, utf-16, cp949 or its other names "
+                               "ms949, uhc, x-windows-949 and euc-kr)",
+                               *arguments.encoding));
     }
     csv.encoding = *encoding;
   }
   if (arguments.decimal_comma && csv.separator == ',') {
-    throw UsageError("--decimal-comma needs --delimiter ; or tab: the comma separates the fields");
+    throw UsageError(Message("--decimal-comma needs --delimiter ; or tab: the comma separates the fields"));
   }
   csv.decimal_comma = arguments.decimal_comma;
   csv.empty_as_zero = arguments.empty_as_zero;
@@ -196,7 +216,7 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   if (arguments.axes == "survey") {
     csv.axes = batch::Axes::kSurvey;
   } else if (arguments.axes != "east-north") {
-    throw UsageError(numtext::MessageText("--axes takes east-north or survey, not \"{1}\"", {arguments.axes}));
+    throw UsageError(Message("--axes takes east-north or survey, not \"{0}\"", arguments.axes));
   }
   csv.dms_text = arguments.dms_text;
 
@@ -205,23 +225,47 @@ CsvOptions CsvArguments(const Arguments& arguments, bool geographic_input, bool 
   for (std::size_t i = 0; i < kColumnOptions.size(); ++i) {
     const ColumnOption& option = kColumnOptions[i];
     if (arguments.columns[i].empty()) continue;
-    if (point) throw UsageError(std::string(option.option) + " names a column of a file, not a value of a point");
+    if (point) throw UsageError(Message("{0} names a column of a file, not a value of a point", option.option));
     if (option.geographic != geographic_input && option.column != "z") {
-      throw UsageError(std::string(option.option) + " names a column of a " +
-                       (option.geographic ? "geographic" : "grid") + " input, and --from is not one");
+      throw UsageError(option.geographic
+                           ? Message("{0} names a column of a geographic input, and --from is not one", option.option)
+                           : Message("{0} names a column of a grid input, and --from is not one", option.option));
     }
     (option.column == "lon" || option.column == "lat" ? decimal_named : dms_named) |= option.column != "z";
     csv.names.chosen.emplace_back(option.column, arguments.columns[i]);
   }
   if (decimal_named && dms_named) {
-    throw UsageError("--lon, --lat and --lon-d ... --lat-s name the columns of two forms; name those of one");
+    throw UsageError(Message("--lon, --lat and --lon-d ... --lat-s name the columns of two forms; name those of one"));
   }
-  if (point && arguments.encoding) throw UsageError("--encoding is for a file");
+  if (point && arguments.encoding) throw UsageError(Message("--encoding is for a file"));
   return csv;
 }
 
 unsigned JobsOf(const Arguments& arguments) {
   return arguments.jobs == 0 ? io::AvailableCpus() : arguments.jobs;
+}
+
+// The message of a command line CLI11 refuses, in kcoord's words: CLI11's
+// own are English only. Its errors name the option first ("--jobs: ...").
+std::string ParseErrorMessage(const CLI::App& app, const CLI::ParseError& error) {
+  const std::string_view what = error.what();
+  // A validator's own message after the option's name.
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) return std::string(what);
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    const std::vector<std::string> unknown = app.remaining();
+    std::string names;
+    for (const std::string& name : unknown) names += (names.empty() ? "" : " ") + name;
+    return messages::PluralMessage("unknown option {0}", "unknown options {0}", unknown.size(), names);
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    for (const CLI::Option* option : app.get_options()) {
+      const std::string name = option->get_name();
+      if (!what.starts_with(name + ":")) continue;
+      if (option->count() > 1) return Message("{0} is given more than once", name);
+      return Message("{0} needs a value: {1}", name, option->get_type_name());
+    }
+  }
+  return Message("the command line is not understood: {0}", what);
 }
 
 int Dispatch(const Arguments& arguments) {
@@ -239,11 +283,9 @@ int Dispatch(const Arguments& arguments) {
   // calculator's systems still convert.
   Converter converter(arguments.from, arguments.to);
   if (!arguments.quiet) {
-    for (const std::string& note : converter.info().notes) std::fprintf(stderr, "kcoord: note: %s\n", note.c_str());
+    for (const std::string& note : converter.info().notes) PrintMessage(stderr, Note(note));
   }
-  for (const std::string& warning : converter.info().warnings) {
-    std::fprintf(stderr, "kcoord: warning: %s\n", warning.c_str());
-  }
+  for (const std::string& warning : converter.info().warnings) PrintMessage(stderr, Warning(warning));
   if (arguments.explain) {
     std::fputs(converter.info().explanation.c_str(), stdout);
     return Printed(0);
@@ -252,13 +294,13 @@ int Dispatch(const Arguments& arguments) {
   if (point) CheckPointValues(arguments.values);
   const CsvOptions csv = CsvArguments(arguments, converter.info().input_geographic, point);
   if (point) {
-    if (arguments.output != "-") throw UsageError("-o is for a file; a single point is printed");
+    if (arguments.output != "-") throw UsageError(Message("-o is for a file; a single point is printed"));
     if (arguments.dms_text && !arguments.csv) {
-      throw UsageError("--dms-text adds the columns lon_dms and lat_dms: for a single point it needs --csv");
+      throw UsageError(Message("--dms-text adds the columns lon_dms and lat_dms: for a single point it needs --csv"));
     }
     return Printed(ConvertSinglePoint(converter, arguments.values, csv, arguments.csv, stdout, stderr));
   }
-  if (arguments.csv) throw UsageError("--csv is for a single point; a file gives CSV anyway");
+  if (arguments.csv) throw UsageError(Message("--csv is for a single point; a file gives CSV anyway"));
   FileConversion conversion{.converter = &converter,
                             .output = arguments.output,
                             .csv = csv,
@@ -273,72 +315,84 @@ int Dispatch(const Arguments& arguments) {
 
 int Run(int argc, const char* const* argv) {
   HoldClosedStandardDescriptors();
-  CLI::App app(kHelpDescription, "kcoord");
-  app.footer(kHelpFooter);
+  messages::FollowTheUsersLanguage(messages::ProgramCatalogueFolder());
+  CLI::App app("", "kcoord");
+  app.formatter(std::make_shared<HelpLayout>());
+  app.option_defaults()->group(Translated("Options"));
+  app.set_help_flag("-h,--help", Translated("print this help and exit"));
   Arguments arguments;
-  app.add_option("--from", arguments.from, "input system, e.g. bessel:tm-central or epsg:5174")->type_name("SYSTEM");
-  app.add_option("--to", arguments.to, "output system, e.g. wgs84:utm52 or epsg:5186")->type_name("SYSTEM");
-  app.add_option("FILE_OR_POINT", arguments.values,
-                 "CSV file (- or none: standard input), or the values of one point")
-      ->type_name("");
-  app.add_option("-o,--output", arguments.output, "write the CSV to this file instead of standard output")
+  app.add_option("--from", arguments.from, Translated("input system, e.g. bessel:tm-central or epsg:5174"))
+      ->type_name("SYSTEM");
+  app.add_option("--to", arguments.to, Translated("output system, e.g. wgs84:utm52 or epsg:5186"))
+      ->type_name("SYSTEM");
+  // Described with the usage forms.
+  app.add_option("FILE_OR_POINT", arguments.values)->type_name("");
+  app.add_option("-o,--output", arguments.output, Translated("write the CSV to this file instead of standard output"))
       ->type_name("FILE");
   app.add_option("-j,--jobs", arguments.jobs,
-                 "converting threads (default: the CPUs this process may run on,\n"
-                 "the fewer of its affinity mask's and its cgroup v2 CPU quota's)")
+                 Translated("converting threads (default: the CPUs this process\n"
+                            "may run on, the fewer of its affinity mask's and of\n"
+                            "its cgroup v2 CPU quota's)"))
       ->type_name("N")
-      ->check(CLI::Range(1u, kMaxJobs).description(""));
-  app.add_option("--max-line", arguments.max_line, "the longest row read (default 64M; K, M, G: times 1024)")
+      ->check(JobCount());
+  app.add_option("--max-line", arguments.max_line,
+                 Translated("the longest row read (default 64M; K, M, G: times 1024)"))
       ->type_name("BYTES")
       ->transform(PositiveSize());
   // For tests and support: the jobs a run would use, without a run.
   app.add_flag("--print-jobs", arguments.print_jobs, "")->group("");
   app.add_flag("--list", arguments.list,
-               "print the systems, their parameters and PROJ definitions, and the official Korean CRSs");
-  app.add_flag("--explain", arguments.explain, "print the steps of the conversion from --from to --to and exit");
-  app.add_flag("-q,--quiet", arguments.quiet, "no notes on standard error (warnings and errors still)");
-  app.add_option("--delimiter", arguments.delimiter, "field separator of the CSV: , ; or tab (default ,)")
+               Translated("print the systems, their parameters and PROJ\n"
+                          "definitions, and the official Korean CRSs"));
+  app.add_flag("--explain", arguments.explain,
+               Translated("print the steps of the conversion from --from to --to\nand exit"));
+  app.add_flag("-q,--quiet", arguments.quiet, Translated("no notes on standard error (warnings and errors still)"));
+  app.add_option("--delimiter", arguments.delimiter, Translated("field separator of the CSV: , ; or tab (default ,)"))
       ->type_name("SEP");
   app.add_option("--encoding", arguments.encoding,
-                 "text encoding of the CSV: utf-8, utf-16 or cp949 (also ms949, uhc, x-windows-949, euc-kr);\n"
-                 "default: found from the file")
+                 Translated("text encoding of the CSV: utf-8, utf-16 or cp949 (also\n"
+                            "ms949, uhc, x-windows-949, euc-kr); default: found\n"
+                            "from the file"))
       ->type_name("NAME");
-  app.add_flag("--decimal-comma", arguments.decimal_comma, "write the output numbers with a decimal comma");
-  app.add_flag("--empty-as-zero", arguments.empty_as_zero, "make every empty cell 0, as the window does");
-  app.add_flag("--keep-input", arguments.keep_input, "copy the columns read through as in_x, in_y, ...");
+  app.add_flag("--decimal-comma", arguments.decimal_comma, Translated("write the output numbers with a decimal comma"));
+  app.add_flag("--empty-as-zero", arguments.empty_as_zero, Translated("make every empty cell 0, as the window does"));
+  app.add_flag("--keep-input", arguments.keep_input, Translated("copy the columns read through as in_x, in_y, ..."));
   app.add_option("--axes", arguments.axes,
-                 "what x and y hold, in and out: east-north (default: x the easting) or survey (x the\n"
-                 "northing and y the easting, as Korean survey records write X and Y)")
+                 Translated("what x and y hold, in and out: east-north (default: x\n"
+                            "the easting) or survey (x the northing and y the\n"
+                            "easting, as Korean survey records write X and Y)"))
       ->type_name("NAME");
   app.add_option("--dms-decimals", arguments.dms_decimals,
-                 "decimals of the output seconds, lon_s, lat_s and the DMS texts (default 5)")
+                 Translated("decimals of the output seconds, lon_s, lat_s and the\n"
+                            "DMS texts (default 5)"))
       ->type_name("N")
       ->check(CLI::Range(0, numtext::kMostSecondsDecimals).description(""));
   app.add_flag("--dms-text", arguments.dms_text,
-               "add the columns lon_dms and lat_dms, each angle as one text: 127°00'10.40500\"E");
-  app.add_flag("--csv", arguments.csv, "print a single point as the header and the row of a file");
+               Translated("add the columns lon_dms and lat_dms, each angle as one\n"
+                          "text: 127\u00b000'10.40500\"E"));
+  app.add_flag("--csv", arguments.csv, Translated("print a single point as the header and the row of a file"));
   for (std::size_t i = 0; i < kColumnOptions.size(); ++i) {
     const ColumnOption& option = kColumnOptions[i];
     app.add_option(std::string(option.option), arguments.columns[i],
-                   "read the column NAME as " + std::string(option.column))
+                   Message("read the column NAME as {0}", option.column))
         ->type_name("NAME")
-        ->group("Column names");
+        ->group(Translated("Column names"));
   }
-  app.set_version_flag("--version", "kcoord " + std::string(kcoord::kVersion), "print the version and exit");
+  app.set_version_flag("--version", "kcoord " + std::string(kcoord::kVersion),
+                       Translated("print the version and exit"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& help_or_version) {
     return Printed(app.exit(help_or_version));
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "kcoord: %s (see --help)\n", error.what());
-    return kErrorStatus;
+    return Stopped(Message("{0} (see --help)", ParseErrorMessage(app, error)));
   }
   try {
     return Dispatch(arguments);
   } catch (const UsageError& error) {
     return Stopped(error.what());
   } catch (const csv::RowTooLongError& error) {
-    return Stopped(std::string(error.what()) + " (--max-line raises the limit)");
+    return Stopped(Message("{0} (--max-line raises the limit)", error.what()));
   } catch (const csv::RunError& error) {
     return Stopped(error.what());
   } catch (const crs::CrsError& error) {
@@ -346,7 +400,7 @@ int Run(int argc, const char* const* argv) {
   } catch (const SystemError& error) {
     return Stopped(error.what());
   } catch (const std::exception& error) {
-    return Stopped(std::string("internal error: ") + error.what());
+    return Stopped(Message("internal error: {0}", error.what()));
   }
 }
 

@@ -11,7 +11,7 @@
 #include "kcoord/cli/progress_bar.hpp"
 #include "kcoord/csv/run_error.hpp"
 #include "kcoord/csv/text_encoding.hpp"
-#include "kcoord/numtext/message_text.hpp"
+#include "kcoord/messages/message.hpp"
 #include "printing.hpp"
 
 namespace kcoord::cli {
@@ -37,7 +37,7 @@ class RowCount {
     std::string lines;
     for (const std::uint64_t line : first_lines_) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
     if (rows_ > first_lines_.size()) lines += ", ...";
-    return numtext::MessageText(rows_ == 1 ? "line {1}" : "lines {1}", {lines});
+    return messages::PluralMessage("line {0}", "lines {0}", rows_, lines);
   }
 
  private:
@@ -70,12 +70,14 @@ batch::ColumnBinding BoundColumns(const csv::CsvRecords& header, bool geographic
   try {
     return batch::BindColumns(header.Fields(0), geographic, csv.Binding());
   } catch (const batch::MissingColumnError& error) {
-    throw csv::InputError(numtext::MessageText(
-        error.geographic() ? "{1}: --lon NAME and --lat NAME (or --lon-d NAME ... --lat-s NAME) read columns of other "
-                             "names, and --encoding tells the file's encoding"
-                           : "{1}: --x NAME and --y NAME read columns of other names, and --encoding tells the file's "
-                             "encoding",
-        {error.what()}));
+    if (error.geographic()) {
+      throw csv::InputError(messages::Message("{0}: --lon NAME and --lat NAME (or --lon-d NAME ... --lat-s NAME) read "
+                                              "columns of other names, and --encoding tells the file's encoding",
+                                              error.what()));
+    }
+    throw csv::InputError(messages::Message(
+        "{0}: --x NAME and --y NAME read columns of other names, and --encoding tells the file's encoding",
+        error.what()));
   }
 }
 
@@ -89,20 +91,22 @@ FileSummary ConvertNamedInput(const FileConversion& conversion, const CsvInput& 
       return text.Read(buffer);
     } catch (const csv::EncodingError& error) {
       throw csv::InputError(
-          numtext::MessageText("{1} is not {2} text: {3}", {input.name, text.encoding_name(), error.what()}));
+          messages::Message("{0} is not {1} text: {2}", input.name, text.encoding_name(), error.what()));
     }
   };
   csv::CsvReader reader(read, csv::CsvReader::kDefaultBufferSize, csv.separator, conversion.max_line);
   if (input.read_is_ready) reader.ReturnBeforeWaiting([&] { return text.HoldsInput() || input.read_is_ready(); });
   csv::CsvRecords header;
-  if (!reader.ReadRecord(header)) throw csv::InputError("the input is empty: a header row is needed");
+  if (!reader.ReadRecord(header)) {
+    throw csv::InputError(messages::Message("the input is empty: a header row is needed"));
+  }
   FileSummary summary;
   if (text.cp949_from_header() && !conversion.quiet) {
-    summary.notes.push_back(numtext::MessageText("{1}: the header is not UTF-8 but CP949, so the file is read and "
-                                                 "written as CP949 (--encoding utf-8 takes its bytes as they are)",
-                                                 {input.name}));
+    summary.notes.push_back(messages::Message("{0}: the header is not UTF-8 but CP949, so the file is read and "
+                                              "written as CP949 (--encoding utf-8 takes its bytes as they are)",
+                                              input.name));
     // Told before the rows, whose messages follow.
-    if (progress_stream != nullptr) std::fprintf(progress_stream, "kcoord: note: %s\n", summary.notes.back().c_str());
+    if (progress_stream != nullptr) PrintMessage(progress_stream, Note(summary.notes.back()));
   }
   const batch::ColumnBinding binding = BoundColumns(header, conversion.converter->info().input_geographic, csv);
   const csv::CsvDialect dialect = reader.dialect();
@@ -139,21 +143,19 @@ FileSummary ConvertNamedInput(const FileConversion& conversion, const CsvInput& 
   output.commit();
   const std::uint64_t rows = summary.rows;
   if (outside_area.rows() > 0) {
-    summary.warnings.push_back(numtext::MessageText("{1} of {2} rows lie {3}: {4}",
-                                                    {outside_area.rows(), rows, conversion.converter->info().outside_area,
-                                                     outside_area.LinesText()}));
+    summary.warnings.push_back(messages::Message("{0} of {1} rows lie {2}: {3}", outside_area.rows(), rows,
+                                                 conversion.converter->info().outside_area, outside_area.LinesText()));
   }
   if (outside_belt.rows() > 0) {
     const std::string& belt = conversion.converter->info().outside_belt;
     summary.warnings.push_back(
         swapped_within_belt.rows() == 0
-            ? numtext::MessageText("{1} of {2} rows lie {3}: {4}",
-                                   {outside_belt.rows(), rows, belt, outside_belt.LinesText()})
-            : numtext::MessageText(
-                  "{1} of {2} rows lie {3}: {4}; {5} of them lie within it with x and y swapped, so the axes look "
-                  "swapped: {6}",
-                  {outside_belt.rows(), rows, belt, outside_belt.LinesText(), swapped_within_belt.rows(),
-                   SwappedAxesHint(csv.axes)}));
+            ? messages::Message("{0} of {1} rows lie {2}: {3}", outside_belt.rows(), rows, belt,
+                                outside_belt.LinesText())
+            : messages::Message("{0} of {1} rows lie {2}: {3}; {4} of them lie within it with x and y swapped, so "
+                                "the axes look swapped: {5}",
+                                outside_belt.rows(), rows, belt, outside_belt.LinesText(), swapped_within_belt.rows(),
+                                SwappedAxesHint(csv.axes)));
   }
   summary.failed_rows = failed.rows();
   summary.failed_lines = failed.LinesText();
@@ -185,13 +187,12 @@ int ConvertInput(const FileConversion& conversion, const CsvInput& input, const 
   const FileSummary summary =
       ConvertInputQuietly(conversion, input, output, messages, [messages](const batch::Batch& converted) {
         for (const batch::EngineMessage& message : converted.messages) {
-          std::fprintf(messages, "kcoord: line %" PRIu64 ": %s\n", message.line, message.text.c_str());
+          PrintMessage(messages, messages::Message("line {0}: {1}", message.line, message.text));
         }
       });
-  for (const std::string& warning : summary.warnings) std::fprintf(messages, "kcoord: warning: %s\n", warning.c_str());
+  for (const std::string& warning : summary.warnings) PrintMessage(messages, Warning(warning));
   if (summary.failed_rows == 0) return 0;
-  std::fprintf(messages, "kcoord: %" PRIu64 " of %" PRIu64 " rows failed (%s); see their error column\n",
-               summary.failed_rows, summary.rows, summary.failed_lines.c_str());
+  PrintMessage(messages, FailedRowsSummary(summary.failed_rows, summary.rows, summary.failed_lines));
   return 1;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kcoord/messages/message.hpp"
+
 namespace kcoord::cli {
 namespace {
 
@@ -31,7 +33,7 @@ std::string ProgressLine(std::uint64_t rows, std::optional<double> fraction_done
     line += "] ";
     line += std::to_string(static_cast<int>(std::floor(fraction * 100))) + "%  ";
   }
-  line += std::to_string(rows) + " rows";
+  line += messages::Message("{0} rows", rows);
   return line;
 }
 

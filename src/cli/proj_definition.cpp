@@ -4,6 +4,7 @@
 
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/messages/message.hpp"
 #include "printing.hpp"
 
 namespace kcoord::cli {
@@ -14,15 +15,21 @@ std::string Axes(const geodesy::Ellipsoid& ellipsoid) {
 }
 
 // EPSG's ellipsoids are defined by a and 1/f, which gives other minor axes.
-constexpr std::string_view kEpsgBessel = "Bessel 1841 (1/f = 299.1528128) has b = 6356078.96282 m";
-constexpr std::string_view kEpsgWgs84 = "WGS 84 (1/f = 298.257223563) has b = 6356752.31425 m";
+struct EpsgEllipsoid {
+  std::string_view name;
+  std::string_view inverse_flattening;
+  std::string_view minor_axis_m;
+};
+constexpr EpsgEllipsoid kEpsgBessel{"Bessel 1841", "299.1528128", "6356078.96282"};
+constexpr EpsgEllipsoid kEpsgWgs84{"WGS 84", "298.257223563", "6356752.31425"};
 
 // How the nearest official CRS (conversion::NearestOfficialCode) differs,
 // where its grid is the calculator's.
 struct EpsgNote {
   std::string_view system;
-  std::string_view ellipsoid;
-  std::string_view other_difference;
+  const EpsgEllipsoid& ellipsoid;
+  /// In degrees, where it differs from the calculator's; empty elsewhere.
+  std::string_view central_meridian;
 };
 
 constexpr std::array<EpsgNote, 7> kEpsgNotes{{
@@ -31,8 +38,8 @@ constexpr std::array<EpsgNote, 7> kEpsgNotes{{
     {"bessel:tm-central", kEpsgBessel, ""},
     {"bessel:tm-east", kEpsgBessel, ""},
     {"wgs84:geo", kEpsgWgs84, ""},
-    {"wgs84:utm52", kEpsgWgs84, ", and its central meridian is 129 degrees exactly"},
-    {"wgs84:utm51", kEpsgWgs84, ", and its central meridian is 123 degrees exactly"},
+    {"wgs84:utm52", kEpsgWgs84, "129"},
+    {"wgs84:utm51", kEpsgWgs84, "123"},
 }};
 
 }  // namespace
@@ -61,10 +68,16 @@ std::string ProjDatumShift(std::int16_t from, std::int16_t to) {
 std::string NearestEpsg(conversion::CalculatorSystem system) {
   const std::string name = conversion::CalculatorSystemName(system);
   for (const EpsgNote& note : kEpsgNotes) {
-    if (note.system == name) {
-      return "EPSG:" + std::to_string(conversion::NearestOfficialCode(system)) + ", whose " + std::string(note.ellipsoid) +
-             std::string(note.other_difference);
+    if (note.system != name) continue;
+    const std::string code = "EPSG:" + std::to_string(conversion::NearestOfficialCode(system));
+    const EpsgEllipsoid& ellipsoid = note.ellipsoid;
+    if (note.central_meridian.empty()) {
+      return messages::Message("{0}, whose {1} (1/f = {2}) has b = {3} m", code, ellipsoid.name,
+                               ellipsoid.inverse_flattening, ellipsoid.minor_axis_m);
     }
+    return messages::Message(
+        "{0}, whose {1} (1/f = {2}) has b = {3} m, and its central meridian is {4} degrees exactly", code,
+        ellipsoid.name, ellipsoid.inverse_flattening, ellipsoid.minor_axis_m, note.central_meridian);
   }
   return {};
 }

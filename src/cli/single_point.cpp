@@ -9,7 +9,7 @@
 #include "kcoord/batch/row_converter.hpp"
 #include "kcoord/cli/signed_dms_text.hpp"
 #include "kcoord/cli/usage_error.hpp"
-#include "kcoord/numtext/message_text.hpp"
+#include "kcoord/messages/message.hpp"
 #include "printing.hpp"
 
 namespace kcoord::cli {
@@ -23,10 +23,11 @@ std::span<const BoxColumn> FormFor(bool geographic, std::size_t count) {
   if (!geographic && fits(conversion::kGridColumns.size())) return conversion::kGridColumns;
   if (geographic && fits(conversion::kDecimalDegreeColumns.size())) return conversion::kDecimalDegreeColumns;
   if (geographic && fits(conversion::kDmsColumns.size())) return conversion::kDmsColumns;
-  const std::string forms = geographic
-                                ? "a geographic point takes lon lat [z] or lon_d lon_m lon_s lat_d lat_m lat_s [z]"
-                                : "a grid point takes x y [z]";
-  throw UsageError(forms + ", not " + std::to_string(count) + " values");
+  if (geographic) {
+    throw UsageError(messages::Message(
+        "a geographic point takes lon lat [z] or lon_d lon_m lon_s lat_d lat_m lat_s [z], not {0} values", count));
+  }
+  throw UsageError(messages::Message("a grid point takes x y [z], not {0} values", count));
 }
 
 // The decimal degrees, then degrees, minutes and seconds: 127.0028902778  127° 0' 10.40500"
@@ -65,19 +66,19 @@ int ConvertSinglePoint(const Converter& converter, const std::vector<std::string
   batch::RowLines lines;
   rows.ConvertRecords(point, row, engine_messages, lines);
   for (const batch::EngineMessage& message : engine_messages) {
-    std::fprintf(messages, "kcoord: %s\n", message.text.c_str());
+    PrintMessage(messages, message.text);
   }
   if (!lines.outside_area.empty()) {
-    std::fprintf(messages, "kcoord: warning: the point lies %s\n", info.outside_area.c_str());
+    PrintMessage(messages, Warning(messages::Message("the point lies {0}", info.outside_area)));
   }
   if (!lines.outside_belt.empty()) {
     const std::string warning =
         lines.swapped_within_belt.empty()
-            ? numtext::MessageText("the point lies {1}", {info.outside_belt})
-            : numtext::MessageText("the point lies {1}; with x and y swapped it lies within it, so the axes look "
-                                   "swapped: {2}",
-                                   {info.outside_belt, SwappedAxesHint(csv.axes)});
-    std::fprintf(messages, "kcoord: warning: %s\n", warning.c_str());
+            ? messages::Message("the point lies {0}", info.outside_belt)
+            : messages::Message("the point lies {0}; with x and y swapped it lies within it, so the axes look "
+                                "swapped: {1}",
+                                info.outside_belt, SwappedAxesHint(csv.axes));
+    PrintMessage(messages, Warning(warning));
   }
   std::string error = rows.error(0);
   if (as_csv) {
@@ -86,10 +87,11 @@ int ConvertSinglePoint(const Converter& converter, const std::vector<std::string
     batch::AppendOutputHeader(binding, text, dialect);
     text += row.view();
     std::fwrite(text.data(), 1, text.size(), out);
-    if (!error.empty()) error = "1 of 1 rows failed; see their error column";
+    if (!error.empty()) error = FailedRowsSummary(1, 1);
   }
+  // Outside a cell the error keeps the English of the cells too.
   if (!error.empty()) {
-    std::fprintf(messages, "kcoord: %s\n", error.c_str());
+    PrintMessage(messages, error);
     return 1;
   }
   if (as_csv) return 0;

@@ -14,21 +14,25 @@
 #include "kcoord/crs/database.hpp"
 #include "kcoord/conversion/grid_notes.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
-#include "kcoord/numtext/message_text.hpp"
+#include "kcoord/messages/message.hpp"
 #include "printing.hpp"
 
 namespace kcoord::cli {
 namespace {
 
+using messages::ForTranslation;
+using messages::Message;
+using messages::Translated;
+
 constexpr std::array<std::string_view, conversion::kEllipsoidNames.size()> kEllipsoidTitles{"Bessel 1841", "WGS84"};
-constexpr std::array<std::string_view, conversion::kSystemNames.size()> kSystemTitles{
-    "geographic longitude and latitude",
-    "Transverse Mercator, west belt",
-    "Transverse Mercator, central belt",
-    "Transverse Mercator, east belt",
-    "KATEC",
-    "UTM zone 52",
-    "UTM zone 51",
+constexpr std::array<const char*, conversion::kSystemNames.size()> kSystemTitles{
+    ForTranslation("geographic longitude and latitude"),
+    ForTranslation("Transverse Mercator, west belt"),
+    ForTranslation("Transverse Mercator, central belt"),
+    ForTranslation("Transverse Mercator, east belt"),
+    ForTranslation("KATEC"),
+    ForTranslation("UTM zone 52"),
+    ForTranslation("UTM zone 51"),
 };
 
 // One entry of a list, its name in a column of its own.
@@ -65,8 +69,8 @@ void PrintOfficialCrs(std::FILE* out) {
     missing = error.what();
   }
   std::fputs(
-      "\nOfficial Korean CRSs (epsg:CODE; any geographic or projected CRS of PROJ's database works),\n"
-      "named as PROJ's database names them; x is always the easting, lon before lat:\n",
+      Translated("\nOfficial Korean CRSs (epsg:CODE; any geographic or projected CRS of PROJ's database works),\n"
+                 "named as PROJ's database names them; x is always the easting, lon before lat:\n"),
       out);
   for (const ListedSystem& system : official) PrintEntry(out, system.name, system.description);
   if (!missing.empty()) std::fprintf(out, "  (%s)\n", missing.c_str());
@@ -76,7 +80,7 @@ void PrintOfficialCrs(std::FILE* out) {
 // to it named as PROJ's database names it, or by its code alone when the
 // database cannot be read.
 void PrintKoreanNames(std::FILE* out) {
-  std::fputs("\nThe calculator's systems by their Korean names, and the nearest official CRS:\n", out);
+  std::fputs(Translated("\nThe calculator's systems by their Korean names, and the nearest official CRS:\n"), out);
   std::optional<crs::Database> database;
   try {
     database.emplace();
@@ -89,16 +93,16 @@ void PrintKoreanNames(std::FILE* out) {
       const int code = conversion::NearestOfficialCode(system);
       if (code == 0) {
         PrintEntry(out, conversion::CalculatorSystemName(system),
-                   numtext::MessageText("{1}; no official CRS is near", {korean}));
+                   Message("{0}; no official CRS is near", korean));
         continue;
       }
       std::string official = "epsg:" + std::to_string(code);
       try {
-        if (database) official = numtext::MessageText("{1} ({2})", {official, database->Find(code).name});
+        if (database) official = Message("{0} ({1})", official, database->Find(code).name);
       } catch (const crs::CrsError&) {
       }
       PrintEntry(out, conversion::CalculatorSystemName(system),
-                 numtext::MessageText("{1}; nearest official CRS: {2}", {korean, official}));
+                 Message("{0}; nearest official CRS: {1}", korean, official));
     }
   }
 }
@@ -125,35 +129,36 @@ std::vector<ListedSystem> ListedSystems() {
 }
 
 void PrintSystemList(std::FILE* out) {
-  std::fputs("Ellipsoids (ELLIPSOID):\n", out);
+  std::fputs(Translated("Ellipsoids (ELLIPSOID):\n"), out);
   for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
     const geodesy::Ellipsoid& ellipsoid = geodesy::EllipsoidTable::Row(ListIndex(e));
     PrintEntry(out, conversion::kEllipsoidNames[e],
-               std::string(kEllipsoidTitles[e]) + ": a = " + PlainNumber(ellipsoid.r_major) +
-                   " m, b = " + PlainNumber(ellipsoid.r_minor) + " m");
+               Message("{0}: a = {1} m, b = {2} m", kEllipsoidTitles[e], PlainNumber(ellipsoid.r_major),
+                       PlainNumber(ellipsoid.r_minor)));
   }
 
-  std::fputs("\nSystems (SYSTEM), angles in degrees (radians as stored):\n", out);
-  PrintEntry(out, conversion::kSystemNames[geodesy::kGeographic], kSystemTitles[geodesy::kGeographic]);
+  std::fputs(Translated("\nSystems (SYSTEM), angles in degrees (radians as stored):\n"), out);
+  PrintEntry(out, conversion::kSystemNames[geodesy::kGeographic], Translated(kSystemTitles[geodesy::kGeographic]));
   for (int s = geodesy::GridSystemTable::kFirstRow; s <= geodesy::GridSystemTable::kLastRow; ++s) {
     const geodesy::GridSystem& grid = geodesy::GridSystemTable::Row(s);
     const auto i = static_cast<std::size_t>(s);
     PrintEntry(out, conversion::kSystemNames[i],
-               std::string(kSystemTitles[i]) + ": k0 = " + PlainNumber(grid.scale_factor) +
-                   ", central meridian " + DegreesWithSystemPi(grid.lon_center) + " (" +
-                   PlainNumber(grid.lon_center) + "), latitude of origin " + DegreesWithSystemPi(grid.lat_origin) +
-                   " (" + PlainNumber(grid.lat_origin) + "), false easting " + PlainNumber(grid.false_easting) +
-                   " m, false northing " + PlainNumber(grid.false_northing) + " m");
+               Message("{0}: k0 = {1}, central meridian {2} ({3}), latitude of origin {4} ({5}), false easting {6} m, "
+                       "false northing {7} m",
+                       Translated(kSystemTitles[i]), PlainNumber(grid.scale_factor),
+                       DegreesWithSystemPi(grid.lon_center), PlainNumber(grid.lon_center),
+                       DegreesWithSystemPi(grid.lat_origin), PlainNumber(grid.lat_origin),
+                       PlainNumber(grid.false_easting), PlainNumber(grid.false_northing)));
   }
 
-  std::fputs("\nPROJ definitions (ELLIPSOID:SYSTEM):\n", out);
+  std::fputs(Translated("\nPROJ definitions (ELLIPSOID:SYSTEM):\n"), out);
   for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
     for (std::size_t s = 0; s < conversion::kSystemNames.size(); ++s) {
       const conversion::CalculatorSystem system{ListIndex(e), ListIndex(s)};
       PrintEntry(out, conversion::CalculatorSystemName(system), ProjDefinition(system));
     }
   }
-  std::fputs("\nDatum shifts, as a PROJ pipeline step between the geographic systems in radians:\n", out);
+  std::fputs(Translated("\nDatum shifts, as a PROJ pipeline step between the geographic systems in radians:\n"), out);
   for (std::size_t from = 0; from < conversion::kEllipsoidNames.size(); ++from) {
     for (std::size_t to = 0; to < conversion::kEllipsoidNames.size(); ++to) {
       if (from == to) continue;
@@ -162,9 +167,9 @@ void PrintSystemList(std::FILE* out) {
     }
   }
   std::fputs(
-      "\nThe projection is the Transverse Mercator power series (PROJ's tmerc +approx is the same kind);\n"
-      "PROJ's exact tmerc agrees with it to better than 1 mm within 2 degrees of the central meridian.\n"
-      "\nEPSG: no EPSG code matches any of these exactly. The nearest, and how they differ:\n",
+      Translated("\nThe projection is the Transverse Mercator power series (PROJ's tmerc +approx is the same kind);\n"
+                 "PROJ's exact tmerc agrees with it to better than 1 mm within 2 degrees of the central meridian.\n"
+                 "\nEPSG: no EPSG code matches any of these exactly. The nearest, and how they differ:\n"),
       out);
   for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
     for (std::size_t s = 0; s < conversion::kSystemNames.size(); ++s) {
@@ -176,10 +181,9 @@ void PrintSystemList(std::FILE* out) {
   for (const conversion::GridNote& note : conversion::kGridNotes) {
     PrintEntry(out, conversion::CalculatorSystemName(note.system), conversion::GridNoteText(note));
   }
-  std::fputs(
-      "  The EPSG transformations from Korean 1985 to WGS 84 use other parameters than the\n"
-      "  three-parameter Molodensky shift here. KATEC and the other pairs have no EPSG code.\n",
-      out);
+  std::fputs(Translated("  The EPSG transformations from Korean 1985 to WGS 84 use other parameters than the\n"
+                        "  three-parameter Molodensky shift here. KATEC and the other pairs have no EPSG code.\n"),
+             out);
   PrintOfficialCrs(out);
   PrintKoreanNames(out);
 }

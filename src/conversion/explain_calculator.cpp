@@ -2,6 +2,7 @@
 
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/messages/message.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
 namespace kcoord::conversion {
@@ -12,29 +13,30 @@ std::string Number(double value) { return numtext::NumberText(value, "."); }
 }  // namespace
 
 std::string ExplainCalculatorConversion(CalculatorSystem from, CalculatorSystem to) {
+  using messages::Message;
   const auto name_of = CalculatorSystemName;
-  std::string text = name_of(from) + " to " + name_of(to) + " on the calculator alone, as the window converts:\n";
+  std::string text =
+      Message("{0} to {1} on the calculator alone, as the window converts:", name_of(from), name_of(to)) + "\n";
   int number = 0;
   const auto item = [&](const std::string& line) { text += std::to_string(++number) + ". " + line + "\n"; };
-  const auto on = [](std::int16_t ellipsoid) {
-    const geodesy::Ellipsoid& axes = geodesy::EllipsoidTable::Row(ellipsoid);
-    return "on its ellipsoid, a = " + Number(axes.r_major) + " m, b = " + Number(axes.r_minor) + " m";
-  };
+  const auto axes = [](std::int16_t ellipsoid) { return geodesy::EllipsoidTable::Row(ellipsoid); };
   const CalculatorSystem from_geographic{from.ellipsoid, geodesy::kGeographic};
   const CalculatorSystem to_geographic{to.ellipsoid, geodesy::kGeographic};
   if (!from.geographic()) {
-    item(name_of(from) + " to " + name_of(from_geographic) + ": the inverse projection " + on(from.ellipsoid));
+    item(Message("{0} to {1}: the inverse projection on its ellipsoid, a = {2} m, b = {3} m", name_of(from),
+                 name_of(from_geographic), Number(axes(from.ellipsoid).r_major), Number(axes(from.ellipsoid).r_minor)));
   }
   if (const auto shift = geodesy::ShiftVectorFor(from.ellipsoid, to.ellipsoid)) {
-    item(name_of(from_geographic) + " to " + name_of(to_geographic) +
-         ": the three-parameter Molodensky shift, dX " + Number(shift->dX) + " m, dY " + Number(shift->dY) +
-         " m, dZ " + Number(shift->dZ) + " m, which changes the height as well (not EPSG's transformation: "
-         "name epsg:4162 and epsg:4326 for that)");
+    item(Message("{0} to {1}: the three-parameter Molodensky shift, dX {2} m, dY {3} m, dZ {4} m, which changes the "
+                 "height as well (not EPSG's transformation: name epsg:4162 and epsg:4326 for that)",
+                 name_of(from_geographic), name_of(to_geographic), Number(shift->dX), Number(shift->dY),
+                 Number(shift->dZ)));
   }
   if (!to.geographic()) {
-    item(name_of(to_geographic) + " to " + name_of(to) + ": the forward projection " + on(to.ellipsoid));
+    item(Message("{0} to {1}: the forward projection on its ellipsoid, a = {2} m, b = {3} m", name_of(to_geographic),
+                 name_of(to), Number(axes(to.ellipsoid).r_major), Number(axes(to.ellipsoid).r_minor)));
   }
-  if (number == 0) item("no change: the angles are read and written again");
+  if (number == 0) item(Message("no change: the angles are read and written again"));
   return text;
 }
 

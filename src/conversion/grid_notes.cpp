@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kcoord/numtext/message_text.hpp"
+#include "kcoord/messages/message.hpp"
 #include "kcoord/numtext/number_text.hpp"
 
 namespace kcoord::conversion {
@@ -15,11 +15,13 @@ std::optional<GridNote> FindGridNote(CalculatorSystem system) {
 }
 
 std::string GridNoteText(const GridNote& note) {
-  const std::string what = "the calculator's own grid on WGS84, not an official system";
-  if (note.nearest_code == 0) return what + ", and none matches it";
-  return what + ": the nearest is " + "EPSG:" + std::to_string(note.nearest_code) + ", and the same point lies " +
-         std::to_string(note.least_distance_m) + " to " + std::to_string(note.greatest_distance_m) +
-         " m apart in the two across South Korea";
+  if (note.nearest_code == 0) {
+    return messages::Message("the calculator's own grid on WGS84, not an official system, and none matches it");
+  }
+  return messages::Message(
+      "the calculator's own grid on WGS84, not an official system: the nearest is EPSG:{0}, and the same point lies "
+      "{1} to {2} m apart in the two across South Korea",
+      note.nearest_code, note.least_distance_m, note.greatest_distance_m);
 }
 
 std::string ShiftNoteText(CalculatorSystem wgs84_side) {
@@ -28,18 +30,19 @@ std::string ShiftNoteText(CalculatorSystem wgs84_side) {
   const auto metres = [](double value) { return numtext::FormatFixed(value, 2, "."); };
   const int code = FindGridNote(wgs84_side) ? 0 : NearestOfficialCode(wgs84_side);
   if (code == 0) {
-    return numtext::MessageText(
-        "between bessel and {1} the calculator runs its own three-parameter Molodensky shift, not the official "
-        "transformation EPSG:5191: at {2} the two put a point {3} m apart, and the shift takes a height of {4} m "
-        "on Bessel to {5} m on WGS84, where EPSG:5191 keeps it",
-        {name, measure.place, metres(measure.distance_m), metres(measure.height), metres(measure.shifted_height_m)});
+    return messages::Message(
+        "between bessel and {0} the calculator runs its own three-parameter Molodensky shift, not the official "
+        "transformation EPSG:5191: at {1} the two put a point {2} m apart, and the shift takes a height of {3} m "
+        "on Bessel to {4} m on WGS84, where EPSG:5191 keeps it",
+        name, messages::Translated(measure.place), metres(measure.distance_m), metres(measure.height),
+        metres(measure.shifted_height_m));
   }
-  return numtext::MessageText(
-      "between bessel and {1} the calculator runs its own three-parameter Molodensky shift, not the official "
-      "transformation EPSG:5191: at {2} the two put a point {3} m apart, and the shift takes a height of {4} m "
-      "on Bessel to {5} m on WGS84, where EPSG:5191 keeps it; for the official transformation use epsg:{6}",
-      {name, measure.place, metres(measure.distance_m), metres(measure.height), metres(measure.shifted_height_m),
-       code});
+  return messages::Message(
+      "between bessel and {0} the calculator runs its own three-parameter Molodensky shift, not the official "
+      "transformation EPSG:5191: at {1} the two put a point {2} m apart, and the shift takes a height of {3} m "
+      "on Bessel to {4} m on WGS84, where EPSG:5191 keeps it; for the official transformation use epsg:{5}",
+      name, messages::Translated(measure.place), metres(measure.distance_m), metres(measure.height),
+      metres(measure.shifted_height_m), code);
 }
 
 }  // namespace kcoord::conversion

@@ -21,6 +21,7 @@
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
 #include "kcoord/geodesy/transverse_mercator.hpp"
+#include "kcoord/messages/message.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #include "kcoord/numtext/sexagesimal_text.hpp"
 
@@ -242,18 +243,29 @@ void WriteTexts(ConversionPanel& panel, OutputTexts&& texts, bool grid_output) {
 
 }  // namespace
 
-std::string ConversionFailure::Reason() const {
+const char* ConversionFailure::ReasonFormat() const {
+  using messages::ForTranslation;
   switch (kind) {
     case Kind::kNotANumber:
-      return "\"" + text + "\" is not a number";
+      return ForTranslation("\"{0}\" is not a number");
     case Kind::kOutOfRange:
-      return "\"" + text + "\" is too large";
+      return ForTranslation("\"{0}\" is too large");
     case Kind::kArithmeticFault:
-      return "arithmetic fault in " + step;
+      return ForTranslation("arithmetic fault in {1}");
     case Kind::kInvalidSelection:
       break;
   }
-  return text + " is not a valid index for " + step;
+  return ForTranslation("{0} is not a valid index for {1}");
+}
+
+std::string ConversionFailure::Reason() const {
+  const std::array<std::string, 2> arguments{text, step};
+  return messages::Format(ReasonFormat(), arguments);
+}
+
+std::string ConversionFailure::TranslatedReason() const {
+  const std::array<std::string, 2> arguments{text, step};
+  return messages::Format(messages::Translated(ReasonFormat()), arguments);
 }
 
 std::string ConversionFailure::Describe() const {

@@ -8,6 +8,7 @@
 #include "database_impl.hpp"
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/system.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::crs {
 namespace {
@@ -31,42 +32,38 @@ std::string OtherKinds(PJ_CONTEXT* context, const detail::DatabaseFile& tables, 
   const auto create = [&](PJ_CATEGORY category) {
     return PjPtr(Proj().proj_create_from_database(context, kEpsg, text.c_str(), category, 0, nullptr));
   };
+  using messages::Translated;
   std::vector<std::string> kinds;
-  if (tables.Has("extent", code)) kinds.emplace_back("an area");
+  if (tables.Has("extent", code)) kinds.emplace_back(Translated("an area"));
   if (Proj().proj_uom_get_info_from_database(context, kEpsg, text.c_str(), nullptr, nullptr, nullptr)) {
-    kinds.emplace_back("a unit");
+    kinds.emplace_back(Translated("a unit"));
   }
-  if (create(PJ_CATEGORY_ELLIPSOID)) kinds.emplace_back("an ellipsoid");
-  if (create(PJ_CATEGORY_PRIME_MERIDIAN)) kinds.emplace_back("a prime meridian");
-  if (create(PJ_CATEGORY_DATUM)) kinds.emplace_back("a datum");
-  if (tables.Has("coordinate_system", code)) kinds.emplace_back("a coordinate system");
+  if (create(PJ_CATEGORY_ELLIPSOID)) kinds.emplace_back(Translated("an ellipsoid"));
+  if (create(PJ_CATEGORY_PRIME_MERIDIAN)) kinds.emplace_back(Translated("a prime meridian"));
+  if (create(PJ_CATEGORY_DATUM)) kinds.emplace_back(Translated("a datum"));
+  if (tables.Has("coordinate_system", code)) kinds.emplace_back(Translated("a coordinate system"));
   if (const PjPtr operation = create(PJ_CATEGORY_COORDINATE_OPERATION)) {
     const bool conversion = Proj().proj_get_type(operation.get()) == PJ_TYPE_CONVERSION;
-    kinds.emplace_back(conversion ? "a conversion" : "a transformation");
+    kinds.emplace_back(conversion ? Translated("a conversion") : Translated("a transformation"));
   }
-  std::string joined;
-  for (std::size_t i = 0; i < kinds.size(); ++i) {
-    if (i > 0) joined += i + 1 == kinds.size() ? " and " : ", ";
-    joined += kinds[i];
-  }
-  return joined;
+  return messages::ListText(kinds);
 }
 
 // "a geocentric CRS" ... for the CRS types a conversion does not take.
 std::string CrsTypeName(PJ_TYPE type) {
   switch (type) {
     case PJ_TYPE_GEOCENTRIC_CRS:
-      return "a geocentric CRS";
+      return messages::Translated("a geocentric CRS");
     case PJ_TYPE_VERTICAL_CRS:
-      return "a vertical CRS";
+      return messages::Translated("a vertical CRS");
     case PJ_TYPE_COMPOUND_CRS:
-      return "a compound CRS";
+      return messages::Translated("a compound CRS");
     case PJ_TYPE_ENGINEERING_CRS:
-      return "an engineering CRS";
+      return messages::Translated("an engineering CRS");
     case PJ_TYPE_TEMPORAL_CRS:
-      return "a temporal CRS";
+      return messages::Translated("a temporal CRS");
     default:
-      return "a CRS of another kind";
+      return messages::Translated("a CRS of another kind");
   }
 }
 
@@ -112,12 +109,12 @@ PjPtr Database::Impl::CreateCrs(int code) {
     tables.RequireTables();
     const std::string kinds = OtherKinds(context.get(), tables, code);
     if (kinds.empty()) throw CrsError(NoCrsMessage(EpsgName(code)));
-    throw CrsError(EpsgName(code) + " is " + kinds + ", not a coordinate reference system");
+    throw CrsError(messages::Message("{0} is {1}, not a coordinate reference system", EpsgName(code), kinds));
   }
   const PJ_TYPE type = Proj().proj_get_type(crs.get());
   if (!KindOf(type)) {
-    throw CrsError(EpsgName(code) + " (" + Proj().proj_get_name(crs.get()) + ") is " + CrsTypeName(type) +
-                   ", not a geographic or projected one");
+    throw CrsError(messages::Message("{0} ({1}) is {2}, not a geographic or projected one", EpsgName(code),
+                                     Proj().proj_get_name(crs.get()), CrsTypeName(type)));
   }
   return crs;
 }
@@ -140,14 +137,14 @@ std::vector<CrsInfo> Database::OfficialKoreanCrs() {
 const AreaOfUse& Database::KoreaArea() {
   if (impl_->korea_area) return *impl_->korea_area;
   impl_->RequireDatabase();
-  const std::string area = "EPSG area " + std::to_string(kKoreaAreaCode);
+  const std::string area = messages::Message("EPSG area {0}", kKoreaAreaCode);
   const std::string code = std::to_string(kKoreaAreaCrsCode);
   PJ_CONTEXT* context = impl_->context.get();
   const PjPtr crs(Proj().proj_create_from_database(context, kEpsg, code.c_str(), PJ_CATEGORY_CRS, 0, nullptr));
   if (!crs) {
     impl_->RequireTables();
-    throw CrsError(area + " is not in PROJ's database: it is the area of use of " + EpsgName(kKoreaAreaCrsCode) +
-                   ", which is missing");
+    throw CrsError(messages::Message("{0} is not in PROJ's database: it is the area of use of {1}, which is missing",
+                                     area, EpsgName(kKoreaAreaCrsCode)));
   }
   AreaOfUse korea;
   const char* name = nullptr;
@@ -155,7 +152,7 @@ const AreaOfUse& Database::KoreaArea() {
   if (!Proj().proj_get_area_of_use(context, crs.get(), &korea.west, &korea.south, &korea.east, &korea.north, &name) ||
       korea.west == -1000) {
     impl_->RequireTables();
-    throw CrsError(area + " has no bounding box");
+    throw CrsError(messages::Message("{0} has no bounding box", area));
   }
   korea.name = name != nullptr ? name : "";
   impl_->korea_area = std::move(korea);

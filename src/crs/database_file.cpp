@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "kcoord/crs/crs_error.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::crs::detail {
 namespace {
@@ -60,7 +61,9 @@ constexpr std::array<std::string_view, 35> kTablesRead{
 
 constexpr std::string_view kLayoutKey = "DATABASE.LAYOUT.VERSION";
 
-std::string Named(const std::string& path) { return "PROJ's database " + path; }
+using messages::Message;
+
+std::string Named(const std::string& path) { return Message("PROJ's database {0}", path); }
 
 struct StatementFinalizer {
   void operator()(sqlite3_stmt* statement) const { Proj().sqlite3_finalize(statement); }
@@ -69,12 +72,12 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // "a directory" ... for what a proj.db that is no regular file is.
 std::string FileKind(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  return "no regular file";
+  if (S_ISDIR(mode)) return messages::Translated("a directory");
+  if (S_ISFIFO(mode)) return messages::Translated("a named pipe (FIFO)");
+  if (S_ISSOCK(mode)) return messages::Translated("a socket");
+  if (S_ISCHR(mode)) return messages::Translated("a character device");
+  if (S_ISBLK(mode)) return messages::Translated("a block device");
+  return messages::Translated("no regular file");
 }
 
 // Where PROJ looks, as the message names it: the variable PROJ reads, or
@@ -84,16 +87,18 @@ std::string SearchedPlace(const std::string& search_path) {
   const char* const variable = std::getenv("PROJ_DATA") != nullptr ? "PROJ_DATA" : "PROJ_LIB";
   const char* const value = std::getenv(variable);
   if (value != nullptr && *value != '\0') return std::string(variable) + " (\"" + value + "\")";
-  return "PROJ's folders (\"" + search_path + "\")";
+  return Message("PROJ's folders (\"{0}\")", search_path);
 }
 
 // Refuses what PROJ could not open or read as a database, before it tries.
 void CheckFile(const std::string& path, const struct stat& info) {
-  if (!S_ISREG(info.st_mode)) throw DatabaseError(Named(path) + " is " + FileKind(info.st_mode) + ", not a file");
+  if (!S_ISREG(info.st_mode)) {
+    throw DatabaseError(Message("{0} is {1}, not a file", Named(path), FileKind(info.st_mode)));
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw DatabaseError(Named(path) + " cannot be read: " + std::strerror(errno));
+  if (fd < 0) throw DatabaseError(Message("{0} cannot be read: {1}", Named(path), std::strerror(errno)));
   ::close(fd);
-  if (info.st_size == 0) throw DatabaseError(Named(path) + " is empty");
+  if (info.st_size == 0) throw DatabaseError(Message("{0} is empty", Named(path)));
 }
 
 }  // namespace
@@ -109,13 +114,13 @@ std::string LocateDatabase() {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
       if (errno == ENOENT || errno == ENOTDIR) continue;
-      throw DatabaseError(Named(path) + " cannot be read: " + std::strerror(errno));
+      throw DatabaseError(Message("{0} cannot be read: {1}", Named(path), std::strerror(errno)));
     }
     CheckFile(path, info);
     return path;
   }
-  throw DatabaseError("PROJ's database proj.db was not found in " + SearchedPlace(search_path) +
-                      "; set PROJ_DATA to the folder that holds it");
+  throw DatabaseError(Message("PROJ's database proj.db was not found in {0}; set PROJ_DATA to the folder that holds it",
+                              SearchedPlace(search_path)));
 }
 
 DatabaseFile::DatabaseFile(const std::string& path) : path_(path) {
@@ -123,7 +128,7 @@ DatabaseFile::DatabaseFile(const std::string& path) : path_(path) {
   const int status = Proj().sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
   database_.reset(opened);  // SQLite makes one even when it fails, to be closed
   if (status != SQLITE_OK) {
-    throw DatabaseError(Named(path) + " cannot be opened: " + Proj().sqlite3_errstr(status));
+    throw DatabaseError(Message("{0} cannot be opened: {1}", Named(path), Proj().sqlite3_errstr(status)));
   }
 }
 
@@ -150,10 +155,10 @@ std::vector<std::string> DatabaseFile::TableNames() const {
     }
   }
   if (step == SQLITE_DONE) return names;
-  if (step == SQLITE_NOTADB) throw DatabaseError(Named(path_) + " is not a SQLite database");
+  if (step == SQLITE_NOTADB) throw DatabaseError(Message("{0} is not a SQLite database", Named(path_)));
   // So does SQLite read a file cut short: its header counts more pages.
-  if (step == SQLITE_CORRUPT) throw DatabaseError(Named(path_) + " is damaged or cut short");
-  throw DatabaseError(Named(path_) + " cannot be read: " + Proj().sqlite3_errmsg(database_.get()));
+  if (step == SQLITE_CORRUPT) throw DatabaseError(Message("{0} is damaged or cut short", Named(path_)));
+  throw DatabaseError(Message("{0} cannot be read: {1}", Named(path_), Proj().sqlite3_errmsg(database_.get())));
 }
 
 std::string DatabaseFile::LayoutVersion() const {
@@ -172,33 +177,35 @@ std::string DatabaseFile::LayoutVersion() const {
 
 void DatabaseFile::RequireTables() const {
   const std::vector<std::string> names = TableNames();
-  std::vector<std::string_view> missing;
+  std::vector<std::string> missing;
   for (const std::string_view table : kTablesRead) {
-    if (std::find(names.begin(), names.end(), table) == names.end()) missing.push_back(table);
+    if (std::find(names.begin(), names.end(), table) == names.end()) missing.emplace_back(table);
   }
   if (missing.empty()) return;
-  std::string list;
-  for (std::size_t i = 0; i < missing.size(); ++i) {
-    if (i > 0) list += i + 1 == missing.size() ? " and " : ", ";
-    list += missing[i];
-  }
-  throw DatabaseError(Named(path_) + " lacks " + (missing.size() == 1 ? "the table " : "the tables ") + list +
-                      " that PROJ reads");
+  throw DatabaseError(messages::PluralMessage("{0} lacks the table {1} that PROJ reads",
+                                              "{0} lacks the tables {1} that PROJ reads", missing.size(), Named(path_),
+                                              messages::ListText(missing)));
 }
 
 void DatabaseFile::ThrowRefusal(const std::string& proj_message) const {
   const std::vector<std::string> names = TableNames();
-  if (names.empty()) throw DatabaseError(Named(path_) + " is an empty SQLite database, without PROJ's tables");
+  if (names.empty()) {
+    throw DatabaseError(Message("{0} is an empty SQLite database, without PROJ's tables", Named(path_)));
+  }
   const bool has_metadata = std::find(names.begin(), names.end(), "metadata") != names.end();
   // PROJ compares the layout with the one it was built for, and says so.
   if (has_metadata && proj_message.find(kLayoutKey) != std::string::npos) {
     const std::string layout = LayoutVersion();
-    throw DatabaseError(Named(path_) + " is from another PROJ version: " +
-                        (layout.empty() ? "it gives no layout version" : "its layout is " + layout) +
-                        ", which PROJ " + Proj().proj_info().version + " does not read");
+    if (layout.empty()) {
+      throw DatabaseError(Message("{0} is from another PROJ version: it gives no layout version, which PROJ {1} does "
+                                  "not read",
+                                  Named(path_), Proj().proj_info().version));
+    }
+    throw DatabaseError(Message("{0} is from another PROJ version: its layout is {1}, which PROJ {2} does not read",
+                                Named(path_), layout, Proj().proj_info().version));
   }
   RequireTables();
-  throw DatabaseError("PROJ cannot open its database " + path_ + ": " + proj_message);
+  throw DatabaseError(Message("PROJ cannot open its database {0}: {1}", path_, proj_message));
 }
 
 }  // namespace kcoord::crs::detail

@@ -5,20 +5,23 @@
 #include <string>
 
 #include "kcoord/crs/crs_error.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::crs::detail {
 namespace {
 
 std::string DlError() {
   const char* error = ::dlerror();
-  return error != nullptr ? error : "no reason given";
+  return error != nullptr ? error : messages::Translated("no reason given");
 }
 
 template <typename Function>
 void Take(void* library, const char* file, const char* name, Function& function) {
   ::dlerror();
   void* const symbol = ::dlsym(library, name);
-  if (symbol == nullptr) throw CrsError("PROJ's library " + std::string(file) + " has no " + name + ": " + DlError());
+  if (symbol == nullptr) {
+    throw CrsError(messages::Message("PROJ's library {0} has no {1}: {2}", file, name, DlError()));
+  }
   function = reinterpret_cast<Function>(symbol);
 }
 
@@ -28,7 +31,9 @@ ProjLibrary LoadProjLibrary(const char* file) {
   // Bound lazily, as the dynamic loader binds the libraries a program links;
   // never closed, as PROJ's objects may live until the program ends.
   void* const library = ::dlopen(file, RTLD_LAZY | RTLD_LOCAL);
-  if (library == nullptr) throw CrsError("PROJ's library " + std::string(file) + " cannot be loaded: " + DlError());
+  if (library == nullptr) {
+    throw CrsError(messages::Message("PROJ's library {0} cannot be loaded: {1}", file, DlError()));
+  }
   ProjLibrary functions;
 #define KCOORD_TAKE_FUNCTION(name) Take(library, file, #name, functions.name);
   KCOORD_PROJ_FUNCTIONS(KCOORD_TAKE_FUNCTION)

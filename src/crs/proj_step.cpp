@@ -5,6 +5,7 @@
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/system.hpp"
 #include "proj_handles.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::crs {
 namespace {
@@ -50,7 +51,9 @@ struct ProjStep::Impl {
 
   PjPtr Create(const std::string& pipeline) {
     PjPtr created(Proj().proj_create(context.get(), pipeline.c_str()));
-    if (!created) throw CrsError("PROJ cannot build its operation " + what + ": " + context.last_message());
+    if (!created) {
+      throw CrsError(messages::Message("PROJ cannot build its operation {0}: {1}", what, context.last_message()));
+    }
     return created;
   }
 
@@ -76,7 +79,7 @@ struct ProjStep::Impl {
 };
 
 ProjStep::ProjStep(const StepPlan& plan) : impl_(std::make_unique<Impl>()) {
-  impl_->what = "from " + EpsgName(plan.source.code) + " to " + EpsgName(plan.target.code);
+  impl_->what = messages::Message("from {0} to {1}", EpsgName(plan.source.code), EpsgName(plan.target.code));
   impl_->area = plan.operation.area;
   if (!plan.source_from_degrees.empty()) impl_->from_degrees = impl_->Create(plan.source_from_degrees);
   impl_->step = impl_->Create(plan.operation.pipeline);

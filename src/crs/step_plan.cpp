@@ -9,6 +9,7 @@
 #include "kcoord/conversion/point_conversion.hpp"
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/system.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::crs {
 namespace {
@@ -86,7 +87,7 @@ AreaOfUse AreaOf(PJ_CONTEXT* context, const PJ* object) {
 
 std::string PipelineText(PJ_CONTEXT* context, const PJ* operation, const std::string& what) {
   const char* text = Proj().proj_as_proj_string(context, operation, PJ_PROJ_5, nullptr);
-  if (text == nullptr) throw CrsError("PROJ cannot write the operation " + what + " as a pipeline");
+  if (text == nullptr) throw CrsError(messages::Message("PROJ cannot write the operation {0} as a pipeline", what));
   return text;
 }
 
@@ -97,10 +98,12 @@ OperationInfo ChooseOperation(Database& database, const PJ* source, const PJ* ta
   const PjPtr operation = BestOperation(context, source, target, database.KoreaArea());
   if (!operation) {
     database.impl().RequireTables();
-    throw CrsError("PROJ knows no operation " + what);
+    throw CrsError(messages::Message("PROJ knows no operation {0}", what));
   }
   const PjPtr normalised(Proj().proj_normalize_for_visualization(context, operation.get()));
-  if (!normalised) throw CrsError("PROJ cannot put the axes of the operation " + what + " in easting, northing order");
+  if (!normalised) {
+    throw CrsError(messages::Message("PROJ cannot put the axes of the operation {0} in easting, northing order", what));
+  }
 
   OperationInfo info;
   info.name = Proj().proj_get_name(operation.get());
@@ -138,14 +141,16 @@ PjPtr DegreesFromGreenwichOn(PJ_CONTEXT* context, const PJ* geographic, const st
   double inverse_flattening = 0;  // 0 for a sphere, as proj_create_geographic_crs takes it
   if (!ellipsoid || !Proj().proj_ellipsoid_get_parameters(context, ellipsoid.get(), &semi_major, &semi_minor,
                                                           &semi_minor_computed, &inverse_flattening)) {
-    throw CrsError(name + " has no ellipsoid in PROJ's database");
+    throw CrsError(messages::Message("{0} has no ellipsoid in PROJ's database", name));
   }
   // No unit named: degrees.
   const PjPtr axes(Proj().proj_create_ellipsoidal_2D_cs(context, PJ_ELLPS2D_LONGITUDE_LATITUDE, nullptr, 0));
   PjPtr degrees(Proj().proj_create_geographic_crs(context, "degrees from Greenwich", "unnamed",
                                                   Proj().proj_get_name(ellipsoid.get()), semi_major,
                                                   inverse_flattening, "Greenwich", 0, nullptr, 0, axes.get()));
-  if (!degrees) throw CrsError("PROJ cannot make a CRS of degrees from Greenwich on the ellipsoid of " + name);
+  if (!degrees) {
+    throw CrsError(messages::Message("PROJ cannot make a CRS of degrees from Greenwich on the ellipsoid of {0}", name));
+  }
   return degrees;
 }
 
@@ -183,10 +188,14 @@ std::string DegreesPipeline(Database& database, const PJ* geographic, const std:
       PrimeMeridianLongitude(context, geographic) == 0) {
     return {};
   }
-  return toward == Toward::kDegrees
-             ? ChooseOperation(database, geographic, degrees.get(), "from " + name + " to degrees from Greenwich")
-                   .pipeline
-             : ChooseOperation(database, degrees.get(), geographic, "from degrees from Greenwich to " + name).pipeline;
+  if (toward == Toward::kDegrees) {
+    return ChooseOperation(database, geographic, degrees.get(),
+                           messages::Message("from {0} to degrees from Greenwich", name))
+        .pipeline;
+  }
+  return ChooseOperation(database, degrees.get(), geographic,
+                         messages::Message("from degrees from Greenwich to {0}", name))
+      .pipeline;
 }
 
 // The value of the PROJ string parameter `+name=` in `definition`.
@@ -239,7 +248,7 @@ StepPlan PlanStep(Database& database, int source_code, int target_code) {
   const PjPtr source_3d = PromoteTo3D(context, source.get());
   const PjPtr target_3d = PromoteTo3D(context, target.get());
   plan.operation = ChooseOperation(database, source_3d.get(), target_3d.get(),
-                                   "from " + EpsgName(source_code) + " to " + EpsgName(target_code));
+                                   messages::Message("from {0} to {1}", EpsgName(source_code), EpsgName(target_code)));
 
   if (plan.source.geographic()) {
     plan.source_from_degrees = DegreesPipeline(database, source.get(), EpsgName(source_code), Toward::kCrs);
@@ -251,12 +260,14 @@ StepPlan PlanStep(Database& database, int source_code, int target_code) {
   PjPtr base;
   if (!plan.target.geographic()) {
     base.reset(Proj().proj_crs_get_geodetic_crs(context, target.get()));
-    if (!base) throw CrsError(EpsgName(target_code) + " has no geographic base in PROJ's database");
+    if (!base) {
+      throw CrsError(messages::Message("{0} has no geographic base in PROJ's database", EpsgName(target_code)));
+    }
     plan.target_geographic = InfoOf(base.get());
     const PjPtr base_3d = PromoteTo3D(context, base.get());
     plan.target_to_geographic =
         ChooseOperation(database, target_3d.get(), base_3d.get(),
-                        "from " + EpsgName(target_code) + " to its geographic base")
+                        messages::Message("from {0} to its geographic base", EpsgName(target_code)))
             .pipeline;
   }
   plan.target_to_degrees = DegreesPipeline(database, base ? base.get() : target.get(),

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "kcoord/crs/crs_error.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::crs {
 namespace {
@@ -27,7 +28,7 @@ std::optional<EpsgCode> ParseEpsgName(std::string_view text) {
   }
   std::string_view digits = text.substr(kEpsgPrefix.size());
   if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) {
-    throw CrsError("\"" + std::string(text) + "\": an EPSG code is a number, e.g. epsg:5186");
+    throw CrsError(messages::Message("\"{0}\": an EPSG code is a number, e.g. epsg:5186", text));
   }
   digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
   // EPSG's codes have at most 6 digits: a code beyond an int is a number
@@ -44,6 +45,8 @@ std::optional<EpsgCode> ParseEpsgName(std::string_view text) {
 
 std::string EpsgName(int code) { return "EPSG:" + std::to_string(code); }
 
-std::string NoCrsMessage(const std::string& epsg_name) { return "no CRS " + epsg_name + " in PROJ's database"; }
+std::string NoCrsMessage(const std::string& epsg_name) {
+  return messages::Message("no CRS {0} in PROJ's database", epsg_name);
+}
 
 }  // namespace kcoord::crs

@@ -11,6 +11,7 @@
 
 #include "kcoord/csv/run_error.hpp"
 #include "kcoord/csv/byte_words.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::csv {
 namespace {
@@ -26,7 +27,7 @@ using Word = std::uint64_t;
 constexpr std::size_t kWordSize = sizeof(Word);
 
 [[noreturn]] void Malformed(std::uint64_t line, const char* problem) {
-  throw InputError("line " + std::to_string(line) + ": " + problem);
+  throw InputError(messages::Message("line {0}: {1}", line, messages::Translated(problem)));
 }
 
 // "64 MiB", "1 KiB", "20 bytes": a limit as it was most likely given.
@@ -38,7 +39,8 @@ std::string SizeText(std::uint64_t bytes) {
     bytes /= 1024;
     unit = larger;
   }
-  return std::to_string(bytes) + (unit ? std::string(" ") + unit : std::string(bytes == 1 ? " byte" : " bytes"));
+  if (unit) return std::to_string(bytes) + " " + unit;
+  return messages::PluralMessage("{0} byte", "{0} bytes", bytes, bytes);
 }
 
 }  // namespace
@@ -81,11 +83,11 @@ CsvReader::CsvReader(const RawRecords& raw)
 }
 
 std::string CsvReader::TooLongProblem(std::uint64_t max_record_bytes) {
-  return "the row is longer than " + SizeText(max_record_bytes);
+  return messages::Message("the row is longer than {0}", SizeText(max_record_bytes));
 }
 
 void CsvReader::RowTooLong(std::uint64_t line) const {
-  throw RowTooLongError("line " + std::to_string(line) + ": " + TooLongProblem(max_record_bytes_));
+  throw RowTooLongError(messages::Message("line {0}: {1}", line, TooLongProblem(max_record_bytes_)));
 }
 
 void CsvReader::CheckRecordLength(std::uint64_t end) const {
@@ -181,7 +183,7 @@ bool CsvReader::FinishAtEnd(Records& records) {
   // A row too long is found first, at a byte before the end.
   CheckRecordLength(InputOffset(end_));
   if (state_ == State::kQuoted || state_ == State::kQuotedCarriageReturn) {
-    Malformed(quote_line_, "a quoted field is not closed");
+    Malformed(quote_line_, messages::ForTranslation("a quoted field is not closed"));
   }
   if (state_ == State::kCarriageReturn) NoteLineEnd(false);
   if (!record_open_) return false;
@@ -460,7 +462,7 @@ bool CsvReader::ReadRecordInto(Records& records) {
           if (c == '\n' || c == '\r') return TakeLineEnd(records);
           if (c != '"' && c != dialect_.separator) {
             CheckRecordLength(InputOffset(position_) + 1);  // the row too long before this byte
-            Malformed(line_, "text after the closing quote of a field");
+            Malformed(line_, messages::ForTranslation("text after the closing quote of a field"));
           }
           ++position_;
           if (c == '"') {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::csv {
 namespace {
@@ -55,8 +56,8 @@ const char* IconvName(Encoding encoding) {
 iconv_t OpenConverter(const char* to, const char* from) {
   const iconv_t converter = ::iconv_open(to, from);
   if (converter == reinterpret_cast<iconv_t>(-1)) {
-    throw EncodingError(std::string("this system cannot convert ") + from + " to " + to + ": " +
-                        std::strerror(errno));
+    throw EncodingError(
+        messages::Message("this system cannot convert {0} to {1}: {2}", from, to, std::strerror(errno)));
   }
   return converter;
 }
@@ -137,8 +138,7 @@ TextDecoder::TextDecoder(Encoding encoding, ReadFunction read_bytes, std::uint64
 TextDecoder::~TextDecoder() { ::iconv_close(Converter(converter_)); }
 
 void TextDecoder::Fail(std::string_view what) const {
-  throw EncodingError("line " + std::to_string(line_) + ", byte offset " + std::to_string(offset_) + ": " +
-                      std::string(what));
+  throw EncodingError(messages::Message("line {0}, byte offset {1}: {2}", line_, offset_, what));
 }
 
 std::size_t TextDecoder::FaultLength() {
@@ -174,7 +174,8 @@ void TextDecoder::Decode(std::span<char> out, std::size_t& written) {
 
   if (error == EILSEQ) {
     const std::size_t length = FaultLength();
-    Fail(HexBytes(input_.data() + position_, length) + " is not a " + IconvName(encoding_) + " character");
+    Fail(messages::Message("{0} is not a {1} character", HexBytes(input_.data() + position_, length),
+                           IconvName(encoding_)));
   }
   // E2BIG (out is full) and EINVAL (a character continues in the next read)
   // leave the rest for later.
@@ -194,8 +195,8 @@ std::size_t TextDecoder::Read(std::span<char> out) {
     const std::size_t got = read_bytes_(std::span(input_).subspan(end_));
     if (got == 0) {
       if (left > 0) {
-        Fail("the input ends inside the " + std::string(IconvName(encoding_)) + " character " +
-             HexBytes(input_.data(), left));
+        Fail(messages::Message("the input ends inside the {0} character {1}", IconvName(encoding_),
+                               HexBytes(input_.data(), left)));
       }
       return 0;
     }
@@ -233,9 +234,8 @@ void TextEncoder::Append(std::string_view utf8, std::string& out) {
     ++length;
   }
   const std::string_view character = utf8.substr(at, length);
-  throw EncodingError("the character \"" + std::string(character) + "\" (" +
-                      HexBytes(character.data(), character.size()) + ") cannot be written as " +
-                      IconvName(encoding_));
+  throw EncodingError(messages::Message("the character \"{0}\" ({1}) cannot be written as {2}", character,
+                                        HexBytes(character.data(), character.size()), IconvName(encoding_)));
 }
 
 InputText::InputText(ReadFunction read_bytes, EncodingChoice choice)
@@ -284,7 +284,7 @@ void InputText::Start() {
     return decode(start_[0] == '\xFF' ? Encoding::kUtf16Le : Encoding::kUtf16Be, 2);
   }
   if (choice_ == EncodingChoice::kUtf16) {
-    throw EncodingError("it does not begin with a byte order mark (0xFF 0xFE or 0xFE 0xFF)");
+    throw EncodingError(messages::Message("it does not begin with a byte order mark (0xFF 0xFE or 0xFE 0xFF)"));
   }
   const std::size_t line_end = start_.find('\n');
   const bool whole = ended || line_end != std::string::npos;

@@ -14,7 +14,7 @@
 #include "kcoord/geodesy/datum_shift.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/geodesy/sexagesimal.hpp"
-#include "kcoord/numtext/message_text.hpp"
+#include "kcoord/messages/message.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #ifdef KCOORD_WITH_PROJ
 #include "kcoord/crs/conversion_plan.hpp"
@@ -29,9 +29,7 @@ namespace kcoord {
 namespace {
 
 using conversion::CalculatorSystem;
-
-constexpr std::string_view kNameHint =
-    "(ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)";
+using messages::Message;
 
 // The messages of one point, appended as texts.
 class MessageTexts final : public PointMessages {
@@ -59,9 +57,14 @@ bool NamesEpsg(std::string_view name) {
 
 [[noreturn]] void ThrowUnknown(std::string_view name) {
   const std::vector<std::string> near = conversion::NearCalculatorSystemNames(name);
-  if (near.empty()) throw SystemError("unknown system \"" + std::string(name) + "\" " + std::string(kNameHint));
-  throw SystemError(numtext::MessageText("unknown system \"{1}\": did you mean {2}? {3}",
-                                         {name, numtext::ChoicesText(near), kNameHint}));
+  if (near.empty()) {
+    throw SystemError(Message(
+        "unknown system \"{0}\" (ELLIPSOID:SYSTEM or epsg:CODE, e.g. bessel:tm-central or epsg:5186; see --list)",
+        name));
+  }
+  throw SystemError(Message("unknown system \"{0}\": did you mean {1}? (ELLIPSOID:SYSTEM or epsg:CODE, e.g. "
+                            "bessel:tm-central or epsg:5186; see --list)",
+                            name, messages::ChoicesText(near)));
 }
 
 // The notes on the sides that are calculator grids easily taken for
@@ -71,7 +74,8 @@ void AddGridNotes(const std::optional<CalculatorSystem>& from, const std::option
   for (const auto* side : {&from, &to}) {
     if (!*side || (side == &to && from == to)) continue;
     if (const auto note = conversion::FindGridNote(**side)) {
-      info.notes.push_back(conversion::CalculatorSystemName(**side) + " is " + conversion::GridNoteText(*note));
+      info.notes.push_back(
+          Message("{0} is {1}", conversion::CalculatorSystemName(**side), conversion::GridNoteText(*note)));
     }
   }
 }
@@ -84,10 +88,14 @@ void AddShiftNote(CalculatorSystem from, CalculatorSystem to, ConversionInfo& in
 // The words of ConversionInfo::outside_belt for the belt `name` on
 // `meridian` (degrees from Greenwich).
 std::string OutsideBeltText(std::string_view name, double meridian) {
-  return numtext::MessageText(
-      meridian < 0 ? "more than {1}° of longitude from the central meridian of {2} ({3}°W)"
-                   : "more than {1}° of longitude from the central meridian of {2} ({3}°E)",
-      {numtext::NumberText(conversion::kBeltReachDegrees, "."), name, numtext::NumberText(std::fabs(meridian), ".")});
+  const std::string reach = numtext::NumberText(conversion::kBeltReachDegrees, ".");
+  const std::string degrees = numtext::NumberText(std::fabs(meridian), ".");
+  if (meridian < 0) {
+    return Message("more than {0}\u00b0 of longitude from the central meridian of {1} ({2}\u00b0W)", reach, name,
+                   degrees);
+  }
+  return Message("more than {0}\u00b0 of longitude from the central meridian of {1} ({2}\u00b0E)", reach, name,
+                 degrees);
 }
 
 std::string CalculatorBeltText(CalculatorSystem system) {
@@ -99,8 +107,9 @@ std::string CalculatorBeltText(CalculatorSystem system) {
 std::string KoreaAreaText() {
   const conversion::LonLatBox& area = conversion::kKoreaArea;
   const auto number = [](double value) { return numtext::NumberText(value, "."); };
-  return "far outside South Korea and its seas (" + number(area.west) + "\u00b0E to " + number(area.east) +
-         "\u00b0E, " + number(area.south) + "\u00b0N to " + number(area.north) + "\u00b0N), converted all the same";
+  return Message("far outside South Korea and its seas ({0}\u00b0E to {1}\u00b0E, {2}\u00b0N to {3}\u00b0N), "
+                 "converted all the same",
+                 number(area.west), number(area.east), number(area.south), number(area.north));
 }
 
 }  // namespace
@@ -146,7 +155,7 @@ Converter::Converter(std::string_view from, std::string_view to) {
       info.to = name(to_system, plan->step().target);
       if (const auto warning = crs::BallparkWarning(*plan)) info.warnings.push_back(*warning);
       info.explanation = crs::ExplainConversion(*plan);
-      info.outside_area = crs::OutsideAreaText(*plan) + ", converted with it all the same";
+      info.outside_area = Message("{0}, converted with it all the same", crs::OutsideAreaText(*plan));
       if (calculator_from) {
         info.outside_belt = CalculatorBeltText(*calculator_from);
       } else if (const std::optional<double> meridian = plan->step().source_belt_meridian) {
@@ -157,8 +166,8 @@ Converter::Converter(std::string_view from, std::string_view to) {
       throw SystemError(error.what());
     }
 #else
-    throw SystemError("\"" + std::string(NamesEpsg(from) ? from : to) +
-                      "\": the EPSG systems need PROJ, which this build of kcoord is without");
+    throw SystemError(Message("\"{0}\": the EPSG systems need PROJ, which this build of kcoord is without",
+                              NamesEpsg(from) ? from : to));
 #endif
   }
   info.through_proj = true;

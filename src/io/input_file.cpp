@@ -9,20 +9,23 @@
 #include <cstring>
 
 #include "kcoord/csv/run_error.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::io {
 
 InputFile::InputFile(const std::string& path)
-    : name_(path == "-" ? "standard input" : path), fd_(STDIN_FILENO), owned_(path != "-") {
+    : name_(path == "-" ? messages::Translated("standard input") : path),
+      fd_(STDIN_FILENO),
+      owned_(path != "-") {
   if (owned_) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw csv::InputError("cannot open " + path + ": " + std::strerror(errno));
+    if (fd_ < 0) throw csv::InputError(messages::Message("cannot open {0}: {1}", path, std::strerror(errno)));
   }
   struct stat info {};
   if (::fstat(fd_, &info) != 0) return;
   if (S_ISDIR(info.st_mode)) {
     if (owned_) ::close(fd_);
-    throw csv::InputError("cannot read " + name_ + ": it is a directory");
+    throw csv::InputError(messages::Message("cannot read {0}: it is a directory", name_));
   }
   if (S_ISREG(info.st_mode)) {
     size_ = static_cast<std::uint64_t>(info.st_size);
@@ -54,11 +57,14 @@ std::size_t InputFile::Read(std::span<char> buffer) {
     // would otherwise convert shortened: as cp and tar warn of it, the run
     // stops.
     if (got == 0 && size_ && offset_ < *size_) {
-      throw csv::InputError(name_ + " shrank while it was read: it ended after " + std::to_string(offset_) +
-                            " of the " + std::to_string(*size_) + " bytes it had when opened");
+      throw csv::InputError(messages::Message("{0} shrank while it was read: it ended after {1} of the {2} bytes it "
+                                              "had when opened",
+                                              name_, offset_, *size_));
     }
     if (got == 0) return 0;
-    if (errno != EINTR) throw csv::InputError("cannot read " + name_ + ": " + std::strerror(errno));
+    if (errno != EINTR) {
+      throw csv::InputError(messages::Message("cannot read {0}: {1}", name_, std::strerror(errno)));
+    }
   }
 }
 

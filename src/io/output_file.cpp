@@ -10,12 +10,16 @@
 
 #include "kcoord/csv/run_error.hpp"
 #include "kcoord/io/output_target.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::io {
 namespace {
 
-// `what` and the reason of the last failed call.
-std::string WithErrno(const std::string& what) { return what + ": " + std::strerror(errno); }
+// The message `english` about the file `name`, with the reason of the last
+// failed call.
+std::string WithErrno(const char* english, const std::string& name) {
+  return messages::Message(english, name, std::strerror(errno));
+}
 
 // Writes all of `text`; 0, or the errno of the write that failed.
 int WriteAll(int fd, std::string_view text) {
@@ -49,7 +53,7 @@ int StartWriteBack(int fd, std::uint64_t from, std::size_t size, bool& supported
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : name_(path == "-" ? "standard output" : path) {
+OutputFile::OutputFile(const std::string& path) : name_(path == "-" ? messages::Translated("standard output") : path) {
   // Found before the conversion runs, not at the rename after it.
   const OutputTarget target = ResolveOutputTarget(path);
   switch (target.kind) {
@@ -58,7 +62,7 @@ OutputFile::OutputFile(const std::string& path) : name_(path == "-" ? "standard 
       return;
     case OutputTarget::Kind::kOpened:
       fd_ = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd_ < 0) throw csv::OutputError(WithErrno("cannot open " + path));
+      if (fd_ < 0) throw csv::OutputError(WithErrno(messages::ForTranslation("cannot open {0}: {1}"), path));
       owns_fd_ = true;
       return;
     case OutputTarget::Kind::kReplaced:
@@ -77,7 +81,7 @@ OutputFile::~OutputFile() {
 
 void OutputFile::WriteFailed(int error) const {
   errno = error;
-  throw csv::OutputError(WithErrno("cannot write " + name_));
+  throw csv::OutputError(WithErrno(messages::ForTranslation("cannot write {0}: {1}"), name_));
 }
 
 void OutputFile::Write(std::string_view text) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "kcoord/csv/run_error.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::io {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 constexpr int kMaxLinks = 40;
 
 [[noreturn]] void Refuse(const std::string& name, int error) {
-  throw csv::OutputError("cannot write " + name + ": " + std::strerror(error));
+  throw csv::OutputError(messages::Message("cannot write {0}: {1}", name, std::strerror(error)));
 }
 
 bool AllDigits(std::string_view text) {
@@ -81,8 +82,8 @@ std::string FolderOf(const std::string& path) {
 }
 
 OutputTarget ResolveOutputTarget(const std::string& name) {
-  if (name.empty()) throw csv::OutputError("the output file name is empty");
-  if (name == "-") return Descriptor(STDOUT_FILENO, "standard output");
+  if (name.empty()) throw csv::OutputError(messages::Message("the output file name is empty"));
+  if (name == "-") return Descriptor(STDOUT_FILENO, messages::Translated("standard output"));
   std::string path = name;
   struct stat info {};
   for (int links = 0;; ++links) {
@@ -97,7 +98,7 @@ OutputTarget ResolveOutputTarget(const std::string& name) {
     if (links == kMaxLinks) Refuse(name, ELOOP);
     path = LinkTarget(path, name);
   }
-  if (S_ISDIR(info.st_mode)) throw csv::OutputError("cannot write " + name + ": it is a directory");
+  if (S_ISDIR(info.st_mode)) throw csv::OutputError(messages::Message("cannot write {0}: it is a directory", name));
   if (!S_ISREG(info.st_mode)) return {OutputTarget::Kind::kOpened, -1, path, {}};
   return {OutputTarget::Kind::kReplaced, -1, path, FileOwnership{info.st_mode & 07777, info.st_uid, info.st_gid}};
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "kcoord/csv/run_error.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::io {
 namespace {
@@ -72,7 +73,9 @@ ReplacementFile::ReplacementFile(std::string path, const std::optional<FileOwner
     const int error = errno;
     removal_.Release();
     errno = error;
-    if (error != EEXIST || attempt == kAttempts) Failed("cannot create a temporary file beside " + path_);
+    if (error != EEXIST || attempt == kAttempts) {
+      Failed(messages::ForTranslation("cannot create a temporary file beside {0}: {1}"));
+    }
   }
   if (existing) KeepOwnership(fd_, *existing);
 }
@@ -82,15 +85,15 @@ ReplacementFile::~ReplacementFile() {
   if (!temporary_path_.empty()) ::unlink(temporary_path_.c_str());
 }
 
-void ReplacementFile::Failed(const std::string& what) const {
-  throw csv::OutputError(what + ": " + std::strerror(errno));
+void ReplacementFile::Failed(const char* english) const {
+  throw csv::OutputError(messages::Message(english, path_, std::strerror(errno)));
 }
 
 void ReplacementFile::Commit() {
-  if (::fsync(fd_) != 0) Failed("cannot write " + path_);
+  if (::fsync(fd_) != 0) Failed(messages::ForTranslation("cannot write {0}: {1}"));
   const int closed = ::close(fd_);
   fd_ = -1;
-  if (closed != 0) Failed("cannot write " + path_);
+  if (closed != 0) Failed(messages::ForTranslation("cannot write {0}: {1}"));
   // Opened before the rename, so that the new name is flushed by the
   // descriptor of the folder it went into. A folder that may be written
   // but not read cannot be flushed: the rename is then left to the system.
@@ -99,7 +102,7 @@ void ReplacementFile::Commit() {
     const int error = errno;
     if (folder >= 0) ::close(folder);
     errno = error;
-    Failed("cannot replace " + path_);
+    Failed(messages::ForTranslation("cannot replace {0}: {1}"));
   }
   temporary_path_.clear();
   removal_.Release();
@@ -111,7 +114,8 @@ void ReplacementFile::Commit() {
   ::close(folder);
   if (synced != 0 && error != EINVAL) {
     errno = error;
-    Failed("cannot flush the folder of " + path_ + " (the new file may not survive a crash)");
+    Failed(
+        messages::ForTranslation("cannot flush the folder of {0} (the new file may not survive a crash): {1}"));
   }
 }
 

@@ -25,9 +25,12 @@ std::string Shortened(const std::string& text) {
 
 }  // namespace
 
+conversion::ConversionFailure QuotedFailure(const conversion::ConversionFailure& failure) {
+  return {failure.kind, failure.field, Shortened(failure.text), failure.step};
+}
+
 std::string FailureMessage(const conversion::ConversionFailure& failure) {
-  const conversion::ConversionFailure quoted{failure.kind, failure.field, Shortened(failure.text), failure.step};
-  const std::string reason = quoted.Reason();
+  const std::string reason = QuotedFailure(failure).Reason();
   if (!failure.field) return "The conversion stopped: " + reason + ".";
   return CaptionsOver(FormControl(conversion::FieldName(*failure.field))) + ": " + reason + ".";
 }

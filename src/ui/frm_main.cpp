@@ -15,7 +15,7 @@
 #include "kcoord/geodesy/reference_tables.hpp"
 #include "kcoord/ui/captions.hpp"
 #include "kcoord/ui/error_box.hpp"
-#include "kcoord/ui/failure_message.hpp"
+#include "kcoord/ui/translated_failure_message.hpp"
 #include "kcoord/ui/form_font.hpp"
 #include "kcoord/ui/form_layout.hpp"
 #include "kcoord/ui/overflow_line_edit.hpp"
@@ -231,7 +231,7 @@ void frmMain::WritePanel(const conversion::ConversionPanel& panel) {
 }
 
 void frmMain::ReportFailure(const conversion::ConversionFailure& failure) {
-  ShowErrorBox(this, ToQString(FailureMessage(failure)));
+  ShowErrorBox(this, TranslatedFailureMessage(failure));
   // A field that failed was read, so the current mode has it enabled.
   if (failure.field) TextBox(*failure.field)->setFocus();
 }

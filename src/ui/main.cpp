@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kcoord/ui/frm_main.hpp"
+#include "kcoord/ui/window_language.hpp"
 #include "kcoord/version.hpp"
 
 namespace {
@@ -69,6 +70,7 @@ int main(int argc, char* argv[]) {
   // The desktop entry's name: Wayland compositors find the window's icon by it.
   QGuiApplication::setDesktopFileName(QStringLiteral("kcoord-gui"));
   QApplication app(argc, argv);
+  kcoord::ui::FollowTheUsersLanguage(app);
   kcoord::ui::frmMain window;
   window.show();
   return app.exec();

@@ -381,7 +381,7 @@ std::vector<Step> ReadmeTranscript() {
   std::vector<Step> steps;
   bool in_section = false;
   for (std::string line; std::getline(readme, line);) {
-    if (line.starts_with("## ")) in_section = line == "## Command line: kcoord";
+    if (line.starts_with("## ")) in_section = line == "## Command line: kcoord" || line == "## Korean messages";
     if (!in_section || !line.starts_with("    ")) continue;
     line.erase(0, 4);
     if (line.starts_with("$ ")) {
@@ -398,11 +398,17 @@ std::vector<Step> ReadmeTranscript() {
 TEST_F(EndToEnd, TheReadmeExamplesPrintWhatTheyShow) {
   // "cat" of a file not yet there gives the example's input; of one that
   // is, the file it must hold. A command shows its standard output and
-  // error.
+  // error; NAME=VALUE words before it are its environment, with the
+  // catalogues the build made.
   const std::vector<Step> steps = ReadmeTranscript();
   ASSERT_GE(steps.size(), 4u);
-  for (const Step& step : steps) {
+  for (Step step : steps) {
     SCOPED_TRACE(testing::PrintToString(step.words));
+    std::vector<std::string> environment;
+    while (!step.words.empty() && step.words.front().find('=') != std::string::npos) {
+      environment.push_back(step.words.front());
+      step.words.erase(step.words.begin());
+    }
     const bool cat = step.words.size() == 2 && step.words[0] == "cat";
     ASSERT_TRUE(cat || (!step.words.empty() && step.words[0] == "kcoord")) << "a step this test cannot replay";
     if (cat) {
@@ -413,9 +419,14 @@ TEST_F(EndToEnd, TheReadmeExamplesPrintWhatTheyShow) {
       }
       continue;
     }
+    const auto in_environment = [&environment] {
+      ::setenv("LANG", "C.UTF-8", 1);
+      ::setenv("KCOORD_LOCALEDIR", KCOORD_CATALOGUES, 1);
+      for (const std::string& assignment : environment) ::putenv(const_cast<char*>(assignment.c_str()));
+    };
     // Notes come first, as a terminal shows them: they are written before
     // any row.
-    const ProcessResult result = Run({step.words.begin() + 1, step.words.end()});
+    const ProcessResult result = Run({step.words.begin() + 1, step.words.end()}, "", in_environment);
     EXPECT_EQ(result.notes + result.out + result.err, step.shown);
   }
 }
@@ -446,7 +457,7 @@ TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {
   const ProcessResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* topic : {"--from", "--to", "--jobs", "--output", "--list", "lon_d,lon_m,lon_s,lat_d,lat_m,lat_s",
-                            kOutputColumns.c_str(), "Exit status", "200000 500000", "a device or a\n  pipe",
+                            kOutputColumns.c_str(), "Exit status", "200000 500000", "a device or a pipe",
                             "--max-line", "lone CR", "symbolic link", "128 + the signal's number",
                             "affinity mask", "cgroup v2 CPU quota", "--axes", "survey", "--dms-decimals",
                             "--dms-text", "lon_dms", "utf-16", "ms949", "x-windows-949", "동경 127도 0분 10.405초",

@@ -94,6 +94,9 @@ class KcoordTest : public test_support::ScratchFolderTest {
       for (const int fd : {in, out, err}) {
         if (fd > STDERR_FILENO) ::close(fd);
       }
+      // The messages the tests expect are English, whatever the language
+      // of whoever runs them; a setup may ask for another.
+      for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "KCOORD_LOCALEDIR"}) ::unsetenv(variable);
       if (setup) setup();
       ::execv(argv[0], argv.data());
       ::_exit(127);

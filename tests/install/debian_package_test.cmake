@@ -54,9 +54,9 @@ expect_field("${runtime}" Section "^science$")
 # dpkg-shlibdeps does not see it.
 expect_field("${runtime}" Depends "(^|, )libproj[0-9]+ \\(>= [^)]+\\)(,|$)")
 set(runtime_files usr/bin/kcoord usr/share/doc/kcoord/copyright usr/share/doc/kcoord/changelog.gz
-    usr/share/doc/kcoord/README.md usr/share/doc/kcoord/LICENSE)
+    usr/share/doc/kcoord/README.md usr/share/doc/kcoord/LICENSE usr/share/locale/ko/LC_MESSAGES/kcoord.mo)
 if(MAN_PAGES)
-  list(APPEND runtime_files usr/share/man/man1/kcoord.1.gz)
+  list(APPEND runtime_files usr/share/man/man1/kcoord.1.gz usr/share/man/ko/man1/kcoord.1.gz)
 endif()
 if(GUI)
   # Computed from the programs' libraries: Qt's, whose libqt6gui6 holds the
@@ -77,10 +77,11 @@ expect_files("${runtime}" PRESENT ${runtime_files} ABSENT usr/include/ "usr/lib/
 expect_field("${development}" Package "^kcoord-dev$")
 expect_field("${development}" Section "^libdevel$")
 expect_files("${development}"
-  PRESENT usr/include/kcoord/version.hpp usr/include/kcoord/geodesy/reference_tables.hpp
+  PRESENT usr/include/kcoord/version.hpp usr/include/kcoord/messages/message.hpp
+          usr/include/kcoord/geodesy/reference_tables.hpp
           usr/include/kcoord/numtext/number_text.hpp usr/include/kcoord/conversion/pipeline.hpp
-          usr/lib/libkcoord_geodesy.a usr/lib/libkcoord_numtext.a usr/lib/libkcoord_conversion.a
-          usr/lib/cmake/kcoord/kcoordConfig.cmake usr/lib/cmake/kcoord/kcoordTargets.cmake
+          usr/lib/libkcoord_messages.a usr/lib/libkcoord_geodesy.a usr/lib/libkcoord_numtext.a
+          usr/lib/libkcoord_conversion.a usr/lib/cmake/kcoord/kcoordConfig.cmake usr/lib/cmake/kcoord/kcoordTargets.cmake
           usr/share/doc/kcoord-dev/copyright usr/share/doc/kcoord-dev/changelog.gz
   ABSENT usr/bin/ usr/share/man/)
 

@@ -9,13 +9,13 @@ file(MAKE_DIRECTORY "${SCRATCH}")
 kcoord_run(output ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 
 set(expected
-    bin/kcoord
+    bin/kcoord share/locale/ko/LC_MESSAGES/kcoord.mo
     share/doc/kcoord/README.md share/doc/kcoord/LICENSE
     share/doc/kcoord/copyright share/doc/kcoord/changelog.gz
-    include/kcoord/version.hpp
+    include/kcoord/version.hpp include/kcoord/messages/message.hpp
     include/kcoord/geodesy/transverse_mercator.hpp include/kcoord/numtext/number_text.hpp
     include/kcoord/conversion/pipeline.hpp include/kcoord/conversion/conversion_panel.hpp
-    lib/libkcoord_geodesy.a lib/libkcoord_numtext.a lib/libkcoord_conversion.a
+    lib/libkcoord_messages.a lib/libkcoord_geodesy.a lib/libkcoord_numtext.a lib/libkcoord_conversion.a
     lib/cmake/kcoord/kcoordConfig.cmake lib/cmake/kcoord/kcoordConfigVersion.cmake)
 set(programs kcoord)
 if(GUI)
@@ -27,12 +27,20 @@ if(MAN_PAGES)
   foreach(program IN LISTS programs)
     list(APPEND expected share/man/man1/${program}.1.gz)
   endforeach()
+  list(APPEND expected share/man/ko/man1/kcoord.1.gz)
 endif()
 foreach(file IN LISTS expected)
   if(NOT EXISTS "${prefix}/${file}")
     kcoord_fail("cmake --install put no ${file} into the prefix")
   endif()
 endforeach()
+
+# The installed kcoord finds its catalogue beside it, in the prefix.
+kcoord_run(help ${CMAKE_COMMAND} -E env --unset=KCOORD_LOCALEDIR --unset=LC_ALL --unset=LC_MESSAGES LANG=C.UTF-8
+           LANGUAGE=ko "${prefix}/bin/kcoord" --help)
+if(NOT help MATCHES "^사용법: kcoord ")
+  kcoord_fail("the installed kcoord --help is not Korean under LANGUAGE=ko:\n${help}")
+endif()
 
 # Each PNG icon is as large as its folder says (width and height in the
 # IHDR chunk, bytes 16 to 23).

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Fails when a source file of one layer includes a header of a layer above it.
 
-The layers, from the bottom: geodesy, numtext, conversion, crs, face (the
-library face kcoord/kcoord.hpp), csv, then io (files) and batch (rows
-through a conversion, and the ordered run of batches) side by side, then
-cli and ui side by side.
+The layers, from the bottom: messages (their translations), geodesy,
+numtext, conversion, crs, face (the library face kcoord/kcoord.hpp), csv,
+then io (files) and batch (rows through a conversion, and the ordered run
+of batches) side by side, then cli and ui side by side.
 A layer's files are everything under src/<layer>/; they may include
 "kcoord/<layer>/..." of their own layer and of the layers below, and the
 project's own "kcoord/<name>.hpp" (but the face's).
@@ -15,16 +15,17 @@ import re
 import sys
 
 BELOW = {
-    "geodesy": set(),
-    "numtext": {"geodesy"},
-    "conversion": {"geodesy", "numtext"},
-    "crs": {"geodesy", "numtext", "conversion"},
-    "face": {"geodesy", "numtext", "conversion", "crs"},
-    "csv": {"geodesy", "numtext", "conversion", "crs", "face"},
-    "io": {"geodesy", "numtext", "conversion", "crs", "face", "csv"},
-    "batch": {"geodesy", "numtext", "conversion", "crs", "face", "csv"},
-    "cli": {"geodesy", "numtext", "conversion", "crs", "face", "csv", "io", "batch"},
-    "ui": {"geodesy", "numtext", "conversion", "face"},
+    "messages": set(),
+    "geodesy": {"messages"},
+    "numtext": {"messages", "geodesy"},
+    "conversion": {"messages", "geodesy", "numtext"},
+    "crs": {"messages", "geodesy", "numtext", "conversion"},
+    "face": {"messages", "geodesy", "numtext", "conversion", "crs"},
+    "csv": {"messages", "geodesy", "numtext", "conversion", "crs", "face"},
+    "io": {"messages", "geodesy", "numtext", "conversion", "crs", "face", "csv"},
+    "batch": {"messages", "geodesy", "numtext", "conversion", "crs", "face", "csv"},
+    "cli": {"messages", "geodesy", "numtext", "conversion", "crs", "face", "csv", "io", "batch"},
+    "ui": {"messages", "geodesy", "numtext", "conversion", "face"},
 }
 # The library face is the header of its layer, one folder up.
 FACE_HEADER = "kcoord/kcoord.hpp"

@@ -71,6 +71,7 @@ struct SeenBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QList<QAbstractButton*>::size_type button_count = 0;
   bool has_ok = false;
+  QString ok_text;
 };
 
 /// Watches for application-modal boxes from a timer and closes each with its
@@ -94,8 +95,9 @@ class ModalBoxCloser : public QObject {
       modal->close();
       return;
     }
+    QAbstractButton* ok_button = box->button(QMessageBox::Ok);
     seen_.push_back({box->windowTitle(), box->text(), box->textFormat(), box->icon(), box->buttons().size(),
-                     box->button(QMessageBox::Ok) != nullptr});
+                     ok_button != nullptr, ok_button != nullptr ? ok_button->text() : QString()});
     if (while_open_) while_open_();
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
       ok->click();

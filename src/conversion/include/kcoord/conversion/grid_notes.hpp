@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "kcoord/conversion/calculator_system.hpp"
+#include "kcoord/messages/message.hpp"
 
 namespace kcoord::conversion {
 
@@ -55,14 +56,14 @@ std::string GridNoteText(const GridNote& note);
 /// the two put it on WGS 84, and the height the shift gives it (EPSG:5191
 /// keeps the height). Measured with PROJ; tests/crs checks the figures.
 struct ShiftMeasure {
-  std::string_view place;
+  const char* place;  ///< English, translated where it is shown
   double easting;   ///< bessel:tm-central, m
   double northing;  ///< m
   double height;    ///< m
   double distance_m;        ///< to the centimetre
   double shifted_height_m;  ///< to the centimetre
 };
-inline constexpr ShiftMeasure kShiftAtSeoulCityHall{"Seoul City Hall", 198056.4417, 451935.2860, 38.21, 1.84, 93.46};
+inline constexpr ShiftMeasure kShiftAtSeoulCityHall{messages::ForTranslation("Seoul City Hall"), 198056.4417, 451935.2860, 38.21, 1.84, 93.46};
 
 /// The note on a run of the calculator's shift to or from `wgs84_side`, a
 /// system on WGS84: "between bessel and wgs84:geo the calculator runs its

@@ -60,10 +60,18 @@ struct ConversionFailure {
   std::string text;
   std::string step;
 
-  /// The reason without the field, e.g. `"12x" is not a number`.
+  /// The reason without the field, e.g. `"12x" is not a number`: English,
+  /// as the error cells of files write it.
   std::string Reason() const;
+  /// The reason in the user's language (messages::Translated()), as the
+  /// window shows it.
+  std::string TranslatedReason() const;
   /// One line for the user, e.g. `txtco(2): "12x" is not a number`.
   std::string Describe() const;
+
+ private:
+  // The reason's English text, its `text` {0} and its `step` {1}.
+  const char* ReasonFormat() const;
 };
 
 /// A point after the input stage, on the input ellipsoid.

@@ -37,7 +37,9 @@ class ReplacementFile {
   void Commit();
 
  private:
-  [[noreturn]] void Failed(const std::string& what) const;
+  // Throws the message `english` about this file ({0}) with the reason of
+  // the last failed call ({1}).
+  [[noreturn]] void Failed(const char* english) const;
 
   std::string path_;
   std::string temporary_path_;  ///< empty once renamed
