@@ -114,6 +114,9 @@ def probed(command, directory, libm_log=None):
     preloaded; with `libm_log`, its libm calls logged there too."""
     threads = os.path.join(directory, "threads")
     environment = dict(os.environ, LD_PRELOAD=os.path.join(directory, "run_probe.so"), KCOORD_PROBE_THREADS=threads)
+    # A sanitizer build's runtime would insist on being loaded before the
+    # probe.
+    environment["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
     for path in (threads, libm_log):
         if path and os.path.exists(path):
             os.remove(path)
