@@ -28,6 +28,13 @@ if(KCOORD_BUILD_CLI)
   kcoord_require(KCOORD_BUILD_CLI libcli11-dev CLI11 CONFIG)
   find_package(Threads REQUIRED)
 endif()
+# Debian's interpreter, beside whose packages (pybind11, numpy, pyproj) the
+# Python package is built, installed and tested; a python3 found first on
+# PATH may not see them. Set before any find_package(Python3), which would
+# otherwise settle on that one.
+if(NOT Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The Python interpreter of the build and its tests")
+endif()
 if(KCOORD_BUILD_GUI)
   set(qt_components Widgets)
   if(KCOORD_TESTS)
