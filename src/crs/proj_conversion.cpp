@@ -41,7 +41,10 @@ void ProjConversion::JudgeBelts(std::span<const TypedInput> points, double merid
   swapped_points_.Clear();
   swapped_of_.clear();
   for (std::size_t k = 0; k < stepped_.size(); ++k) {
-    if (!step_points_.failure[k].empty() || step_points_.outside_area[k] != 0 || within(step_points_.lon[k])) continue;
+    if (!step_points_.failure[k].empty() || step_points_.outside_area[k] != 0 || step_points_.sure[k] != 0 ||
+        within(step_points_.lon[k])) {
+      continue;
+    }
     belts_[k] = conversion::BeltFit::kOutside;
     const TypedInput& point = points[stepped_[k]];
     swapped_points_.Add(point.y, point.x, point.height);
@@ -60,8 +63,8 @@ std::unique_ptr<conversion::PointConversion> ProjConversion::Copy() const {
   return std::make_unique<ProjConversion>(plan_);
 }
 
-std::size_t ProjConversion::Convert(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
-                                    conversion::PointMessages& messages) {
+std::size_t ProjConversion::ConvertPoints(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
+                                          conversion::PointMessages& messages, conversion::OutputParts wanted) {
   const std::size_t count = points.size();
   for (PointOutcome& outcome : outcomes.first(count)) outcome = PointOutcome{};
   step_points_.Clear();
@@ -91,7 +94,7 @@ std::size_t ProjConversion::Convert(std::span<const TypedInput> points, std::spa
       belts_.push_back(conversion::BeltFit::kWithin);
     }
   }
-  step_.Transform(step_points_);
+  step_.Transform(step_points_, wanted);
   if (const std::optional<double> meridian = plan_->step().source_belt_meridian) JudgeBelts(points, *meridian);
 
   const std::size_t stepped = stepped_.size();
@@ -108,7 +111,9 @@ std::size_t ProjConversion::Convert(std::span<const TypedInput> points, std::spa
       if (!plan_->step().target.geographic()) {
         outcome.output.grid = geodesy::GridCoordinate{step_points_.x[k], step_points_.y[k]};
       }
-      outcome.failure = NoPositionFailure(outcome.output.lon_degrees, outcome.output.lat_degrees);
+      if (step_points_.sure[k] == 0) {
+        outcome.failure = NoPositionFailure(outcome.output.lon_degrees, outcome.output.lat_degrees);
+      }
     }
     outcome.outside_area = outcome.converted() && step_points_.outside_area[k] != 0;
   }
