@@ -148,7 +148,7 @@ if(KCOORD_MAN_PAGES AND kcoord_programs)
   endif()
 endif()
 
-# --- The catalogues of the messages, the command's and the window's -------
+# --- The catalogues of the messages, in kcoord; the window reads them too --
 foreach(language IN LISTS KCOORD_LANGUAGES)
   install(FILES "${KCOORD_CATALOGUE_DIR}/${language}/LC_MESSAGES/kcoord.mo"
           DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES COMPONENT Runtime)
