@@ -1,7 +1,10 @@
 # What `cmake --install` puts where, and the Debian packages `cpack -G DEB`
 # makes of it in the build folder:
-#   component Runtime, package kcoord: the programs, their man pages, the
-#     desktop entry, icons and AppStream metadata, README and license;
+#   component Runtime, package kcoord: the command kcoord, its man pages,
+#     the message catalogues, README and license; nothing of Qt;
+#   component Window, package kcoord-gui: the window kcoord-gui, its man
+#     page, the desktop entry, icons and AppStream metadata; it reads the
+#     catalogues of kcoord;
 #   component Development, package kcoord-dev: the numerical core as static
 #     libraries with their headers and the CMake package for
 #     find_package(kcoord).
@@ -67,15 +70,17 @@ math(EXPR KCOORD_RELEASE_EPOCH
        + (153 * ${march_month} + 2) / 5 + ${release_day} - 1 - 719468) * 86400")
 
 # --- The programs -------------------------------------------------------
+# Each with its man page in its own component, so that the command comes
+# without the window's Qt.
 set(kcoord_programs)
+set(kcoord_component Runtime)
+set(kcoord-gui_component Window)
 foreach(program kcoord kcoord-gui)
   if(TARGET ${program})
     list(APPEND kcoord_programs ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${${program}_component})
   endif()
 endforeach()
-if(kcoord_programs)
-  install(TARGETS ${kcoord_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-endif()
 
 # Man pages from the text --help prints, so that they never drift from it:
 # man/PROGRAM.1.gz in English, man/ko/kcoord.1.gz from the Korean --help
@@ -133,15 +138,17 @@ if(KCOORD_MAN_PAGES AND kcoord_programs)
     kcoord_man_page(kcoord ko "${KCOORD_PACKAGING_DIR}/kcoord.ko.h2m" ko_KR.UTF-8)
   endif()
   add_custom_target(kcoord_man_pages ALL DEPENDS ${man_pages})
-  list(FILTER man_pages EXCLUDE REGEX "/man/ko/")
-  install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+  foreach(program IN LISTS kcoord_programs)
+    install(FILES "${PROJECT_BINARY_DIR}/man/${program}.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+            COMPONENT ${${program}_component})
+  endforeach()
   if(TARGET kcoord)
     install(FILES "${PROJECT_BINARY_DIR}/man/ko/kcoord.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1
             COMPONENT Runtime)
   endif()
 endif()
 
-# --- The catalogues of the messages --------------------------------------
+# --- The catalogues of the messages, in kcoord; the window reads them too --
 foreach(language IN LISTS KCOORD_LANGUAGES)
   install(FILES "${KCOORD_CATALOGUE_DIR}/${language}/LC_MESSAGES/kcoord.mo"
           DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES COMPONENT Runtime)
@@ -150,18 +157,18 @@ endforeach()
 # --- The window on the desktop ------------------------------------------
 if(TARGET kcoord-gui)
   install(FILES "${KCOORD_PACKAGING_DIR}/kcoord-gui.desktop"
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Runtime)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Window)
   # Drawn by src/ui/make_icon.py.
   foreach(size 16 32 48 64 128 256)
     install(FILES "${KCOORD_PACKAGING_DIR}/icons/kcoord-gui-${size}.png"
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME kcoord-gui.png COMPONENT Runtime)
+            RENAME kcoord-gui.png COMPONENT Window)
   endforeach()
   install(FILES "${KCOORD_PACKAGING_DIR}/icons/kcoord-gui.svg"
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT Runtime)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT Window)
   set(metainfo "${PROJECT_BINARY_DIR}/packaging/${KCOORD_APPSTREAM_ID}.metainfo.xml")
   configure_file("${KCOORD_PACKAGING_DIR}/kcoord.metainfo.xml.in" "${metainfo}" @ONLY)
-  install(FILES "${metainfo}" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Runtime)
+  install(FILES "${metainfo}" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT Window)
 endif()
 
 # --- Documentation: README and license, and what Debian asks of every
@@ -178,6 +185,10 @@ add_custom_target(kcoord_changelog ALL DEPENDS "${changelog_gz}")
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
 set(components Runtime Development)
 set(packages kcoord kcoord-dev)
+if(TARGET kcoord-gui)
+  list(APPEND components Window)
+  list(APPEND packages kcoord-gui)
+endif()
 foreach(component package IN ZIP_LISTS components packages)
   install(FILES "${KCOORD_PACKAGING_DIR}/copyright" "${changelog_gz}"
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
@@ -269,10 +280,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Development)
 if(kcoord_programs)
-  set(CPACK_COMPONENTS_ALL Runtime Development)
-else()
-  set(CPACK_COMPONENTS_ALL Development)
+  list(PREPEND CPACK_COMPONENTS_ALL Runtime)
+endif()
+if(TARGET kcoord-gui)
+  list(APPEND CPACK_COMPONENTS_ALL Window)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KCOORD_PACKAGE_MAINTAINER}")
@@ -284,19 +297,39 @@ if(TARGET kcoord_crs)
   kcoord_debian_dependency(PROJ::proj proj_dependency)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${proj_dependency}")
 endif()
-# The window asks for 굴림 and draws it with NanumGothic; Qt's translations
-# name the buttons of its boxes in the user's language.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "fonts-nanum, qt6-translations-l10n")
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
-    "coordinate calculator for the Korean survey grids
-A calculator for surveying and GIS work in Korea. It converts points between
+set(kcoord_description
+    "A calculator for surveying and GIS work in Korea. It converts points between
 geographic longitude and latitude, the three TM belts, the KATEC grid and the
 UTM zones 52 and 51, on the Bessel 1841 or the WGS84 ellipsoid, with a
-three-parameter Molodensky datum shift between the two.
+three-parameter Molodensky datum shift between the two.")
+if(TARGET kcoord-gui)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS kcoord-gui)
+endif()
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+    "coordinate calculator for the Korean survey grids - command line
+${kcoord_description}
 .
-kcoord-gui is the calculator window for one point at a time; kcoord
-converts CSV files and single points on the command line through the same
-conversion, so that every number it prints is the number the window shows.")
+This package holds the command kcoord, which converts CSV files and single
+points through the conversion of the calculator window (package kcoord-gui),
+so that every number it prints is the number the window shows. It needs no
+graphical library.")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME kcoord-gui)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_WINDOW_PACKAGE_SHLIBDEPS ON)
+# The window reads kcoord's catalogues (the reasons of a failed conversion
+# in the user's language), so it needs the kcoord of its own build. It asks
+# for 굴림, which a Korean font stands in for: without one its captions are
+# empty boxes. Qt's translations name the buttons of its boxes (확인) in the
+# user's language.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "kcoord (= ${PROJECT_VERSION}), fonts-nanum | fonts-noto-cjk | fonts-unfonts-core")
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS qt6-translations-l10n)
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION
+    "coordinate calculator for the Korean survey grids - window
+${kcoord_description}
+.
+This package holds kcoord-gui, the calculator window for one point at a
+time, in Qt 6. The command kcoord (package kcoord) converts CSV files and
+single points through the same conversion.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME kcoord-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION

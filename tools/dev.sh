@@ -8,7 +8,9 @@
 #                             runs the whole suite under ASan+UBSan, then TSan
 #                             (or only PRESET: asan-ubsan or tsan), each in its
 #                             own build folder
-#   tools/dev.sh package      makes the Debian packages kcoord and kcoord-dev (and python3-kcoord) in the build folder
+#   tools/dev.sh package      makes the Debian packages kcoord (the command, without Qt),
+#                             kcoord-gui (the window), kcoord-dev (and python3-kcoord) in the
+#                             build folder
 #   tools/dev.sh web [build|package]
 #                             builds the page into build-web/web and serves it on
 #                             127.0.0.1 (port KCOORD_WEB_PORT, 8000); build: only

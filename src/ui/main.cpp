@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kcoord/ui/form_font.hpp"
 #include "kcoord/ui/frm_main.hpp"
 #include "kcoord/ui/window_language.hpp"
 #include "kcoord/version.hpp"
@@ -71,6 +72,10 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("kcoord-gui"));
   QApplication app(argc, argv);
   kcoord::ui::FollowTheUsersLanguage(app);
+  // The window opens all the same: its numbers need no Hangul.
+  if (!kcoord::ui::FormFontDrawsHangul()) {
+    std::fprintf(stderr, "%s\n", kcoord::ui::MissingHangulFontNotice().toLocal8Bit().constData());
+  }
   kcoord::ui::frmMain window;
   window.show();
   return app.exec();

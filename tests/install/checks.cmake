@@ -37,6 +37,13 @@ function(kcoord_run output_variable)
   set(${output_variable} "${output}" PARENT_SCOPE)
 endfunction()
 
+# The control field FIELD of the package file DEB, empty where it has none.
+function(kcoord_deb_field output_variable deb field)
+  kcoord_run(value dpkg-deb --field "${deb}" ${field})
+  string(STRIP "${value}" value)
+  set(${output_variable} "${value}" PARENT_SCOPE)
+endfunction()
+
 # The version line of PROGRAM (a path) is exactly "NAME VERSION".
 function(kcoord_expect_version program name)
   kcoord_run(output "${program}" --version)

@@ -1,6 +1,7 @@
-# `cpack -G DEB` of the built tree: the packages kcoord and kcoord-dev with
-# their control fields and files, a packaged program that runs, and lintian
-# without an error or a warning.
+# `cpack -G DEB` of the built tree: the packages kcoord (the command, with
+# nothing of Qt), kcoord-gui (the window, where it is built) and kcoord-dev
+# with their control fields and files, packaged programs that run, and
+# lintian without an error or a warning.
 include("${CMAKE_CURRENT_LIST_DIR}/checks.cmake")
 
 file(REMOVE_RECURSE "${SCRATCH}")
@@ -10,10 +11,17 @@ kcoord_run(architecture dpkg --print-architecture)
 string(STRIP "${architecture}" architecture)
 
 function(expect_field deb field pattern)
-  kcoord_run(value dpkg-deb --field "${deb}" ${field})
-  string(STRIP "${value}" value)
+  kcoord_deb_field(value "${deb}" ${field})
   if(NOT value MATCHES "${pattern}")
     kcoord_fail("${deb}: ${field} is [${value}], which does not match ${pattern}")
+  endif()
+endfunction()
+
+# FIELD of DEB names no package matching PATTERN (a missing field names none).
+function(expect_field_without deb field pattern)
+  kcoord_deb_field(value "${deb}" ${field})
+  if(value MATCHES "(^|[ ,|])(${pattern})")
+    kcoord_fail("${deb}: ${field} is [${value}], which names ${CMAKE_MATCH_2}: it belongs to kcoord-gui")
   endif()
 endfunction()
 
@@ -28,7 +36,7 @@ function(expect_files deb)
   endforeach()
   foreach(pattern IN LISTS files_ABSENT)
     if(listing MATCHES " \\./${pattern}")
-      kcoord_fail("${deb} holds ${pattern}, which belongs to the other package:\n${listing}")
+      kcoord_fail("${deb} holds ${pattern}, which belongs to another package:\n${listing}")
     endif()
   endforeach()
   if(listing MATCHES " \\./(etc|opt|bin|lib|usr/local)/")
@@ -37,8 +45,17 @@ function(expect_files deb)
 endfunction()
 
 set(runtime "${SCRATCH}/kcoord_${VERSION}_${architecture}.deb")
+set(window "${SCRATCH}/kcoord-gui_${VERSION}_${architecture}.deb")
 set(development "${SCRATCH}/kcoord-dev_${VERSION}_${architecture}.deb")
-foreach(deb runtime development)
+set(debs runtime development)
+if(GUI)
+  list(APPEND debs window)
+elseif(EXISTS "${window}")
+  kcoord_fail("cpack made ${window} of a build without the window")
+endif()
+set(deb_files)
+foreach(deb IN LISTS debs)
+  list(APPEND deb_files "${${deb}}")
   if(NOT EXISTS "${${deb}}")
     kcoord_fail("cpack made no ${${deb}}:\n${output}")
   endif()
@@ -53,26 +70,46 @@ expect_field("${runtime}" Section "^science$")
 # Named by the build: kcoord loads PROJ only when a run needs it, so
 # dpkg-shlibdeps does not see it.
 expect_field("${runtime}" Depends "(^|, )libproj[0-9]+ \\(>= [^)]+\\)(,|$)")
+# Computed from the command's libraries: the C and C++ runtimes, no Qt.
+foreach(library libc6 libstdc\\+\\+6)
+  expect_field("${runtime}" Depends "(^|, )${library}( \\(>= [^)]+\\))?(,|$)")
+endforeach()
+set(window_packages "libqt6[^ ,|]*|qt6-[^ ,|]*|fonts-[^ ,|]*")
+foreach(field Pre-Depends Depends Recommends)
+  expect_field_without("${runtime}" ${field} "${window_packages}")
+endforeach()
 set(runtime_files usr/bin/kcoord usr/share/doc/kcoord/copyright usr/share/doc/kcoord/changelog.gz
     usr/share/doc/kcoord/README.md usr/share/doc/kcoord/LICENSE usr/share/locale/ko/LC_MESSAGES/kcoord.mo)
 if(MAN_PAGES)
   list(APPEND runtime_files usr/share/man/man1/kcoord.1.gz usr/share/man/ko/man1/kcoord.1.gz)
 endif()
+expect_files("${runtime}" PRESENT ${runtime_files}
+  ABSENT usr/include/ "usr/lib/[^\n]*\\.a\n" usr/lib/cmake/ usr/bin/kcoord-gui usr/share/applications/
+         usr/share/icons/ usr/share/metainfo/ usr/share/man/man1/kcoord-gui)
+
 if(GUI)
-  # Computed from the programs' libraries: Qt's, whose libqt6gui6 holds the
+  expect_field("${window}" Package "^kcoord-gui$")
+  expect_field("${window}" Section "^science$")
+  # The catalogues it reads are kcoord's, of this very build.
+  expect_field("${window}" Depends "(^|, )kcoord \\(= ${VERSION}\\)(,|$)")
+  expect_field("${window}" Depends "(^|, )fonts-nanum \\| fonts-noto-cjk \\| fonts-unfonts-core(,|$)")
+  # Computed from the window's libraries: Qt's, whose libqt6gui6 holds the
   # platform plugins the window needs.
   foreach(library libc6 libstdc\\+\\+6 libqt6core6 libqt6gui6 libqt6widgets6)
-    expect_field("${runtime}" Depends "(^|, )${library}( \\(>= [^)]+\\))?(,|$)")
+    expect_field("${window}" Depends "(^|, )${library}( \\(>= [^)]+\\))?(,|$)")
   endforeach()
-  expect_field("${runtime}" Recommends "(^|, )fonts-nanum(,|$)")
-  list(APPEND runtime_files usr/bin/kcoord-gui usr/share/applications/kcoord-gui.desktop
-       usr/share/metainfo/${APPSTREAM_ID}.metainfo.xml usr/share/icons/hicolor/256x256/apps/kcoord-gui.png
-       usr/share/icons/hicolor/16x16/apps/kcoord-gui.png usr/share/icons/hicolor/scalable/apps/kcoord-gui.svg)
+  # Qt's Korean catalogue names the OK button of its boxes 확인.
+  expect_field("${window}" Recommends "^qt6-translations-l10n$")
+  set(window_files usr/bin/kcoord-gui usr/share/applications/kcoord-gui.desktop
+      usr/share/metainfo/${APPSTREAM_ID}.metainfo.xml usr/share/icons/hicolor/256x256/apps/kcoord-gui.png
+      usr/share/icons/hicolor/16x16/apps/kcoord-gui.png usr/share/icons/hicolor/scalable/apps/kcoord-gui.svg
+      usr/share/doc/kcoord-gui/copyright usr/share/doc/kcoord-gui/changelog.gz)
   if(MAN_PAGES)
-    list(APPEND runtime_files usr/share/man/man1/kcoord-gui.1.gz)
+    list(APPEND window_files usr/share/man/man1/kcoord-gui.1.gz)
   endif()
+  expect_files("${window}" PRESENT ${window_files}
+    ABSENT "usr/bin/kcoord\n" usr/share/locale/ usr/share/man/ko/ usr/share/man/man1/kcoord\\. usr/include/ usr/lib/)
 endif()
-expect_files("${runtime}" PRESENT ${runtime_files} ABSENT usr/include/ "usr/lib/[^\n]*\\.a\n" usr/lib/cmake/)
 
 expect_field("${development}" Package "^kcoord-dev$")
 expect_field("${development}" Section "^libdevel$")
@@ -85,9 +122,11 @@ expect_files("${development}"
           usr/share/doc/kcoord-dev/copyright usr/share/doc/kcoord-dev/changelog.gz
   ABSENT usr/bin/ usr/share/man/)
 
-# The packaged programs: stripped, and working from where the package puts them.
+# The packaged programs: stripped, and working from where the packages put them.
 set(root "${SCRATCH}/root")
-kcoord_run(output dpkg-deb --extract "${runtime}" "${root}")
+foreach(deb IN LISTS deb_files)
+  kcoord_run(output dpkg-deb --extract "${deb}" "${root}")
+endforeach()
 file(GLOB programs "${root}/usr/bin/*")
 foreach(program IN LISTS programs)
   kcoord_run(sections "${READELF}" --section-headers "${program}")
@@ -106,5 +145,5 @@ set(lintian_options)
 if(NOT MAN_PAGES)
   set(lintian_options --suppress-tags no-manual-page)
 endif()
-kcoord_run(output lintian --fail-on error,warning ${lintian_options} "${runtime}" "${development}")
+kcoord_run(output lintian --fail-on error,warning ${lintian_options} ${deb_files})
 message(STATUS "lintian:\n${output}")

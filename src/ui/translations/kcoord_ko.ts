@@ -13,4 +13,11 @@
         <translation>%1: %2.</translation>
     </message>
 </context>
+<context>
+    <name>FormFont</name>
+    <message>
+        <source>No installed font has Hangul, so the window&apos;s Korean captions show as empty boxes: install fonts-nanum (or fonts-noto-cjk or fonts-unfonts-core).</source>
+        <translation>설치된 글꼴에 한글이 없어 창의 한글 글자가 빈 상자로 보입니다: fonts-nanum(또는 fonts-noto-cjk나 fonts-unfonts-core)을 설치하세요.</translation>
+    </message>
+</context>
 </TS>
