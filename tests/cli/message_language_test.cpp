@@ -36,6 +36,9 @@ ChildSetup In(Language language) {
 // calculator's shift before every other message.
 const std::vector<std::string> kGridToGeographic{"--from", "bessel:tm-central", "--to", "bessel:geo"};
 
+// The calculator alone, on one datum: no note.
+const std::vector<std::string> kGeographicToGrid{"--from", "bessel:geo", "--to", "bessel:tm-central"};
+
 std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more) {
   arguments.insert(arguments.end(), more.begin(), more.end());
   return arguments;
@@ -106,6 +109,27 @@ std::vector<MessageCase> MessageCases() {
        "EPSG:5181, and the same point lies 252 to 270 m apart in the two across South Korea\n"},
       {"an output that is a folder", With(kGridToGeographic, {"in.csv", "-o", "."}), "x,y\n200000,500000\n", 2,
        "kcoord: .에 쓸 수 없습니다: 디렉터리입니다\n", "kcoord: cannot write .: it is a directory\n"},
+      // A single point's failure, what its row's error cell holds in English.
+      {"a point's value that is not a number", With(kGeographicToGrid, {"abc", "38"}), "", 1,
+       "kcoord: lon: \"abc\"은(는) 숫자가 아닙니다\n", "kcoord: lon: \"abc\" is not a number\n"},
+      {"a point's value too large", With(kGeographicToGrid, {"127", "1e400"}), "", 1,
+       "kcoord: lat: \"1e400\"은(는) 너무 큽니다\n", "kcoord: lat: \"1e400\" is too large\n"},
+      {"a point's empty value", With(kGeographicToGrid, {"", "38"}), "", 1, "kcoord: lon: 비어 있습니다\n",
+       "kcoord: lon: empty\n"},
+      {"a point's arithmetic fault", {"--from", "bessel:geo", "--to", "bessel:geo", "1", "1e308"}, "", 1,
+       "kcoord: DegreesToRadians에서 산술 오류가 났습니다\n", "kcoord: arithmetic fault in DegreesToRadians\n"},
+      {"a point that is no position on the earth", {"--from", "epsg:4326", "--to", "epsg:4326", "1e10", "38"}, "", 1,
+       "kcoord: 지구 위의 위치가 아닙니다: 경도 10000000000.0000000000°은(는) ±540°를 벗어납니다\n",
+       "kcoord: no position on the earth: longitude 10000000000.0000000000° is beyond ±540°\n"},
+      {"a point PROJ cannot transform", {"--from", "epsg:5174", "--to", "epsg:5186", "1e30", "38"}, "", 1,
+       "kcoord: PROJ가 이 점을 변환할 수 없습니다(Point outside of projection domain)\n",
+       "kcoord: PROJ cannot transform this point (Point outside of projection domain)\n"},
+      {"a point PROJ gives no finite result for",
+       {"--from", "epsg:4326", "--to", "bessel:geo", "0", "1", "0", "38", "0", "0", "1e308"}, "", 1,
+       "kcoord: PROJ가 이 점에 유한한 결과를 내지 않습니다\n", "kcoord: PROJ gives no finite result for this point\n"},
+      {"a point's failure as a row", With(kGeographicToGrid, {"--csv", "abc", "38"}), "", 1,
+       "kcoord: 1개 행 중 1개 행이 실패했습니다. 그 행의 error 열을 보십시오\n",
+       "kcoord: 1 of 1 rows failed; see their error column\n"},
   };
 }
 
@@ -133,6 +157,12 @@ TEST_F(InTheUsersLanguage, AFailedRowKeepsItsEnglishErrorCellUnderKorean) {
   const ProcessResult korean = Run(With(kGridToGeographic, {"in.csv"}), "", In(Language::kKorean));
   EXPECT_EQ(korean.out,
             "x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,error\n,,,,,,,,,,,\"x: \"\"12x\"\" is not a number\"\n");
+}
+
+TEST_F(InTheUsersLanguage, APointsFailureAsARowKeepsItsEnglishErrorCellUnderKorean) {
+  const ProcessResult korean = Run(With(kGeographicToGrid, {"--csv", "abc", "38"}), "", In(Language::kKorean));
+  EXPECT_EQ(korean.out,
+            "x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,error\n,,,,,,,,,,,\"lon: \"\"abc\"\" is not a number\"\n");
 }
 
 TEST_F(InTheUsersLanguage, TheListHasKoreanHeadingsAndTheSameNumbers) {
