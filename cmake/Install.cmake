@@ -78,7 +78,7 @@ if(kcoord_programs)
 endif()
 
 # Man pages from the text --help prints, so that they never drift from it:
-# man/PROGRAM.1.gz in English, man/ko/kcoord.1.gz from the Korean --help
+# man/PROGRAM.1.gz in English, man/ko/PROGRAM.1.gz from the Korean --help
 # (help2man's own headings in Korean too, in a ko_KR.UTF-8 locale made for
 # it in the build folder).
 if(KCOORD_MAN_PAGES AND kcoord_programs)
@@ -129,16 +129,15 @@ if(KCOORD_MAN_PAGES AND kcoord_programs)
   foreach(program IN LISTS kcoord_programs)
     kcoord_man_page(${program} en "${KCOORD_PACKAGING_DIR}/${program}.h2m")
   endforeach()
-  if(TARGET kcoord)
-    kcoord_man_page(kcoord ko "${KCOORD_PACKAGING_DIR}/kcoord.ko.h2m" ko_KR.UTF-8)
-  endif()
+  foreach(program IN LISTS kcoord_programs)
+    kcoord_man_page(${program} ko "${KCOORD_PACKAGING_DIR}/${program}.ko.h2m" ko_KR.UTF-8)
+  endforeach()
   add_custom_target(kcoord_man_pages ALL DEPENDS ${man_pages})
+  set(korean_man_pages ${man_pages})
   list(FILTER man_pages EXCLUDE REGEX "/man/ko/")
+  list(FILTER korean_man_pages INCLUDE REGEX "/man/ko/")
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
-  if(TARGET kcoord)
-    install(FILES "${PROJECT_BINARY_DIR}/man/ko/kcoord.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1
-            COMPONENT Runtime)
-  endif()
+  install(FILES ${korean_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1 COMPONENT Runtime)
 endif()
 
 # --- The catalogues of the messages --------------------------------------
