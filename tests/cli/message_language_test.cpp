@@ -12,6 +12,7 @@
 #include "case_name.hpp"
 #include "display_columns.hpp"
 #include "kcoord_process.hpp"
+#include "list_text.hpp"
 
 namespace kcoord::cli {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 using testing_support::ChildSetup;
 using testing_support::KcoordTest;
 using testing_support::ProcessResult;
+using testing_support::UnwrappedList;
 
 enum class Language { kKorean, kEnglish };
 
@@ -178,9 +180,66 @@ TEST_F(InTheUsersLanguage, TheListHasKoreanHeadingsAndTheSameNumbers) {
   const std::string definition =
       "  bessel:tm-central  +proj=tmerc +lat_0=38 +lon_0=127.002890277778 +k=1 +x_0=200000 +y_0=500000 "
       "+a=6377397.155 +b=6356078.96325 +units=m +no_defs\n";
-  EXPECT_NE(korean.out.find(definition), std::string::npos);
-  EXPECT_NE(english.out.find(definition), std::string::npos);
+  EXPECT_NE(UnwrappedList(korean.out).find(definition), std::string::npos);
+  EXPECT_NE(UnwrappedList(english.out).find(definition), std::string::npos);
 }
+
+struct ListCase {
+  Language language;
+  /// Entries wider than a terminal, each whole on one line.
+  std::vector<std::string> entries;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { PrintTo(c.language, os); }
+
+class List : public KcoordTest, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(List, KeepsWithin80ColumnsAndUnwrapsIntoItsWholeEntries) {
+  const ListCase& c = GetParam();
+  const ProcessResult list = Run({"--list"}, "", In(c.language));
+  ASSERT_EQ(list.status, 0) << list.err;
+  std::istringstream lines(list.out);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    EXPECT_LE(test_support::DisplayColumns(line), 80u) << "line " << number << ": " << line;
+  }
+  const std::string unwrapped = UnwrappedList(list.out);
+  for (const std::string& entry : c.entries) {
+    EXPECT_NE(unwrapped.find("\n" + entry + "\n"), std::string::npos) << entry << "\nin\n" << list.out;
+  }
+}
+
+// The numbers are the same in every language.
+const std::vector<std::string> kWideDefinitions{
+    "  wgs84:tm-central   +proj=tmerc +lat_0=38 +lon_0=127.002890277778 +k=1 +x_0=200000 +y_0=500000 "
+    "+a=6378137 +b=6356752.3142 +units=m +no_defs",
+    "  bessel->wgs84      +proj=molodensky +a=6377397.155 +b=6356078.96325 +da=739.844999999739 "
+    "+df=0.0000100375573659495 +dx=-128 +dy=481 +dz=664",
+};
+
+std::vector<std::string> WithWideDefinitions(std::vector<std::string> entries) {
+  entries.insert(entries.end(), kWideDefinitions.begin(), kWideDefinitions.end());
+  return entries;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, List,
+    testing::Values(
+        ListCase{Language::kKorean, WithWideDefinitions({
+                     "  tm-central         TM 중부원점: k0 = 1, 중앙 자오선 127.002890277778 (2.21661859489632), 원점 "
+                     "위도 38 (0.663225115757845), 가산 동쪽 좌표 200000 m, 가산 북쪽 좌표 500000 m",
+                     "  wgs84:tm-central   WGS84 위의 계산기 자체 격자이며 공식 좌표계가 아닙니다. 가장 가까운 것은 "
+                     "EPSG:5181이고, 같은 점이 남한 전역에서 두 좌표계 사이에 252~270 m 떨어집니다",
+                 })},
+        ListCase{Language::kEnglish, WithWideDefinitions({
+                     "  tm-central         Transverse Mercator, central belt: k0 = 1, central meridian "
+                     "127.002890277778 (2.21661859489632), latitude of origin 38 (0.663225115757845), false "
+                     "easting 200000 m, false northing 500000 m",
+                     "  wgs84:utm52        EPSG:32652, whose WGS 84 (1/f = 298.257223563) has b = 6356752.31425 m, "
+                     "and its central meridian is 129 degrees exactly",
+                 })}),
+    test_support::CaseName());
 
 TEST(DisplayColumns, CountsHangulTwiceAndTheDegreeSignOnce) {
   using test_support::DisplayColumns;
