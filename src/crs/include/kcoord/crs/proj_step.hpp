@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kcoord/crs/step_plan.hpp"
+#include "kcoord/messages/phrase.hpp"
 
 namespace kcoord::crs {
 
@@ -20,7 +21,7 @@ struct StepPoints {
   /// from Greenwich.
   std::vector<double> lon, lat;
   /// Out: why a point has no result (PROJ's reason); empty when it has one.
-  std::vector<std::string> failure;
+  std::vector<messages::Phrase> failure;
   /// Out: the point has a result but lies outside the area of use of the
   /// operation (its bounding box).
   std::vector<char> outside_area;
