@@ -83,7 +83,7 @@ foreach(program kcoord kcoord-gui)
 endforeach()
 
 # Man pages from the text --help prints, so that they never drift from it:
-# man/PROGRAM.1.gz in English, man/ko/kcoord.1.gz from the Korean --help
+# man/PROGRAM.1.gz in English, man/ko/PROGRAM.1.gz from the Korean --help
 # (help2man's own headings in Korean too, in a ko_KR.UTF-8 locale made for
 # it in the build folder).
 if(KCOORD_MAN_PAGES AND kcoord_programs)
@@ -134,18 +134,16 @@ if(KCOORD_MAN_PAGES AND kcoord_programs)
   foreach(program IN LISTS kcoord_programs)
     kcoord_man_page(${program} en "${KCOORD_PACKAGING_DIR}/${program}.h2m")
   endforeach()
-  if(TARGET kcoord)
-    kcoord_man_page(kcoord ko "${KCOORD_PACKAGING_DIR}/kcoord.ko.h2m" ko_KR.UTF-8)
-  endif()
+  foreach(program IN LISTS kcoord_programs)
+    kcoord_man_page(${program} ko "${KCOORD_PACKAGING_DIR}/${program}.ko.h2m" ko_KR.UTF-8)
+  endforeach()
   add_custom_target(kcoord_man_pages ALL DEPENDS ${man_pages})
   foreach(program IN LISTS kcoord_programs)
     install(FILES "${PROJECT_BINARY_DIR}/man/${program}.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
             COMPONENT ${${program}_component})
+    install(FILES "${PROJECT_BINARY_DIR}/man/ko/${program}.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1
+            COMPONENT ${${program}_component})
   endforeach()
-  if(TARGET kcoord)
-    install(FILES "${PROJECT_BINARY_DIR}/man/ko/kcoord.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1
-            COMPONENT Runtime)
-  endif()
 endif()
 
 # --- The catalogues of the messages, in kcoord; the window reads them too --

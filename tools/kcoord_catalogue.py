@@ -14,8 +14,8 @@ for the window's own texts.
                                the source no longer has
 
 A message of the source is an English text given to messages::Message(),
-PluralMessage(), Translated(), TranslatedPlural() or ForTranslation() in
-src/, or to QCoreApplication::translate() or tr() in src/ui. A new message
+PluralMessage(), Translated(), TranslatedPlural(), ForTranslation() or
+Phrase() in src/, or to QCoreApplication::translate() or tr() in src/ui. A new message
 is one step: write it so in the source, run `update`, and translate it in
 po/ko.po (its msgstr is empty until then) or in the .ts file (its
 translation is "unfinished" until then).
@@ -31,7 +31,7 @@ import tempfile
 import xml.etree.ElementTree as ElementTree
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
-KEYWORDS = ["Message", "PluralMessage:1,2", "Translated", "TranslatedPlural:1,2", "ForTranslation"]
+KEYWORDS = ["Message", "PluralMessage:1,2", "Translated", "TranslatedPlural:1,2", "ForTranslation", "Phrase"]
 PLACEHOLDER = re.compile(r"\{[0-9]+\}")
 QT_PLACEHOLDER = re.compile(r"%[0-9]+")
 LUPDATE_OPTIONS = ["-locations", "none", "-no-obsolete", "-silent"]

@@ -78,7 +78,7 @@ void ConvertRange(Converter& converter, const CallArrays& arrays, std::size_t be
       if (!outcome.converted()) {
         if (report.failed++ == 0) {
           report.first_failed = first + k;
-          report.first_failure = outcome.failure;
+          report.first_failure = outcome.failure.English();
         }
       } else if (outcome.outside_area) {
         if (report.outside_area++ < PointsReport::kPointsShown) report.first_outside_area.push_back(first + k);
@@ -226,7 +226,7 @@ py::tuple Transformer::TransformTexts(const py::array& x, const py::array& y, co
         std::array<TextColumn, kTextColumns>& columns = texts[run];
         const OutputTexts output = converter.Texts(outcome);
         for (std::size_t column = 0; column < output.size(); ++column) columns[column].Append(output[column]);
-        columns.back().Append(outcome.failure);
+        columns.back().Append(outcome.failure.English());
       });
 
   // numpy's strings are of one width in characters, UCS-4 each.

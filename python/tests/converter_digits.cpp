@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     converter.Convert(points, outcomes);
     for (const kcoord::Outcome& outcome : outcomes) {
       if (!outcome.converted()) {
-        std::printf("failed: %s\n", outcome.failure.c_str());
+        std::printf("failed: %s\n", outcome.failure.English().c_str());
         continue;
       }
       const auto& output = outcome.output;

@@ -63,7 +63,7 @@ std::uint64_t RowConverter::ConvertRecords(const csv::CsvRecords& records, csv::
 
   std::uint64_t failed = 0;
   for (std::size_t record = 0; record < count; ++record) {
-    std::string& error = errors_[record];
+    messages::Phrase& error = errors_[record];
     if (error.empty()) {
       const Outcome& outcome = outcomes_[point_of_[record]];
       if (outcome.converted()) {
@@ -76,13 +76,13 @@ std::uint64_t RowConverter::ConvertRecords(const csv::CsvRecords& records, csv::
           }
           continue;
         } catch (const geodesy::ArithmeticFault& fault) {
-          error = conversion::FaultFailure(fault).Describe();
+          error = conversion::FaultFailure(fault).Described();
         }
       } else {
         error = outcome.failure;
       }
     }
-    writer_.WriteFailed(records, record, error, out);
+    writer_.WriteFailed(records, record, error.English(), out);
     lines.failed.push_back(records.Line(record));
     ++failed;
   }

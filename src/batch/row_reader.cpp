@@ -40,23 +40,23 @@ RowReader::RowReader(const ColumnBinding& binding, bool geographic_input, const 
   });
 }
 
-std::string RowReader::FieldCountError(std::size_t fields) const {
-  return "the row has " + std::to_string(fields) + " fields, the header " + std::to_string(binding_.header_fields);
+messages::Phrase RowReader::FieldCountError(std::size_t fields) const {
+  return messages::Phrase("the row has {0} fields, the header {1}", fields, binding_.header_fields);
 }
 
-std::string RowReader::ErrorCell(const conversion::ConversionFailure& failure, const csv::CsvRecords& records,
-                                 std::size_t record) const {
-  if (!failure.field) return failure.Describe();
+messages::Phrase RowReader::ErrorCell(const conversion::ConversionFailure& failure, const csv::CsvRecords& records,
+                                      std::size_t record) const {
+  if (!failure.field) return failure.Described();
   const BoundColumn* bound = binding_.Feeding(*failure.field);
-  if (!bound) return failure.Describe();
+  if (!bound) return failure.Described();
   // The cell as written, not the box text made of it (a decimal comma made
   // a point, an angle text split).
   conversion::ConversionFailure shown = failure;
   shown.text = records.Field(record, bound->column);
-  return bound->header_name + ": " + shown.Reason();
+  return shown.ReasonPhrase().About(bound->header_name);
 }
 
-bool RowReader::RowFails(const csv::CsvRecords& records, std::size_t record, std::string& error) const {
+bool RowReader::RowFails(const csv::CsvRecords& records, std::size_t record, messages::Phrase& error) const {
   const std::size_t fields = records.FieldCount(record);
   if (fields != binding_.header_fields) {
     error = FieldCountError(fields);
@@ -65,7 +65,7 @@ bool RowReader::RowFails(const csv::CsvRecords& records, std::size_t record, std
   if (binding_.error_column) {
     const std::string_view reason = records.Field(record, *binding_.error_column);
     if (!reason.empty()) {
-      error = reason;
+      error = messages::Phrase::AsWritten(std::string(reason));
       return true;
     }
   }
@@ -73,7 +73,7 @@ bool RowReader::RowFails(const csv::CsvRecords& records, std::size_t record, std
 }
 
 bool RowReader::Read(const csv::CsvRecords& records, std::size_t record, conversion::TypedInput& point,
-                     std::string& error) {
+                     messages::Phrase& error) {
   // Most rows have the header's fields and no error column to look at.
   if (records.FieldCount(record) != binding_.header_fields || binding_.error_column) {
     if (RowFails(records, record, error)) return false;
@@ -84,7 +84,7 @@ bool RowReader::Read(const csv::CsvRecords& records, std::size_t record, convers
   for (Input& input : inputs_) {
     std::string_view cell = records.Field(record, input.bound->column);
     if (cell.empty() && input.bound->needs_value && !options_.empty_as_zero) {
-      error = input.bound->header_name + ": empty";
+      error = messages::Phrase("empty").About(input.bound->header_name);
       return false;
     }
     if (options_.marks == DecimalMarks::kPointOrComma) cell = WithDecimalPoint(cell, options_.marks, input.point_cell);

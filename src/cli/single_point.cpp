@@ -10,6 +10,7 @@
 #include "kcoord/cli/signed_dms_text.hpp"
 #include "kcoord/cli/usage_error.hpp"
 #include "kcoord/messages/message.hpp"
+#include "kcoord/messages/phrase.hpp"
 #include "printing.hpp"
 
 namespace kcoord::cli {
@@ -80,21 +81,22 @@ int ConvertSinglePoint(const Converter& converter, const std::vector<std::string
                                 info.outside_belt, SwappedAxesHint(csv.axes));
     PrintMessage(messages, Warning(warning));
   }
-  std::string error = rows.error(0);
+  const messages::Phrase& failure = rows.error(0);
   if (as_csv) {
-    // The row as a file run writes it.
+    // The row as a file run writes it, its error cell in English.
     std::string text;
     batch::AppendOutputHeader(binding, text, dialect);
     text += row.view();
     std::fwrite(text.data(), 1, text.size(), out);
-    if (!error.empty()) error = FailedRowsSummary(1, 1);
-  }
-  // Outside a cell the error keeps the English of the cells too.
-  if (!error.empty()) {
-    PrintMessage(messages, error);
+    if (failure.empty()) return 0;
+    PrintMessage(messages, FailedRowsSummary(1, 1));
     return 1;
   }
-  if (as_csv) return 0;
+  // Outside a cell, the user's language.
+  if (!failure.empty()) {
+    PrintMessage(messages, failure.Translated());
+    return 1;
+  }
   const OutputTexts texts = rows.Texts(0);
   if (!info.output_geographic) {
     PrintColumn(out, texts, "x");

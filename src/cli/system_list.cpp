@@ -1,5 +1,6 @@
 #include "kcoord/cli/system_list.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -35,9 +36,62 @@ constexpr std::array<const char*, conversion::kSystemNames.size()> kSystemTitles
     ForTranslation("UTM zone 51"),
 };
 
-// One entry of a list, its name in a column of its own.
+// The list keeps within a terminal's 80 columns; an entry's name takes a
+// column of its own, and its text the columns right of it.
+constexpr std::size_t kListColumns = 80;
+constexpr int kNameColumns = 18;
+constexpr std::string_view kEntryIndent = "  ";
+constexpr std::size_t kTextColumn = kEntryIndent.size() + kNameColumns + 1;
+
+// The code points a terminal draws two columns wide: Hangul, the other
+// scripts of East Asia and the full-width forms.
+constexpr std::array<std::pair<char32_t, char32_t>, 6> kWideCodePoints{{
+    {0x1100, 0x115F}, {0x2E80, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}}};
+
+// The columns a terminal gives `text` (UTF-8).
+std::size_t DisplayColumns(std::string_view text) {
+  std::size_t columns = 0;
+  char32_t code = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const bool continuation = (byte & 0xC0) == 0x80;
+    code = continuation ? (code << 6) | (byte & 0x3F) : byte & (byte < 0x80 ? 0x7F : byte < 0xE0 ? 0x1F : 0x0F);
+    const bool last = at + 1 == text.size() || (static_cast<unsigned char>(text[at + 1]) & 0xC0) != 0x80;
+    if (!last) continue;
+    const bool wide = std::any_of(kWideCodePoints.begin(), kWideCodePoints.end(),
+                                  [code](const auto& range) { return code >= range.first && code <= range.second; });
+    columns += wide ? 2 : 1;
+  }
+  return columns;
+}
+
+// `text` broken at spaces (each break takes one) into lines of at most
+// `first_columns` columns for the first and `columns` for the others; a word
+// wider than its line keeps a line of its own.
+std::vector<std::string_view> WrappedLines(std::string_view text, std::size_t first_columns, std::size_t columns) {
+  std::vector<std::string_view> lines;
+  for (std::size_t room = first_columns; DisplayColumns(text) > room; room = columns) {
+    std::size_t cut = std::string_view::npos;
+    for (std::size_t space = text.find(' ', 1); space != std::string_view::npos; space = text.find(' ', space + 1)) {
+      if (cut != std::string_view::npos && DisplayColumns(text.substr(0, space)) > room) break;
+      cut = space;
+    }
+    if (cut == std::string_view::npos) break;
+    lines.push_back(text.substr(0, cut));
+    text.remove_prefix(cut + 1);
+  }
+  lines.push_back(text);
+  return lines;
+}
+
+// One entry of a list, its name in a column of its own and its text wrapped
+// within the list's columns, each further line under the first.
 void PrintEntry(std::FILE* out, std::string_view name, std::string_view text) {
-  PrintNamedLine(out, "  ", 18, name, text);
+  const std::size_t name_columns = std::max(static_cast<std::size_t>(kNameColumns), DisplayColumns(name));
+  const std::size_t first_columns = kListColumns - std::min(kListColumns, kEntryIndent.size() + name_columns + 1);
+  const std::vector<std::string_view> lines = WrappedLines(text, first_columns, kListColumns - kTextColumn);
+  PrintNamedLine(out, kEntryIndent, kNameColumns, name, lines.front());
+  for (std::size_t i = 1; i < lines.size(); ++i) PrintNamedLine(out, "", static_cast<int>(kTextColumn) - 1, "", lines[i]);
 }
 
 // The ellipsoid or system index of the name at `position` in
@@ -69,8 +123,9 @@ void PrintOfficialCrs(std::FILE* out) {
     missing = error.what();
   }
   std::fputs(
-      Translated("\nOfficial Korean CRSs (epsg:CODE; any geographic or projected CRS of PROJ's database works),\n"
-                 "named as PROJ's database names them; x is always the easting, lon before lat:\n"),
+      Translated("\nOfficial Korean CRSs (epsg:CODE; any geographic or projected CRS of PROJ's\n"
+                 "database works), named as PROJ's database names them; x is always the easting,\n"
+                 "lon before lat:\n"),
       out);
   for (const ListedSystem& system : official) PrintEntry(out, system.name, system.description);
   if (!missing.empty()) std::fprintf(out, "  (%s)\n", missing.c_str());
@@ -158,7 +213,9 @@ void PrintSystemList(std::FILE* out) {
       PrintEntry(out, conversion::CalculatorSystemName(system), ProjDefinition(system));
     }
   }
-  std::fputs(Translated("\nDatum shifts, as a PROJ pipeline step between the geographic systems in radians:\n"), out);
+  std::fputs(Translated("\nDatum shifts, as a PROJ pipeline step between the geographic systems in\n"
+                        "radians:\n"),
+             out);
   for (std::size_t from = 0; from < conversion::kEllipsoidNames.size(); ++from) {
     for (std::size_t to = 0; to < conversion::kEllipsoidNames.size(); ++to) {
       if (from == to) continue;
@@ -167,9 +224,11 @@ void PrintSystemList(std::FILE* out) {
     }
   }
   std::fputs(
-      Translated("\nThe projection is the Transverse Mercator power series (PROJ's tmerc +approx is the same kind);\n"
-                 "PROJ's exact tmerc agrees with it to better than 1 mm within 2 degrees of the central meridian.\n"
-                 "\nEPSG: no EPSG code matches any of these exactly. The nearest, and how they differ:\n"),
+      Translated("\nThe projection is the Transverse Mercator power series (PROJ's tmerc +approx is\n"
+                 "the same kind); PROJ's exact tmerc agrees with it to better than 1 mm within 2\n"
+                 "degrees of the central meridian.\n"
+                 "\nEPSG: no EPSG code matches any of these exactly. The nearest, and how they\n"
+                 "differ:\n"),
       out);
   for (std::size_t e = 0; e < conversion::kEllipsoidNames.size(); ++e) {
     for (std::size_t s = 0; s < conversion::kSystemNames.size(); ++s) {
@@ -181,8 +240,9 @@ void PrintSystemList(std::FILE* out) {
   for (const conversion::GridNote& note : conversion::kGridNotes) {
     PrintEntry(out, conversion::CalculatorSystemName(note.system), conversion::GridNoteText(note));
   }
-  std::fputs(Translated("  The EPSG transformations from Korean 1985 to WGS 84 use other parameters than the\n"
-                        "  three-parameter Molodensky shift here. KATEC and the other pairs have no EPSG code.\n"),
+  std::fputs(Translated("  The EPSG transformations from Korean 1985 to WGS 84 use other parameters than\n"
+                        "  the three-parameter Molodensky shift here. KATEC and the other pairs have no\n"
+                        "  EPSG code.\n"),
              out);
   PrintOfficialCrs(out);
   PrintKoreanNames(out);

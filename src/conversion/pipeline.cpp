@@ -258,19 +258,15 @@ const char* ConversionFailure::ReasonFormat() const {
   return ForTranslation("{0} is not a valid index for {1}");
 }
 
-std::string ConversionFailure::Reason() const {
-  const std::array<std::string, 2> arguments{text, step};
-  return messages::Format(ReasonFormat(), arguments);
+messages::Phrase ConversionFailure::ReasonPhrase() const { return messages::Phrase(ReasonFormat(), text, step); }
+
+std::string ConversionFailure::Reason() const { return ReasonPhrase().English(); }
+
+messages::Phrase ConversionFailure::Described() const {
+  return field ? ReasonPhrase().About(FieldName(*field)) : ReasonPhrase();
 }
 
-std::string ConversionFailure::TranslatedReason() const {
-  const std::array<std::string, 2> arguments{text, step};
-  return messages::Format(messages::Translated(ReasonFormat()), arguments);
-}
-
-std::string ConversionFailure::Describe() const {
-  return field ? FieldName(*field) + ": " + Reason() : Reason();
-}
+std::string ConversionFailure::Describe() const { return Described().English(); }
 
 
 std::optional<ConversionFailure> MakeSelections(CalculatorSystem input, CalculatorSystem output,

@@ -41,18 +41,20 @@ bool IsFinite(const TypedInput& point) {
 
 }  // namespace
 
-std::string NoPositionFailure(double lon_degrees, double lat_degrees) {
+messages::Phrase NoPositionFailure(double lon_degrees, double lat_degrees) {
+  using messages::Phrase;
   if (IsPositionOnEarth(lon_degrees, lat_degrees)) return {};
   if (!(std::fabs(lat_degrees) <= 90)) {
-    return "no position on the earth: latitude " + numtext::FormatFixed(lat_degrees, kDegreesDecimals, ".") +
-           "\u00b0 is beyond \u00b190\u00b0";
+    return Phrase("no position on the earth: latitude {0}\u00b0 is beyond \u00b190\u00b0",
+                  numtext::FormatFixed(lat_degrees, kDegreesDecimals, "."));
   }
-  return "no position on the earth: longitude " + numtext::FormatFixed(lon_degrees, kDegreesDecimals, ".") +
-         "\u00b0 is beyond \u00b1" + numtext::NumberText(kMaxLongitudeDegrees, ".") + "\u00b0";
+  return Phrase("no position on the earth: longitude {0}\u00b0 is beyond \u00b1{1}\u00b0",
+                numtext::FormatFixed(lon_degrees, kDegreesDecimals, "."),
+                numtext::NumberText(kMaxLongitudeDegrees, "."));
 }
 
-std::string NotFiniteFailure(const TypedInput& point, bool geographic) {
-  const auto named = [](const char* name) { return std::string(name) + ": not a finite number"; };
+messages::Phrase NotFiniteFailure(const TypedInput& point, bool geographic) {
+  const auto named = [](const char* name) { return messages::Phrase("not a finite number").About(name); };
   if (!std::isfinite(point.x)) return named(geographic ? "lon" : "x");
   if (!std::isfinite(point.y)) return named(geographic ? "lat" : "y");
   if (!std::isfinite(point.height)) return named("z");
@@ -120,7 +122,7 @@ std::size_t CalculatorConversion::ConvertPoints(std::span<const TypedInput> poin
       if (!InLanes(finite & ~projected, lane)) continue;
       sink.point = first + lane;
       if (const auto failure = ProjectPoint(selections_, typed[lane], platform, on_input[lane])) {
-        outcomes[first + lane].failure = failure->Describe();
+        outcomes[first + lane].failure = failure->Described();
       } else {
         projected |= LaneBit(lane);
       }
@@ -140,7 +142,7 @@ std::size_t CalculatorConversion::ConvertPoints(std::span<const TypedInput> poin
             outcome.belt = FitOf(typed[lane], on_input[lane].longitude);
           }
         } catch (const geodesy::ArithmeticFault& fault) {
-          outcome.failure = FaultFailure(fault).Describe();
+          outcome.failure = FaultFailure(fault).Described();
         }
       }
       if (!outcome.converted()) ++failed;

@@ -110,7 +110,7 @@ struct ProjStep::Impl {
 
   // Why PROJ gives no result for one point, run again alone through each
   // pipeline in turn up to the first that fails.
-  std::string FailureReason(double x, double y, double z) {
+  messages::Phrase FailureReason(double x, double y, double z) {
     // HUGE_VAL: the "no time" proj_trans_generic gives a point without one.
     PJ_COORD coordinate = Proj().proj_coord(x, y, z, HUGE_VAL);
     for (PJ* pipeline : {from_degrees.get(), step.get(), to_geographic.get(), to_degrees.get()}) {
@@ -120,12 +120,13 @@ struct ProjStep::Impl {
       const int error = Proj().proj_errno(pipeline);
       Proj().proj_errno_reset(pipeline);
       if (error != 0) {
-        return std::string("PROJ cannot transform this point (") +
-               Proj().proj_context_errno_string(context.get(), error) + ")";
+        // PROJ's own reason, in its English.
+        return messages::Phrase("PROJ cannot transform this point ({0})",
+                                Proj().proj_context_errno_string(context.get(), error));
       }
       if (!Finite(coordinate)) break;
     }
-    return "PROJ gives no finite result for this point";
+    return messages::Phrase("PROJ gives no finite result for this point");
   }
 };
 
@@ -162,7 +163,7 @@ void ProjStep::Transform(StepPoints& points, conversion::OutputParts wanted) {
 
   TransformArrays(impl_->from_degrees.get(), count, points.x.data(), points.y.data(), nullptr);
   TransformArrays(impl_->step.get(), count, points.x.data(), points.y.data(), points.z.data());
-  points.failure.assign(count, std::string());
+  points.failure.assign(count, messages::Phrase());
   points.outside_area.assign(count, 0);
   points.sure.assign(count, 0);
   const GridBox* sure_box =

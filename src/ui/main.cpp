@@ -1,5 +1,9 @@
 // kcoord-gui: opens the calculator window.
 #include <QApplication>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,28 +15,38 @@
 
 namespace {
 
-// The man page kcoord-gui(1) is made from this text (help2man).
-constexpr const char* kHelp =
-    "Usage: kcoord-gui [OPTION]...\n"
-    "Opens the kcoord calculator window, which converts one point at a time between geographic\n"
-    "longitude and latitude, the three TM belts (west, central and east), the KATEC grid and the\n"
-    "UTM zones 52 and 51, on the Bessel 1841 or the WGS84 ellipsoid, with a Molodensky datum shift\n"
-    "between the two.\n"
-    "\n"
-    "Type degrees, minutes and seconds or a grid X (easting) and Y (northing) in metres, and a height\n"
-    "Z in metres, then press the conversion button (Alt+T). Numbers use the decimal separator of the\n"
-    "user's locale. A number too wide for its box shows in full as the box's tooltip.\n"
-    "\n"
-    "The window needs a display; without one it says so and exits with status 1. Run it under a\n"
-    "virtual X server instead: xvfb-run -a kcoord-gui\n"
-    "\n"
-    "Options:\n"
-    "      --help     print this help and exit\n"
-    "      --version  print the version and exit\n"
-    "Qt's own options, such as -platform NAME, are passed on to Qt.\n"
-    "\n"
-    "The command kcoord converts CSV files and single points through the same conversion, so that\n"
-    "every number it prints is the number the window shows.\n";
+// The man page kcoord-gui(1) is made from this text (help2man), and its
+// Korean page from the Korean one: each paragraph is translated, and no line
+// of it, English or translated, is wider than 80 columns.
+constexpr std::array kHelp{
+    QT_TRANSLATE_NOOP("Help", "Usage: kcoord-gui [OPTION]...\n"
+                              "Opens the kcoord calculator window, which converts one point at a time between\n"
+                              "geographic longitude and latitude, the three TM belts (west, central and east),\n"
+                              "the KATEC grid and the UTM zones 52 and 51, on the Bessel 1841 or the WGS84\n"
+                              "ellipsoid, with a Molodensky datum shift between the two.\n"),
+    QT_TRANSLATE_NOOP("Help", "Type degrees, minutes and seconds or a grid X (easting) and Y (northing) in\n"
+                              "metres, and a height Z in metres, then press the conversion button (Alt+T).\n"
+                              "Numbers use the decimal separator of the user's locale. A number too wide for\n"
+                              "its box shows in full as the box's tooltip.\n"),
+    QT_TRANSLATE_NOOP("Help", "The window needs a display; without one it says so and exits with status 1.\n"
+                              "Run it under a virtual X server instead: xvfb-run -a kcoord-gui\n"),
+    QT_TRANSLATE_NOOP("Help", "The window's messages and this help are in the user's language: Korean under a\n"
+                              "Korean locale (e.g. LANG=ko_KR.UTF-8, or LANGUAGE=ko with LANG=C.UTF-8),\n"
+                              "English otherwise.\n"),
+    QT_TRANSLATE_NOOP("Help", "Options:\n"
+                              "      --help     print this help and exit\n"
+                              "      --version  print the version and exit\n"
+                              "Qt's own options, such as -platform NAME, are passed on to Qt.\n"),
+    QT_TRANSLATE_NOOP("Help", "The command kcoord converts CSV files and single points through the same\n"
+                              "conversion, so that every number it prints is the number the window shows.\n"),
+};
+
+// The help in the user's language.
+QString TranslatedHelp() {
+  QStringList paragraphs;
+  for (const char* paragraph : kHelp) paragraphs.append(QCoreApplication::translate("Help", paragraph));
+  return paragraphs.join(QLatin1Char('\n'));
+}
 
 bool IsSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -55,17 +69,23 @@ const char* InformationAsked(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (const char* option = InformationAsked(argc, argv)) {
-    if (std::strcmp(option, "--help") == 0) {
-      std::fputs(kHelp, stdout);
-    } else {
-      std::printf("kcoord-gui %.*s\n", static_cast<int>(kcoord::kVersion.size()), kcoord::kVersion.data());
-    }
+  const char* option = InformationAsked(argc, argv);
+  const bool help_asked = option != nullptr && std::strcmp(option, "--help") == 0;
+  if (option != nullptr && !help_asked) {
+    std::printf("kcoord-gui %.*s\n", static_cast<int>(kcoord::kVersion.size()), kcoord::kVersion.data());
     return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
   }
-  if (!HasDisplay()) {
-    std::fprintf(stderr, "There is no display to open the calculator window on; run it under a virtual X server: xvfb-run -a %s\n",
-                 argv[0]);
+  if (help_asked || !HasDisplay()) {
+    // In the user's language, from an application that needs no display.
+    QCoreApplication without_display(argc, argv);
+    kcoord::ui::FollowTheUsersLanguage(without_display);
+    if (help_asked) {
+      std::fputs(TranslatedHelp().toStdString().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    const QString message = QCoreApplication::translate(
+        "Help", "There is no display to open the calculator window on; run it under a virtual X server: xvfb-run -a %1");
+    std::fprintf(stderr, "%s\n", message.arg(QString::fromLocal8Bit(argv[0])).toStdString().c_str());
     return EXIT_FAILURE;
   }
   // The desktop entry's name: Wayland compositors find the window's icon by it.

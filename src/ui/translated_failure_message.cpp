@@ -9,7 +9,7 @@
 namespace kcoord::ui {
 
 QString TranslatedFailureMessage(const conversion::ConversionFailure& failure) {
-  const QString reason = ToQString(QuotedFailure(failure).TranslatedReason());
+  const QString reason = ToQString(QuotedFailure(failure).ReasonPhrase().Translated());
   if (!failure.field) return QCoreApplication::translate("FailureMessage", "The conversion stopped: %1.").arg(reason);
   const ControlDesign& box = FormControl(conversion::FieldName(*failure.field));
   //: %1 names the box by the captions over it, %2 says what is wrong with its text.

@@ -104,7 +104,7 @@ TEST_F(ThroughAPlan, ABatchGivesWhatEachRowAloneGives) {
     SCOPED_TRACE(records.Line(record));
     csv::TextBuffer out;
     one_row.ConvertRecords(RecordsOf(records, record, 1), out, messages, lines);
-    const std::string& error = one_row.error(0);
+    const std::string error = one_row.error(0).English();
     const std::vector<std::string>& row = rows[record - 1];
     EXPECT_EQ(row.back(), error);
     if (error.empty()) {

@@ -333,7 +333,7 @@ TEST(RowConverter, AResultThatNamesNoPlaceFailsAndOneFarFromKoreaIsTold) {
   std::vector<std::pair<std::string, bool>> outcomes;
   for (std::size_t record = 0; record < rows.size(); ++record) {
     const bool outside = std::count(lines.outside_area.begin(), lines.outside_area.end(), rows.Line(record)) > 0;
-    outcomes.emplace_back(converter.error(record), outside);
+    outcomes.emplace_back(converter.error(record).English(), outside);
   }
   EXPECT_EQ(outcomes, (std::vector<std::pair<std::string, bool>>{
                           {"", false},

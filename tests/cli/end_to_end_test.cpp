@@ -18,6 +18,7 @@
 #include "csv_text.hpp"
 #include "first_cpu_only.hpp"
 #include "kcoord_process.hpp"
+#include "list_text.hpp"
 
 namespace kcoord::cli {
 namespace {
@@ -449,7 +450,7 @@ TEST_F(EndToEnd, HelpNamesEveryKoreanColumnName) {
 TEST_F(EndToEnd, ListAndHelpDescribeTheInterface) {
   const ProcessResult list = Run({"--list"});
   EXPECT_EQ(list.status, 0);
-  EXPECT_NE(list.out.find("  bessel:tm-central  +proj=tmerc +lat_0=38 +lon_0=127.002890277778 +k=1 +x_0=200000 "
+  EXPECT_NE(testing_support::UnwrappedList(list.out).find("  bessel:tm-central  +proj=tmerc +lat_0=38 +lon_0=127.002890277778 +k=1 +x_0=200000 "
                           "+y_0=500000 +a=6377397.155 +b=6356078.96325 +units=m +no_defs\n"),
             std::string::npos)
       << list.out;

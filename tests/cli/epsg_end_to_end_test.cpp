@@ -15,6 +15,7 @@
 #include "csv_text.hpp"
 #include "kcoord/numtext/number_text.hpp"
 #include "kcoord_process.hpp"
+#include "list_text.hpp"
 #include "korea_points.hpp"
 #include "proj_oracle.hpp"
 
@@ -284,8 +285,9 @@ TEST_F(EpsgEndToEnd, ListNamesTheOfficialKoreanCrsAsPROJsDatabaseDoes) {
 }
 
 TEST_F(EpsgEndToEnd, ListNamesEachCalculatorSystemInKoreanWithTheNearestOfficialCrs) {
-  const ProcessResult result = Run({"--list"});
+  ProcessResult result = Run({"--list"});
   EXPECT_EQ(result.status, 0);
+  result.out = testing_support::UnwrappedList(result.out);
   const auto named = [this](int code) {
     const crs_test::Pj crs(proj_create(oracle.context(), ("EPSG:" + std::to_string(code)).c_str()));
     return "epsg:" + std::to_string(code) + " (" + proj_get_name(crs.get()) + ")";

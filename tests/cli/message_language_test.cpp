@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "case_name.hpp"
+#include "display_columns.hpp"
 #include "kcoord_process.hpp"
+#include "list_text.hpp"
 
 namespace kcoord::cli {
 namespace {
@@ -18,6 +20,7 @@ namespace {
 using testing_support::ChildSetup;
 using testing_support::KcoordTest;
 using testing_support::ProcessResult;
+using testing_support::UnwrappedList;
 
 enum class Language { kKorean, kEnglish };
 
@@ -35,6 +38,9 @@ ChildSetup In(Language language) {
 // On one datum: a run between bessel and wgs84 has a note on the
 // calculator's shift before every other message.
 const std::vector<std::string> kGridToGeographic{"--from", "bessel:tm-central", "--to", "bessel:geo"};
+
+// The calculator alone, on one datum: no note.
+const std::vector<std::string> kGeographicToGrid{"--from", "bessel:geo", "--to", "bessel:tm-central"};
 
 std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more) {
   arguments.insert(arguments.end(), more.begin(), more.end());
@@ -106,6 +112,27 @@ std::vector<MessageCase> MessageCases() {
        "EPSG:5181, and the same point lies 252 to 270 m apart in the two across South Korea\n"},
       {"an output that is a folder", With(kGridToGeographic, {"in.csv", "-o", "."}), "x,y\n200000,500000\n", 2,
        "kcoord: .에 쓸 수 없습니다: 디렉터리입니다\n", "kcoord: cannot write .: it is a directory\n"},
+      // A single point's failure, what its row's error cell holds in English.
+      {"a point's value that is not a number", With(kGeographicToGrid, {"abc", "38"}), "", 1,
+       "kcoord: lon: \"abc\"은(는) 숫자가 아닙니다\n", "kcoord: lon: \"abc\" is not a number\n"},
+      {"a point's value too large", With(kGeographicToGrid, {"127", "1e400"}), "", 1,
+       "kcoord: lat: \"1e400\"은(는) 너무 큽니다\n", "kcoord: lat: \"1e400\" is too large\n"},
+      {"a point's empty value", With(kGeographicToGrid, {"", "38"}), "", 1, "kcoord: lon: 비어 있습니다\n",
+       "kcoord: lon: empty\n"},
+      {"a point's arithmetic fault", {"--from", "bessel:geo", "--to", "bessel:geo", "1", "1e308"}, "", 1,
+       "kcoord: DegreesToRadians에서 산술 오류가 났습니다\n", "kcoord: arithmetic fault in DegreesToRadians\n"},
+      {"a point that is no position on the earth", {"--from", "epsg:4326", "--to", "epsg:4326", "1e10", "38"}, "", 1,
+       "kcoord: 지구 위의 위치가 아닙니다: 경도 10000000000.0000000000°은(는) ±540°를 벗어납니다\n",
+       "kcoord: no position on the earth: longitude 10000000000.0000000000° is beyond ±540°\n"},
+      {"a point PROJ cannot transform", {"--from", "epsg:5174", "--to", "epsg:5186", "1e30", "38"}, "", 1,
+       "kcoord: PROJ가 이 점을 변환할 수 없습니다(Point outside of projection domain)\n",
+       "kcoord: PROJ cannot transform this point (Point outside of projection domain)\n"},
+      {"a point PROJ gives no finite result for",
+       {"--from", "epsg:4326", "--to", "bessel:geo", "0", "1", "0", "38", "0", "0", "1e308"}, "", 1,
+       "kcoord: PROJ가 이 점에 유한한 결과를 내지 않습니다\n", "kcoord: PROJ gives no finite result for this point\n"},
+      {"a point's failure as a row", With(kGeographicToGrid, {"--csv", "abc", "38"}), "", 1,
+       "kcoord: 1개 행 중 1개 행이 실패했습니다. 그 행의 error 열을 보십시오\n",
+       "kcoord: 1 of 1 rows failed; see their error column\n"},
   };
 }
 
@@ -135,6 +162,12 @@ TEST_F(InTheUsersLanguage, AFailedRowKeepsItsEnglishErrorCellUnderKorean) {
             "x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,error\n,,,,,,,,,,,\"x: \"\"12x\"\" is not a number\"\n");
 }
 
+TEST_F(InTheUsersLanguage, APointsFailureAsARowKeepsItsEnglishErrorCellUnderKorean) {
+  const ProcessResult korean = Run(With(kGeographicToGrid, {"--csv", "abc", "38"}), "", In(Language::kKorean));
+  EXPECT_EQ(korean.out,
+            "x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,error\n,,,,,,,,,,,\"lon: \"\"abc\"\" is not a number\"\n");
+}
+
 TEST_F(InTheUsersLanguage, TheListHasKoreanHeadingsAndTheSameNumbers) {
   const ProcessResult korean = Run({"--list"}, "", In(Language::kKorean));
   const ProcessResult english = Run({"--list"}, "", In(Language::kEnglish));
@@ -147,31 +180,69 @@ TEST_F(InTheUsersLanguage, TheListHasKoreanHeadingsAndTheSameNumbers) {
   const std::string definition =
       "  bessel:tm-central  +proj=tmerc +lat_0=38 +lon_0=127.002890277778 +k=1 +x_0=200000 +y_0=500000 "
       "+a=6377397.155 +b=6356078.96325 +units=m +no_defs\n";
-  EXPECT_NE(korean.out.find(definition), std::string::npos);
-  EXPECT_NE(english.out.find(definition), std::string::npos);
+  EXPECT_NE(UnwrappedList(korean.out).find(definition), std::string::npos);
+  EXPECT_NE(UnwrappedList(english.out).find(definition), std::string::npos);
 }
 
-// The columns a terminal gives `line`: two for a Hangul syllable or jamo
-// and the other wide characters of East Asian scripts, one for the rest.
-std::size_t DisplayColumns(const std::string& line) {
-  std::size_t columns = 0;
-  for (std::size_t at = 0; at < line.size();) {
-    const auto byte = static_cast<unsigned char>(line[at]);
-    const int length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? byte : byte & (0x3F >> (length - 1));
-    for (int i = 1; i < length && at + static_cast<std::size_t>(i) < line.size(); ++i) {
-      code = (code << 6) | (static_cast<unsigned char>(line[at + static_cast<std::size_t>(i)]) & 0x3F);
-    }
-    const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
-                      (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
-                      (code >= 0xFF00 && code <= 0xFF60) || (code >= 0xFFE0 && code <= 0xFFE6);
-    columns += wide ? 2 : 1;
-    at += static_cast<std::size_t>(length);
+struct ListCase {
+  Language language;
+  /// Entries wider than a terminal, each whole on one line.
+  std::vector<std::string> entries;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { PrintTo(c.language, os); }
+
+class List : public KcoordTest, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(List, KeepsWithin80ColumnsAndUnwrapsIntoItsWholeEntries) {
+  const ListCase& c = GetParam();
+  const ProcessResult list = Run({"--list"}, "", In(c.language));
+  ASSERT_EQ(list.status, 0) << list.err;
+  std::istringstream lines(list.out);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    EXPECT_LE(test_support::DisplayColumns(line), 80u) << "line " << number << ": " << line;
   }
-  return columns;
+  const std::string unwrapped = UnwrappedList(list.out);
+  for (const std::string& entry : c.entries) {
+    EXPECT_NE(unwrapped.find("\n" + entry + "\n"), std::string::npos) << entry << "\nin\n" << list.out;
+  }
 }
+
+// The numbers are the same in every language.
+const std::vector<std::string> kWideDefinitions{
+    "  wgs84:tm-central   +proj=tmerc +lat_0=38 +lon_0=127.002890277778 +k=1 +x_0=200000 +y_0=500000 "
+    "+a=6378137 +b=6356752.3142 +units=m +no_defs",
+    "  bessel->wgs84      +proj=molodensky +a=6377397.155 +b=6356078.96325 +da=739.844999999739 "
+    "+df=0.0000100375573659495 +dx=-128 +dy=481 +dz=664",
+};
+
+std::vector<std::string> WithWideDefinitions(std::vector<std::string> entries) {
+  entries.insert(entries.end(), kWideDefinitions.begin(), kWideDefinitions.end());
+  return entries;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, List,
+    testing::Values(
+        ListCase{Language::kKorean, WithWideDefinitions({
+                     "  tm-central         TM 중부원점: k0 = 1, 중앙 자오선 127.002890277778 (2.21661859489632), 원점 "
+                     "위도 38 (0.663225115757845), 가산 동쪽 좌표 200000 m, 가산 북쪽 좌표 500000 m",
+                     "  wgs84:tm-central   WGS84 위의 계산기 자체 격자이며 공식 좌표계가 아닙니다. 가장 가까운 것은 "
+                     "EPSG:5181이고, 같은 점이 남한 전역에서 두 좌표계 사이에 252~270 m 떨어집니다",
+                 })},
+        ListCase{Language::kEnglish, WithWideDefinitions({
+                     "  tm-central         Transverse Mercator, central belt: k0 = 1, central meridian "
+                     "127.002890277778 (2.21661859489632), latitude of origin 38 (0.663225115757845), false "
+                     "easting 200000 m, false northing 500000 m",
+                     "  wgs84:utm52        EPSG:32652, whose WGS 84 (1/f = 298.257223563) has b = 6356752.31425 m, "
+                     "and its central meridian is 129 degrees exactly",
+                 })}),
+    test_support::CaseName());
 
 TEST(DisplayColumns, CountsHangulTwiceAndTheDegreeSignOnce) {
+  using test_support::DisplayColumns;
   EXPECT_EQ(DisplayColumns("kcoord"), 6u);
   EXPECT_EQ(DisplayColumns("좌표계"), 6u);
   EXPECT_EQ(DisplayColumns("127°00′"), 7u);
@@ -196,7 +267,7 @@ TEST_P(Help, KeepsWithin80ColumnsWithItsHeadingsAndOneUsageFormALine) {
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
     ++number;
-    EXPECT_LE(DisplayColumns(line), 80u) << "line " << number << ": " << line;
+    EXPECT_LE(test_support::DisplayColumns(line), 80u) << "line " << number << ": " << line;
     if (line.starts_with(c.usage_continuation) || number == 1) usage.push_back(line);
   }
   ASSERT_EQ(usage.size(), 4u) << help.out;

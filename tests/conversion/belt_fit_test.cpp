@@ -31,7 +31,7 @@ TEST_P(BeltFits, JudgeAGridPointAgainstItsBeltsMeridian) {
   PointOutcome outcome;
   test_support::NoPointMessages silent;
   conversion.Convert(std::span(&c.point, 1), std::span(&outcome, 1), silent);
-  ASSERT_TRUE(outcome.converted()) << outcome.failure;
+  ASSERT_TRUE(outcome.converted()) << outcome.failure.English();
   EXPECT_EQ(outcome.belt, c.fit);
 }
 

@@ -197,7 +197,7 @@ TEST_P(ConversionRoads, GiveTheSameTextsWithoutAPanel) {
   TypedInput typed;
   ASSERT_EQ(ReadTyped(typed), std::nullopt);
   const PointOutcome outcome = ConvertedNumbers(typed);
-  ASSERT_TRUE(outcome.converted()) << outcome.failure;
+  ASSERT_TRUE(outcome.converted()) << outcome.failure.English();
   const OutputTexts texts = OutputPointTexts(outcome.output, ".");
 
   ASSERT_EQ(Convert(), std::nullopt);
@@ -418,7 +418,7 @@ TEST_F(Conversion, ANumberConversionFailsAPointWithTheFaultOfTheOutputStage) {
   const std::optional<ConversionFailure> clicked = Convert();
   ASSERT_TRUE(clicked.has_value());
   EXPECT_EQ(clicked->kind, ConversionFailure::Kind::kArithmeticFault);
-  EXPECT_EQ(outcome.failure, clicked->Describe()) << "the fault cmdtrans_Click returns";
+  EXPECT_EQ(outcome.failure.English(), clicked->Describe()) << "the fault cmdtrans_Click returns";
 }
 
 TEST_F(Conversion, DescribesTheFailureForTheUser) {
@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, InvalidSelections,
 TEST_F(Conversion, ANumberConversionToTheSameEllipsoidsGeographicSystemIsTheInverseProjection) {
   Select(kBessel, kTmCentral, kBessel, kGeographic);
   const PointOutcome outcome = ConvertedNumbers(TypedInput{200000, 500000, 12.5});
-  ASSERT_TRUE(outcome.converted()) << outcome.failure;
+  ASSERT_TRUE(outcome.converted()) << outcome.failure.English();
   RecordingSink inverse_sink;
   const geodesy::GeographicCoordinate expected =
       geodesy::TmInverse(geodesy::SetupGridTm(kBessel, kTmCentral), 200000, 500000, inverse_sink);

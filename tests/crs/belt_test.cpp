@@ -71,7 +71,7 @@ TEST_P(EpsgBeltFits, JudgeThePointsAsTheCalculatorDoes) {
   std::vector<conversion::PointOutcome> outcomes(points.size());
   test_support::NoPointMessages silent;
   conversion.Convert(points, outcomes, silent);
-  ASSERT_TRUE(outcomes[1].converted()) << outcomes[1].failure;
+  ASSERT_TRUE(outcomes[1].converted()) << outcomes[1].failure.English();
   EXPECT_EQ(outcomes[1].belt, c.fit);
   conversion::PointOutcome alone;
   conversion.Convert(std::span(&c.point, 1), std::span(&alone, 1), silent);

@@ -91,7 +91,7 @@ conversion::PointOutcome Calculated(conversion::CalculatorSystem from, conversio
   conversion::PointOutcome outcome;
   test_support::NoPointMessages silent;
   calculator.Convert(std::span(&point, 1), std::span(&outcome, 1), silent);
-  EXPECT_TRUE(outcome.converted()) << outcome.failure;
+  EXPECT_TRUE(outcome.converted()) << outcome.failure.English();
   return outcome;
 }
 

@@ -85,7 +85,7 @@ class MixedBatch : public testing::Test {
     conversion.Convert(points, outcomes, messages);
     for (std::size_t point = 0; point < queued.size(); ++point) {
       Shown& row = shown[queued[point]];
-      row.error = outcomes[point].failure;
+      row.error = outcomes[point].failure.English();
       if (!outcomes[point].converted()) continue;
       const conversion::OutputTexts texts = conversion::OutputPointTexts(outcomes[point].output, ".");
       const auto text = [&texts](PanelField field) { return texts[conversion::OutputSlot(field)]; };

@@ -64,7 +64,7 @@ TEST_P(EpsgPairs, GiveWhatPROJsCrsToCrsGives) {
     const PJ_COORD geographic = proj_trans(expected_geographic.get(), PJ_FWD, in);
     EXPECT_NEAR(points.lon[i], geographic.xyz.x, 1e-11);  // well below the 10 decimals shown
     EXPECT_NEAR(points.lat[i], geographic.xyz.y, 1e-11);
-    EXPECT_EQ(points.failure[i], "");
+    EXPECT_EQ(points.failure[i].English(), "");
     EXPECT_FALSE(points.outside_area[i]);
   }
 }
@@ -107,7 +107,7 @@ TEST(ProjStep, CountsAPointOutsideTheOperationsAreaAndStillConvertsIt) {
   step.Transform(points);
   EXPECT_FALSE(points.outside_area[0]);
   EXPECT_TRUE(points.outside_area[1]);
-  EXPECT_EQ(points.failure[1], "");
+  EXPECT_EQ(points.failure[1].English(), "");
   // With the operation of the area, where cs2cs would fall back on a ballpark one.
   const crs_test::Pj five_one_nine_one(proj_create(oracle.context(), plan.operation.pipeline.c_str()));
   const PJ_COORD expected =
@@ -124,10 +124,10 @@ TEST(ProjStep, APointPROJCannotProjectFailsWithPROJsReasonAndTheOthersConvert) {
   points.Add(37, 0, 0);  // 90 degrees from the central meridian
   points.Add(128, 36, 0);
   step.Transform(points);
-  EXPECT_EQ(points.failure[0], "");
-  EXPECT_EQ(points.failure[1], "PROJ cannot transform this point (Point outside of projection domain)");
+  EXPECT_EQ(points.failure[0].English(), "");
+  EXPECT_EQ(points.failure[1].English(), "PROJ cannot transform this point (Point outside of projection domain)");
   EXPECT_FALSE(points.outside_area[1]);
-  EXPECT_EQ(points.failure[2], "");
+  EXPECT_EQ(points.failure[2].English(), "");
   EXPECT_TRUE(std::isfinite(points.x[2]));
 }
 

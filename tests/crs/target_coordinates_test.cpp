@@ -86,7 +86,7 @@ TEST_P(TargetCoordinates, GiveEveryOutcomeAsEverythingGivesIt) {
     SCOPED_TRACE(testing::Message() << "point " << i << ": " << points[i].x << ", " << points[i].y);
     const PointOutcome& all = everything[i];
     const PointOutcome& some = coordinates[i];
-    ASSERT_EQ(some.failure, all.failure);
+    ASSERT_EQ(some.failure.English(), all.failure.English());
     EXPECT_EQ(some.outside_area, all.outside_area);
     EXPECT_EQ(some.belt, all.belt);
     if (!all.converted()) continue;

@@ -121,7 +121,7 @@ TEST_F(FaceAgainstTheCommand, TheTextsOfAPointAreTheCommandsColumns) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
     Converter converter(c.from, c.to);
     const Outcome outcome = converter.Convert(c.point);
-    ASSERT_TRUE(outcome.converted()) << outcome.failure;
+    ASSERT_TRUE(outcome.converted()) << outcome.failure.English();
     EXPECT_EQ(FaceRow(converter, outcome), CommandRow(c.from, c.to, c.x, c.y, c.z));
   }
 }
@@ -148,11 +148,11 @@ TEST(Converter, ASpanGivesWhatEachPointAloneGivesAndNamesEachFailure) {
                                     {c.ordinary.x, c.ordinary.y, infinity}};
     std::vector<Outcome> outcomes(points.size());
     EXPECT_EQ(converter.Convert(points, outcomes), 3u);
-    EXPECT_EQ(outcomes[1].failure, std::string(geographic ? "lon" : "x") + ": not a finite number");
-    EXPECT_THAT(outcomes[2].failure, StartsWith("no position on the earth: "));
-    EXPECT_EQ(outcomes[4].failure, "z: not a finite number");
+    EXPECT_EQ(outcomes[1].failure.English(), std::string(geographic ? "lon" : "x") + ": not a finite number");
+    EXPECT_THAT(outcomes[2].failure.English(), StartsWith("no position on the earth: "));
+    EXPECT_EQ(outcomes[4].failure.English(), "z: not a finite number");
     for (const std::size_t i : {0u, 3u}) {
-      ASSERT_TRUE(outcomes[i].converted()) << outcomes[i].failure;
+      ASSERT_TRUE(outcomes[i].converted()) << outcomes[i].failure.English();
       const Outcome alone = converter.Convert(points[i]);
       EXPECT_EQ(alone.output.lon_degrees, outcomes[i].output.lon_degrees);
       EXPECT_EQ(alone.output.lat_degrees, outcomes[i].output.lat_degrees);
@@ -195,7 +195,7 @@ TEST(Converter, CopiesOnThreadsGiveTheSameBits) {
   for (std::thread& thread : threads) thread.join();
   for (const std::vector<Outcome>& result : results) {
     for (std::size_t i = 0; i < points.size(); ++i) {
-      ASSERT_EQ(result[i].failure, expected[i].failure) << i;
+      ASSERT_EQ(result[i].failure.English(), expected[i].failure.English()) << i;
       EXPECT_EQ(result[i].output.lon_degrees, expected[i].output.lon_degrees) << i;
       EXPECT_EQ(result[i].output.grid->x, expected[i].output.grid->x) << i;
     }

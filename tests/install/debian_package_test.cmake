@@ -85,7 +85,7 @@ if(MAN_PAGES)
 endif()
 expect_files("${runtime}" PRESENT ${runtime_files}
   ABSENT usr/include/ "usr/lib/[^\n]*\\.a\n" usr/lib/cmake/ usr/bin/kcoord-gui usr/share/applications/
-         usr/share/icons/ usr/share/metainfo/ usr/share/man/man1/kcoord-gui)
+         usr/share/icons/ usr/share/metainfo/ usr/share/man/man1/kcoord-gui usr/share/man/ko/man1/kcoord-gui)
 
 if(GUI)
   expect_field("${window}" Package "^kcoord-gui$")
@@ -105,10 +105,11 @@ if(GUI)
       usr/share/icons/hicolor/16x16/apps/kcoord-gui.png usr/share/icons/hicolor/scalable/apps/kcoord-gui.svg
       usr/share/doc/kcoord-gui/copyright usr/share/doc/kcoord-gui/changelog.gz)
   if(MAN_PAGES)
-    list(APPEND window_files usr/share/man/man1/kcoord-gui.1.gz)
+    list(APPEND window_files usr/share/man/man1/kcoord-gui.1.gz usr/share/man/ko/man1/kcoord-gui.1.gz)
   endif()
   expect_files("${window}" PRESENT ${window_files}
-    ABSENT "usr/bin/kcoord\n" usr/share/locale/ usr/share/man/ko/ usr/share/man/man1/kcoord\\. usr/include/ usr/lib/)
+    ABSENT "usr/bin/kcoord\n" usr/share/locale/ usr/share/man/ko/man1/kcoord\\. usr/share/man/man1/kcoord\\.
+           usr/include/ usr/lib/)
 endif()
 
 expect_field("${development}" Package "^kcoord-dev$")

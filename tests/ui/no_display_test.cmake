@@ -1,7 +1,8 @@
 # kcoord-gui without any display: one sentence naming xvfb-run, a non-zero
 # exit, and no hang (the test's timeout catches one).
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM ${PROGRAM}
+  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM --unset=LANGUAGE
+          --unset=LC_ALL --unset=LC_MESSAGES LANG=C.UTF-8 ${PROGRAM}
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output

@@ -236,7 +236,7 @@ val ConvertPoint(const std::string& from, const std::string& to, const val& valu
     for (std::size_t i = 0; i < conversion::kOutputColumns.size(); ++i) {
       result.set(std::string(conversion::kOutputColumns[i].name), texts[i]);
     }
-    result.set("error", rows.error(0));
+    result.set("error", rows.error(0).English());
     return result;
   } catch (const SystemError& error) {
     return Refused(error.what());

@@ -8,7 +8,7 @@ int main() {
   kcoord::Converter converter("bessel:tm-central", "wgs84:geo");
   const kcoord::Outcome outcome = converter.Convert({198056.4417, 451935.2860, 38.21});
   if (!outcome.converted()) {
-    std::fprintf(stderr, "%s\n", outcome.failure.c_str());
+    std::fprintf(stderr, "%s\n", outcome.failure.English().c_str());
     return 1;
   }
   // The texts of the command line's columns; the doubles they show are in

@@ -36,7 +36,8 @@ using Point = conversion::TypedInput;
 
 /// What became of a point: `output` (lon_degrees, lat_degrees, height, and
 /// the grid's x and y for a grid system) when converted(), else `failure`,
-/// one line naming the value at fault and why.
+/// one line naming the value at fault and why: failure.English() as a
+/// file's error cell writes it, failure.Translated() in the user's language.
 using Outcome = conversion::PointOutcome;
 
 /// The texts of an outcome, in the order of the command line's output

@@ -12,6 +12,7 @@
 #include "kcoord/csv/csv_records.hpp"
 #include "kcoord/csv/text_buffer.hpp"
 #include "kcoord/kcoord.hpp"
+#include "kcoord/messages/phrase.hpp"
 #include "kcoord/numtext/sexagesimal_text.hpp"
 
 namespace kcoord::batch {
@@ -74,9 +75,9 @@ class RowConverter {
   std::uint64_t ConvertRecords(const csv::CsvRecords& records, csv::TextBuffer& out,
                                std::vector<EngineMessage>& messages, RowLines& lines);
 
-  /// After ConvertRecords(): the error cell of record `record`, empty when
-  /// it converted, and its outcome.
-  const std::string& error(std::size_t record) const { return errors_[record]; }
+  /// After ConvertRecords(): why record `record` failed, its error cell
+  /// in English, empty when it converted, and its outcome.
+  const messages::Phrase& error(std::size_t record) const { return errors_[record]; }
   const Outcome& outcome(std::size_t record) const { return outcomes_[point_of_[record]]; }
   /// The texts of record `record`'s result as its row holds them ("." as
   /// the decimal separator); all empty for a failed record.
@@ -92,7 +93,7 @@ class RowConverter {
   RowWriter writer_;
   // Of the records of a batch: their errors, the points of those that read,
   // and each record's point.
-  std::vector<std::string> errors_;
+  std::vector<messages::Phrase> errors_;
   std::vector<Point> points_;
   std::vector<Outcome> outcomes_;
   std::vector<std::size_t> point_of_;

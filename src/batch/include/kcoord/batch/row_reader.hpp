@@ -11,6 +11,7 @@
 #include "kcoord/batch/coordinate_cell.hpp"
 #include "kcoord/conversion/pipeline.hpp"
 #include "kcoord/csv/csv_records.hpp"
+#include "kcoord/messages/phrase.hpp"
 
 namespace kcoord::batch {
 
@@ -39,7 +40,8 @@ class RowReader {
   /// header's, when its incoming error cell holds a reason (that reason
   /// again), when a cell that needs a value is empty (`y: empty`), and when
   /// a cell is not a number (`x: "19942O.19" is not a number`).
-  bool Read(const csv::CsvRecords& records, std::size_t record, conversion::TypedInput& point, std::string& error);
+  bool Read(const csv::CsvRecords& records, std::size_t record, conversion::TypedInput& point,
+            messages::Phrase& error);
 
  private:
   // A bound input column, its slot among the input texts and, for an angle
@@ -56,9 +58,9 @@ class RowReader {
   };
 
   // Whether the row fails before its cells are read, and why.
-  bool RowFails(const csv::CsvRecords& records, std::size_t record, std::string& error) const;
-  [[gnu::cold]] std::string FieldCountError(std::size_t fields) const;
-  [[gnu::cold]] std::string ErrorCell(const conversion::ConversionFailure& failure, const csv::CsvRecords& records,
+  bool RowFails(const csv::CsvRecords& records, std::size_t record, messages::Phrase& error) const;
+  [[gnu::cold]] messages::Phrase FieldCountError(std::size_t fields) const;
+  [[gnu::cold]] messages::Phrase ErrorCell(const conversion::ConversionFailure& failure, const csv::CsvRecords& records,
                                       std::size_t record) const;
 
   const ColumnBinding& binding_;

@@ -33,6 +33,7 @@
 #include "kcoord/geodesy/message_sink.hpp"
 #include "kcoord/geodesy/molodensky.hpp"
 #include "kcoord/geodesy/transverse_mercator.hpp"
+#include "kcoord/messages/phrase.hpp"
 #include "kcoord/numtext/sexagesimal_text.hpp"
 
 namespace kcoord::conversion {
@@ -60,13 +61,15 @@ struct ConversionFailure {
   std::string text;
   std::string step;
 
-  /// The reason without the field, e.g. `"12x" is not a number`: English,
-  /// as the error cells of files write it.
+  /// The reason without the field, e.g. `"12x" is not a number`, for
+  /// English (as the error cells of files write it) or the user's language
+  /// (as the window shows it).
+  messages::Phrase ReasonPhrase() const;
+  /// ReasonPhrase() in English.
   std::string Reason() const;
-  /// The reason in the user's language (messages::Translated()), as the
-  /// window shows it.
-  std::string TranslatedReason() const;
   /// One line for the user, e.g. `txtco(2): "12x" is not a number`.
+  messages::Phrase Described() const;
+  /// Described() in English.
   std::string Describe() const;
 
  private:

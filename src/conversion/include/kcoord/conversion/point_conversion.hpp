@@ -18,6 +18,7 @@
 
 #include "kcoord/conversion/calculator_system.hpp"
 #include "kcoord/conversion/pipeline.hpp"
+#include "kcoord/messages/phrase.hpp"
 
 namespace kcoord::conversion {
 
@@ -36,7 +37,9 @@ enum class BeltFit : std::uint8_t {
 /// What became of one point.
 struct PointOutcome {
   OutputPoint output;         ///< the result, when the point converted
-  std::string failure;        ///< why it did not, one line naming the value at fault; empty when it converted
+  /// Why it did not, one line naming the value at fault (English() for a
+  /// file or a script, Translated() for the user); empty when it converted.
+  messages::Phrase failure;
   bool outside_area = false;  ///< converted, but outside the area the conversion is made for
   /// Of a grid input of a belt, converted inside the area.
   BeltFit belt = BeltFit::kWithin;
@@ -131,10 +134,10 @@ class CalculatorConversion final : public PointConversion {
 /// (IsPositionOnEarth), naming the angle at fault with the text of
 /// `degrees` its column shows: "no position on the earth: latitude
 /// 95.0000000000° is beyond ±90°". Empty when it is a position.
-std::string NoPositionFailure(double lon_degrees, double lat_degrees);
+messages::Phrase NoPositionFailure(double lon_degrees, double lat_degrees);
 
 /// The failure of an input value that is not finite, "x: not a finite
 /// number" (or y, z; lon and lat for a geographic input); empty when all are.
-std::string NotFiniteFailure(const TypedInput& point, bool geographic);
+messages::Phrase NotFiniteFailure(const TypedInput& point, bool geographic);
 
 }  // namespace kcoord::conversion

@@ -8,6 +8,7 @@
 
 #include "kcoord/conversion/point_conversion.hpp"
 #include "kcoord/crs/step_plan.hpp"
+#include "kcoord/messages/phrase.hpp"
 
 namespace kcoord::crs {
 
@@ -21,7 +22,7 @@ struct StepPoints {
   /// from Greenwich.
   std::vector<double> lon, lat;
   /// Out: why a point has no result (PROJ's reason); empty when it has one.
-  std::vector<std::string> failure;
+  std::vector<messages::Phrase> failure;
   /// Out: the point has a result but lies outside the area of use of the
   /// operation (its bounding box).
   std::vector<char> outside_area;

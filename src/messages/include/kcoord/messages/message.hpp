@@ -4,9 +4,10 @@
 // its key in the catalogue, with numbered placeholders {0}, {1}, ... for
 // its arguments, so that a translation puts them in its own word order.
 //
-// xgettext finds the messages by these function names (po/CMakeLists.txt):
-// an English text given to Translated(), Message(), PluralMessage() or
-// ForTranslation() is a message of the catalogue.
+// xgettext finds the messages by these function names
+// (tools/kcoord_catalogue.py): an English text given to Translated(),
+// Message(), PluralMessage(), ForTranslation() or Phrase() (phrase.hpp) is
+// a message of the catalogue.
 #pragma once
 
 #include <array>
