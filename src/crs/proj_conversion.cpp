@@ -66,7 +66,6 @@ std::unique_ptr<conversion::PointConversion> ProjConversion::Copy() const {
 std::size_t ProjConversion::ConvertPoints(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
                                           conversion::PointMessages& messages, conversion::OutputParts wanted) {
   const std::size_t count = points.size();
-  for (PointOutcome& outcome : outcomes.first(count)) outcome = PointOutcome{};
   step_points_.Clear();
   stepped_.clear();
   belts_.clear();
@@ -86,9 +85,13 @@ std::size_t ProjConversion::ConvertPoints(std::span<const TypedInput> points, st
     const bool geographic = plan_->step().source.geographic();
     for (std::size_t i = 0; i < count; ++i) {
       const TypedInput& point = points[i];
-      outcomes[i].failure = conversion::NotFiniteFailure(point, geographic);
-      if (outcomes[i].converted() && geographic) outcomes[i].failure = NoPositionFailure(point.x, point.y);
-      if (!outcomes[i].converted()) continue;
+      messages::Phrase failure = conversion::NotFiniteFailure(point, geographic);
+      if (failure.empty() && geographic) failure = NoPositionFailure(point.x, point.y);
+      if (!failure.empty()) {
+        outcomes[i] = PointOutcome{};
+        outcomes[i].failure = std::move(failure);
+        continue;
+      }
       step_points_.Add(point.x, point.y, point.height);
       stepped_.push_back(i);
       belts_.push_back(conversion::BeltFit::kWithin);
@@ -100,9 +103,13 @@ std::size_t ProjConversion::ConvertPoints(std::span<const TypedInput> points, st
   const std::size_t stepped = stepped_.size();
   leg_points_.clear();
   for (std::size_t k = 0; k < stepped; ++k) {
+    // Each part set anew, with no blank outcome made and moved in between:
+    // 4 % of the EPSG path of bench/kcoord_python_bench.py.
     PointOutcome& outcome = outcomes[stepped_[k]];
-    outcome = PointOutcome{};
+    outcome.failure.clear();
+    outcome.belt = conversion::BeltFit::kWithin;
     if (!step_points_.failure[k].empty()) {
+      outcome.output = {};
       outcome.failure = step_points_.failure[k];
     } else if (output_leg_) {
       leg_points_.push_back({step_points_.x[k], step_points_.y[k], step_points_.z[k]});
