@@ -13,16 +13,21 @@ slow spell of the machine falls on every job alike):
   calculator x4   the same with jobs=4
   EPSG            kcoord.Transformer("epsg:5174", "epsg:5186"), one thread:
                   PROJ's operation for Korea, PROJ called on a batch at a
-                  time (and once more for the longitude and latitude of a
-                  projected target, which kcoord::Converter gives as well)
+                  time (and once more, for the longitude and latitude that
+                  the rules judge, on the few points the target's grid alone
+                  does not place)
   EPSG x2         the same with jobs=2 (no goal)
   texts           the calculator's transform_texts, one thread (no goal)
+  PROJ alone      the pipeline of kcoord's EPSG job (its explain()) through
+                  libproj's proj_trans_generic, 4096 points a call, on copies
+                  of the arrays: the floor of any EPSG path (no goal)
 
 and prints points per second and, as the median over the rounds of the
 ratio within a round, each ratio against its goal: the calculator at least
 1.5 times pyproj, the EPSG path at least 1.0 times pyproj, jobs=4 at least
-3 times one thread (where the process may run on 4 CPUs). Wall time; with
-one thread the CPU time is the same.
+3 times one thread (where the process may run on 4 CPUs); and how near
+pyproj and the EPSG path come to PROJ alone. Wall time; with one thread the
+CPU time is the same.
 
 Usage: bench/kcoord_python_bench.py [--points N] [--repeat R] [--package DIR]
   DIR: the folder holding the package kcoord (default: build/python).
@@ -56,6 +61,39 @@ def korea_points(count):
     return x, y, z
 
 
+def proj_alone(pipeline, points):
+    """A run of `pipeline` through libproj itself (Debian's pyproj links the same one), as kcoord's step runs it."""
+    import ctypes
+    import ctypes.util
+    import numpy as np
+
+    proj = ctypes.CDLL(ctypes.util.find_library("proj"))
+    pointer = ctypes.c_void_p
+    doubles = ctypes.POINTER(ctypes.c_double)
+    size = ctypes.c_size_t
+    proj.proj_context_create.restype = pointer
+    proj.proj_create.restype = pointer
+    proj.proj_create.argtypes = [pointer, ctypes.c_char_p]
+    proj.proj_trans_generic.restype = size
+    proj.proj_trans_generic.argtypes = [pointer, ctypes.c_int] + [doubles, size, size] * 4
+    step = proj.proj_create(proj.proj_context_create(), pipeline.encode())
+    if not step:
+        raise SystemExit(f"libproj cannot build {pipeline}")
+    chunk = 4096
+
+    def run():
+        xs, ys, zs = (np.array(values) for values in points)
+        stride = xs.itemsize
+        for first in range(0, len(xs), chunk):
+            count = min(chunk, len(xs) - first)
+            arrays = [values[first:].ctypes.data_as(doubles) for values in (xs, ys, zs)]
+            proj.proj_trans_generic(step, 1, arrays[0], stride, count, arrays[1], stride, count, arrays[2], stride,
+                                    count, None, 0, 0)
+        return xs, ys, zs
+
+    return run
+
+
 def jobs(points):
     import kcoord
     import pyproj
@@ -65,6 +103,7 @@ def jobs(points):
                                             always_xy=True)
     calculator = kcoord.Transformer("bessel:tm-central", "wgs84:utm52")
     epsg = kcoord.Transformer("epsg:5174", "epsg:5186")
+    pipeline = next(line.split(": ", 1)[1] for line in epsg.explain().splitlines() if "PROJ pipeline: " in line)
     return {
         "pyproj": lambda: reference.transform(x, y, z),
         "calculator": lambda: calculator.transform(x, y, z),
@@ -72,6 +111,7 @@ def jobs(points):
         "EPSG": lambda: epsg.transform(x, y, z),
         "EPSG x2": lambda: epsg.transform(x, y, z, jobs=2),
         "texts": lambda: calculator.transform_texts(x, y, z),
+        "PROJ alone": proj_alone(pipeline, points),
     }
 
 
@@ -114,6 +154,8 @@ def main():
         ("calculator / pyproj", paired_ratio(seconds, "pyproj", "calculator"), 1.5),
         ("EPSG / pyproj", paired_ratio(seconds, "pyproj", "EPSG"), 1.0),
         ("EPSG jobs=2 / pyproj", paired_ratio(seconds, "pyproj", "EPSG x2"), None),
+        ("pyproj / PROJ alone", paired_ratio(seconds, "PROJ alone", "pyproj"), None),
+        ("EPSG / PROJ alone", paired_ratio(seconds, "PROJ alone", "EPSG"), None),
         # Four threads cannot be four times as fast on fewer CPUs.
         ("jobs=4 / one thread", paired_ratio(seconds, "calculator", "calculator x4"), 3.0 if cpus >= 4 else None),
     ]

@@ -58,10 +58,10 @@ class ReportedMessages final : public PointMessages {
 
 // Converts the points from flat index `begin` to `end` a chunk at a time,
 // noting in `report` what became of them, and hands each outcome to
-// `take(flat_index, outcome)`.
+// `take(flat_index, outcome)`, each with the `wanted` parts.
 template <typename Take>
 void ConvertRange(Converter& converter, const CallArrays& arrays, std::size_t begin, std::size_t end,
-                  PointsReport& report, Take&& take) {
+                  OutputParts wanted, PointsReport& report, Take&& take) {
   if (begin == end) return;
   ElementCursor x(arrays.inputs[0], begin);
   ElementCursor y(arrays.inputs[1], begin);
@@ -72,7 +72,7 @@ void ConvertRange(Converter& converter, const CallArrays& arrays, std::size_t be
     const std::size_t count = std::min(points.size(), end - first);
     for (std::size_t k = 0; k < count; ++k) points[k] = {x.Next(), y.Next(), z.Next()};
     ReportedMessages messages(report, first);
-    converter.Convert(std::span(points.data(), count), std::span(outcomes.data(), count), messages);
+    converter.Convert(std::span(points.data(), count), std::span(outcomes.data(), count), messages, wanted);
     for (std::size_t k = 0; k < count; ++k) {
       const Outcome& outcome = outcomes[k];
       if (!outcome.converted()) {
@@ -90,10 +90,11 @@ void ConvertRange(Converter& converter, const CallArrays& arrays, std::size_t be
 
 // Converts the points of `arrays` on up to `jobs` threads without the GIL,
 // each with a converter of its own, taking runs of points in turn;
-// `take(converter, run, flat_index, outcome)` sees every outcome on its
-// thread. Returns the report of all points.
+// `take(converter, run, flat_index, outcome)` sees every outcome, with the
+// `wanted` parts, on its thread. Returns the report of all points.
 template <typename Take>
-PointsReport ConvertArrays(ConverterPool& converters, const CallArrays& arrays, unsigned jobs, Take&& take) {
+PointsReport ConvertArrays(ConverterPool& converters, const CallArrays& arrays, unsigned jobs, OutputParts wanted,
+                           Take&& take) {
   const std::size_t runs = RunsOf(arrays.count);
   std::vector<PointsReport> reports(runs);
   std::atomic<std::size_t> next_run{0};
@@ -104,7 +105,7 @@ PointsReport ConvertArrays(ConverterPool& converters, const CallArrays& arrays, 
       try {
         for (std::size_t run; (run = next_run++) < runs;) {
           const std::size_t begin = run * kPointsTaken;
-          ConvertRange(*converter, arrays, begin, std::min(begin + kPointsTaken, arrays.count), reports[run],
+          ConvertRange(*converter, arrays, begin, std::min(begin + kPointsTaken, arrays.count), wanted, reports[run],
                        [&](std::size_t i, const Outcome& outcome) { take(*converter, run, i, outcome); });
         }
       } catch (...) {
@@ -200,8 +201,9 @@ py::tuple Transformer::Transform(const py::array& x, const py::array& y, const p
   double* const xs = out_x.mutable_data();
   double* const ys = out_y.mutable_data();
   double* const zs = out_z.mutable_data();
+  // Only x, y and z are read: a grid's longitude and latitude are left out.
   const PointsReport report = ConvertArrays(
-      converters_, arrays, jobs,
+      converters_, arrays, jobs, OutputParts::kTargetCoordinates,
       [xs, ys, zs](const Converter&, std::size_t, std::size_t i, const Outcome& outcome) {
         if (!outcome.converted()) {
           xs[i] = ys[i] = zs[i] = std::numeric_limits<double>::quiet_NaN();
@@ -219,7 +221,7 @@ py::tuple Transformer::TransformTexts(const py::array& x, const py::array& y, co
   const CallArrays arrays = CheckedArrays(x, y, z);
   std::vector<std::array<TextColumn, kTextColumns>> texts(RunsOf(arrays.count));
   const PointsReport report = ConvertArrays(
-      converters_, arrays, jobs,
+      converters_, arrays, jobs, OutputParts::kEverything,
       [&texts](const Converter& converter, std::size_t run, std::size_t, const Outcome& outcome) {
         std::array<TextColumn, kTextColumns>& columns = texts[run];
         const OutputTexts output = converter.Texts(outcome);

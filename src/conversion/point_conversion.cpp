@@ -82,8 +82,8 @@ std::unique_ptr<PointConversion> CalculatorConversion::Copy() const {
   return std::make_unique<CalculatorConversion>(*this);
 }
 
-std::size_t CalculatorConversion::Convert(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
-                                          PointMessages& messages) {
+std::size_t CalculatorConversion::ConvertPoints(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
+                                                PointMessages& messages, OutputParts /*wanted*/) {
   using geodesy::InLanes;
   using geodesy::kLanes;
   using geodesy::LaneBit;

@@ -41,7 +41,10 @@ void ProjConversion::JudgeBelts(std::span<const TypedInput> points, double merid
   swapped_points_.Clear();
   swapped_of_.clear();
   for (std::size_t k = 0; k < stepped_.size(); ++k) {
-    if (!step_points_.failure[k].empty() || step_points_.outside_area[k] != 0 || within(step_points_.lon[k])) continue;
+    if (!step_points_.failure[k].empty() || step_points_.outside_area[k] != 0 || step_points_.sure[k] != 0 ||
+        within(step_points_.lon[k])) {
+      continue;
+    }
     belts_[k] = conversion::BeltFit::kOutside;
     const TypedInput& point = points[stepped_[k]];
     swapped_points_.Add(point.y, point.x, point.height);
@@ -60,10 +63,9 @@ std::unique_ptr<conversion::PointConversion> ProjConversion::Copy() const {
   return std::make_unique<ProjConversion>(plan_);
 }
 
-std::size_t ProjConversion::Convert(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
-                                    conversion::PointMessages& messages) {
+std::size_t ProjConversion::ConvertPoints(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
+                                          conversion::PointMessages& messages, conversion::OutputParts wanted) {
   const std::size_t count = points.size();
-  for (PointOutcome& outcome : outcomes.first(count)) outcome = PointOutcome{};
   step_points_.Clear();
   stepped_.clear();
   belts_.clear();
@@ -83,23 +85,31 @@ std::size_t ProjConversion::Convert(std::span<const TypedInput> points, std::spa
     const bool geographic = plan_->step().source.geographic();
     for (std::size_t i = 0; i < count; ++i) {
       const TypedInput& point = points[i];
-      outcomes[i].failure = conversion::NotFiniteFailure(point, geographic);
-      if (outcomes[i].converted() && geographic) outcomes[i].failure = NoPositionFailure(point.x, point.y);
-      if (!outcomes[i].converted()) continue;
+      messages::Phrase failure = conversion::NotFiniteFailure(point, geographic);
+      if (failure.empty() && geographic) failure = NoPositionFailure(point.x, point.y);
+      if (!failure.empty()) {
+        outcomes[i] = PointOutcome{};
+        outcomes[i].failure = std::move(failure);
+        continue;
+      }
       step_points_.Add(point.x, point.y, point.height);
       stepped_.push_back(i);
       belts_.push_back(conversion::BeltFit::kWithin);
     }
   }
-  step_.Transform(step_points_);
+  step_.Transform(step_points_, wanted);
   if (const std::optional<double> meridian = plan_->step().source_belt_meridian) JudgeBelts(points, *meridian);
 
   const std::size_t stepped = stepped_.size();
   leg_points_.clear();
   for (std::size_t k = 0; k < stepped; ++k) {
+    // Each part set anew, with no blank outcome made and moved in between:
+    // 4 % of the EPSG path of bench/kcoord_python_bench.py.
     PointOutcome& outcome = outcomes[stepped_[k]];
-    outcome = PointOutcome{};
+    outcome.failure.clear();
+    outcome.belt = conversion::BeltFit::kWithin;
     if (!step_points_.failure[k].empty()) {
+      outcome.output = {};
       outcome.failure = step_points_.failure[k];
     } else if (output_leg_) {
       leg_points_.push_back({step_points_.x[k], step_points_.y[k], step_points_.z[k]});
@@ -108,7 +118,9 @@ std::size_t ProjConversion::Convert(std::span<const TypedInput> points, std::spa
       if (!plan_->step().target.geographic()) {
         outcome.output.grid = geodesy::GridCoordinate{step_points_.x[k], step_points_.y[k]};
       }
-      outcome.failure = NoPositionFailure(outcome.output.lon_degrees, outcome.output.lat_degrees);
+      if (step_points_.sure[k] == 0) {
+        outcome.failure = NoPositionFailure(outcome.output.lon_degrees, outcome.output.lat_degrees);
+      }
     }
     outcome.outside_area = outcome.converted() && step_points_.outside_area[k] != 0;
   }

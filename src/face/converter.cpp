@@ -214,14 +214,15 @@ Converter::Converter(Converter&&) noexcept = default;
 Converter& Converter::operator=(Converter&&) noexcept = default;
 Converter::~Converter() = default;
 
-std::size_t Converter::Convert(std::span<const Point> points, std::span<Outcome> outcomes, PointMessages& messages) {
+std::size_t Converter::Convert(std::span<const Point> points, std::span<Outcome> outcomes, PointMessages& messages,
+                               OutputParts wanted) {
   if (outcomes.size() < points.size()) throw std::invalid_argument("fewer outcomes than points");
-  return conversion_->Convert(points, outcomes, messages);
+  return conversion_->Convert(points, outcomes, messages, wanted);
 }
 
-std::size_t Converter::Convert(std::span<const Point> points, std::span<Outcome> outcomes) {
+std::size_t Converter::Convert(std::span<const Point> points, std::span<Outcome> outcomes, OutputParts wanted) {
   Unread unread;
-  return Convert(points, outcomes, unread);
+  return Convert(points, outcomes, unread, wanted);
 }
 
 Outcome Converter::Convert(const Point& point, std::vector<std::string>* messages) {

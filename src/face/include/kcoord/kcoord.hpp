@@ -46,6 +46,9 @@ using OutputTexts = conversion::OutputTexts;
 
 /// Where the engine's messages about the points of a span go.
 using PointMessages = conversion::PointMessages;
+/// What Convert() must give of each point: everything, or the target's
+/// coordinates alone.
+using OutputParts = conversion::OutputParts;
 
 /// The position of the output column `name` ("x", "y", "z", "lon", "lat",
 /// "lon_d", "lon_m", "lon_s", "lat_d", "lat_m", "lat_s") in OutputTexts.
@@ -121,9 +124,14 @@ class Converter {
   /// with the index of their point, in the order of the points. A value
   /// that is not finite fails its point; a result that is no position on
   /// the earth fails it too. Returns the number of points that failed.
-  std::size_t Convert(std::span<const Point> points, std::span<Outcome> outcomes, PointMessages& messages);
+  /// OutputParts::kTargetCoordinates spares the longitude and latitude of
+  /// a grid output where they cost a pass of PROJ of their own (they are
+  /// then NaN), for a caller that reads only the grid's x and y.
+  std::size_t Convert(std::span<const Point> points, std::span<Outcome> outcomes, PointMessages& messages,
+                      OutputParts wanted = OutputParts::kEverything);
   /// The same, the messages left unread.
-  std::size_t Convert(std::span<const Point> points, std::span<Outcome> outcomes);
+  std::size_t Convert(std::span<const Point> points, std::span<Outcome> outcomes,
+                      OutputParts wanted = OutputParts::kEverything);
   /// One point; its messages, if any, are appended to `messages`.
   Outcome Convert(const Point& point, std::vector<std::string>* messages = nullptr);
 

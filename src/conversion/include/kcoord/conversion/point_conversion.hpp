@@ -47,6 +47,17 @@ struct PointOutcome {
   bool converted() const { return failure.empty(); }
 };
 
+/// What a conversion must give of each point.
+enum class OutputParts : std::uint8_t {
+  kEverything,  ///< the whole OutputPoint
+  /// The target's coordinates and height (OutputPoint::grid of a grid
+  /// output, or its longitude and latitude): a grid output's lon_degrees
+  /// and lat_degrees are NaN where finding them takes work of their own
+  /// (PROJ's pass from the target's grid back to its geographic base).
+  /// Outcomes are otherwise the same, bit for bit: failures, areas, belts.
+  kTargetCoordinates,
+};
+
 /// Where the engine's messages about the points of a span go: `point` is
 /// the index of the point in the span.
 class PointMessages {
@@ -78,11 +89,18 @@ class PointConversion {
 
   /// Converts `points[i]` into `outcomes[i]` (which has as many elements),
   /// the engine's messages to `messages` in the order of the points (each
-  /// point's in the order shown). A value that is not finite fails its
-  /// point; no outcome holds an infinity or a NaN. Returns the number of
-  /// points that failed.
-  virtual std::size_t Convert(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
-                              PointMessages& messages) = 0;
+  /// point's in the order shown), giving the `wanted` parts of each. A
+  /// value that is not finite fails its point; no outcome holds an infinity
+  /// or a NaN (but those OutputParts::kTargetCoordinates leaves out).
+  /// Returns the number of points that failed.
+  std::size_t Convert(std::span<const TypedInput> points, std::span<PointOutcome> outcomes, PointMessages& messages,
+                      OutputParts wanted = OutputParts::kEverything) {
+    return ConvertPoints(points, outcomes, messages, wanted);
+  }
+
+ private:
+  virtual std::size_t ConvertPoints(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
+                                    PointMessages& messages, OutputParts wanted) = 0;
 };
 
 /// The calculator's own conversion between two of its systems. A grid
@@ -97,12 +115,13 @@ class CalculatorConversion final : public PointConversion {
   std::unique_ptr<PointConversion> Copy() const override;
   bool input_geographic() const override { return selections_.input_projection == nullptr; }
   bool output_geographic() const override { return selections_.output_projection == nullptr; }
-  std::size_t Convert(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
-                      PointMessages& messages) override;
-
   const Selections& selections() const { return selections_; }
 
  private:
+  // Its longitudes and latitudes come with its grids: it gives everything.
+  std::size_t ConvertPoints(std::span<const TypedInput> points, std::span<PointOutcome> outcomes,
+                            PointMessages& messages, OutputParts wanted) override;
+
   // Where the grid input `typed`, at `longitude` (rad), lies against its
   // belt's meridian.
   BeltFit FitOf(const TypedInput& typed, double longitude) const;

@@ -35,12 +35,13 @@ class ProjConversion final : public conversion::PointConversion {
   std::unique_ptr<conversion::PointConversion> Copy() const override;
   bool input_geographic() const override { return plan_->input_geographic(); }
   bool output_geographic() const override { return plan_->output_geographic(); }
-  std::size_t Convert(std::span<const conversion::TypedInput> points, std::span<conversion::PointOutcome> outcomes,
-                      conversion::PointMessages& messages) override;
-
   const ConversionPlan& plan() const { return *plan_; }
 
  private:
+  std::size_t ConvertPoints(std::span<const conversion::TypedInput> points,
+                            std::span<conversion::PointOutcome> outcomes, conversion::PointMessages& messages,
+                            conversion::OutputParts wanted) override;
+
   // The messages of a calculator leg, under the index of the point in the
   // span it came from.
   class LegMessages;

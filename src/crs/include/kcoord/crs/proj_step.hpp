@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kcoord/conversion/point_conversion.hpp"
 #include "kcoord/crs/step_plan.hpp"
 #include "kcoord/messages/phrase.hpp"
 
@@ -25,6 +26,11 @@ struct StepPoints {
   /// Out: the point has a result but lies outside the area of use of the
   /// operation (its bounding box).
   std::vector<char> outside_area;
+  /// Out: the point has a result that its target coordinates alone place
+  /// inside the area of use and, for a source that is a belt, within
+  /// conversion::kBeltReachDegrees of its meridian; so a position on the
+  /// earth. Its lon and lat are NaN where they were not wanted.
+  std::vector<char> sure;
 
   std::size_t size() const { return x.size(); }
   void Add(double x_in, double y_in, double z_in) {
@@ -54,7 +60,12 @@ class ProjStep {
   /// transform, or for which it gives an infinity or a NaN, is a failure
   /// whose reason is PROJ's error for that point alone; its coordinates are
   /// then meaningless.
-  void Transform(StepPoints& points);
+  ///
+  /// With OutputParts::kTargetCoordinates the pass to a projected target's
+  /// longitude and latitude takes only the points outside a box of its grid
+  /// that is sure to lie inside the area (and the source belt; see
+  /// StepPoints::sure): in South Korea's grids, nearly none.
+  void Transform(StepPoints& points, conversion::OutputParts wanted = conversion::OutputParts::kEverything);
 
  private:
   struct Impl;
