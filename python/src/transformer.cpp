@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kcoord/conversion/columns.hpp"
+#include "kcoord/messages/code_points.hpp"
 
 namespace kcoord::python {
 namespace {
@@ -120,29 +121,9 @@ PointsReport ConvertArrays(ConverterPool& converters, const CallArrays& arrays, 
   return report;
 }
 
-// Calls `put(code_point)` for each character of the UTF-8 `text`; a byte
-// that begins no character is taken as the character of its value.
-template <typename Put>
-void ForEachCharacter(std::string_view text, Put&& put) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead >= 0xF0 && lead < 0xF8   ? 4
-                         : lead >= 0xE0 && lead < 0xF0 ? 3
-                         : lead >= 0xC0 && lead < 0xE0 ? 2
-                                                       : 1;
-    if (i + length > text.size()) length = 1;
-    char32_t character = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      character = (character << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-    }
-    put(character);
-    i += length;
-  }
-}
-
 std::size_t CharacterCount(std::string_view text) {
   std::size_t count = 0;
-  ForEachCharacter(text, [&count](char32_t) { ++count; });
+  messages::ForEachCodePoint(text, [&count](char32_t) { ++count; });
   return count;
 }
 
@@ -251,7 +232,7 @@ py::tuple Transformer::TransformTexts(const py::array& x, const py::array& y, co
         std::size_t at = 0;
         for (const std::uint32_t length : run[column].lengths) {
           char32_t* character = slot;
-          ForEachCharacter(std::string_view(run[column].bytes).substr(at, length),
+          messages::ForEachCodePoint(std::string_view(run[column].bytes).substr(at, length),
                            [&character](char32_t code) { *character++ = code; });
           at += length;
           slot += width;

@@ -15,6 +15,7 @@
 #include "kcoord/crs/database.hpp"
 #include "kcoord/conversion/grid_notes.hpp"
 #include "kcoord/geodesy/reference_tables.hpp"
+#include "kcoord/messages/code_points.hpp"
 #include "kcoord/messages/message.hpp"
 #include "printing.hpp"
 
@@ -51,17 +52,11 @@ constexpr std::array<std::pair<char32_t, char32_t>, 6> kWideCodePoints{{
 // The columns a terminal gives `text` (UTF-8).
 std::size_t DisplayColumns(std::string_view text) {
   std::size_t columns = 0;
-  char32_t code = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    const bool continuation = (byte & 0xC0) == 0x80;
-    code = continuation ? (code << 6) | (byte & 0x3F) : byte & (byte < 0x80 ? 0x7F : byte < 0xE0 ? 0x1F : 0x0F);
-    const bool last = at + 1 == text.size() || (static_cast<unsigned char>(text[at + 1]) & 0xC0) != 0x80;
-    if (!last) continue;
+  messages::ForEachCodePoint(text, [&columns](char32_t code) {
     const bool wide = std::any_of(kWideCodePoints.begin(), kWideCodePoints.end(),
                                   [code](const auto& range) { return code >= range.first && code <= range.second; });
     columns += wide ? 2 : 1;
-  }
+  });
   return columns;
 }
 
