@@ -45,7 +45,9 @@ case "${1:-run}" in
   run)
     shift || true
     release_build
-    exec "$build/src/ui/kcoord-gui" "$@"
+    # The catalogues of the build, as the tests name them: a program run
+    # where it was built finds no installed ones.
+    KCOORD_LOCALEDIR="${KCOORD_LOCALEDIR:-$build/locale}" exec "$build/src/ui/kcoord-gui" "$@"
     ;;
   test)
     release_build
