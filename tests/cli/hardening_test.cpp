@@ -533,8 +533,10 @@ TEST_P(Signals, RemoveTheTemporaryFileAndExitWith128PlusTheSignal) {
   const Started started = Start(With(kGridToGeographic, {"-o", "out.csv"}), "", [&] {
     ::dup2(input.read_end(), STDIN_FILENO);
     std::signal(SIGPIPE, SIG_DFL);
-    if (c.ignored_at_start) std::signal(c.signal, SIG_IGN);
-  }, kPromptly);
+    // Whoever runs the tests may ignore the signal (a shell's background
+    // job ignores SIGINT); kcoord would rightly keep it so.
+    std::signal(c.signal, c.ignored_at_start ? SIG_IGN : SIG_DFL);
+  });
   input.CloseRead();
 
   // Rows go on coming until the feeder is stopped or the reader is gone.
@@ -562,7 +564,10 @@ TEST_P(Signals, RemoveTheTemporaryFileAndExitWith128PlusTheSignal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(temporary) << "no temporary file appeared";
+  // A loaded machine may be slow to start kcoord; what is tested is how
+  // promptly it ends once signalled.
   ASSERT_EQ(::kill(started.pid, c.signal), 0);
+  const Started signalled{started.pid, std::chrono::steady_clock::now() + kPromptly};
   if (c.ignored_at_start) {
     // Nothing happens: the run ends when the input does.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -570,7 +575,7 @@ TEST_P(Signals, RemoveTheTemporaryFileAndExitWith128PlusTheSignal) {
     if (feeder.joinable()) feeder.join();
     input.CloseWrite();
   }
-  const ProcessResult result = Finish(started);
+  const ProcessResult result = Finish(signalled);
   stop_feeding = true;
   if (feeder.joinable()) feeder.join();
   EXPECT_EQ(Files(), std::set<std::string>{"out.csv"});
