@@ -57,20 +57,26 @@ std::string Format(std::string_view format, std::span<const std::string> argumen
   return text;
 }
 
-std::string ListText(std::span<const std::string> items) {
+namespace {
+
+// "a, b" then "…, c", and the last pair joined by `last_pair`, a message of
+// the head and the last item.
+std::string JoinedText(std::span<const std::string> items, const char* last_pair) {
   if (items.empty()) return {};
   std::string head = items.front();
   for (std::size_t i = 1; i + 1 < items.size(); ++i) head = Message("{0}, {1}", head, items[i]);
   if (items.size() == 1) return head;
-  return Message("{0} and {1}", head, items.back());
+  return Message(last_pair, head, items.back());
+}
+
+}  // namespace
+
+std::string ListText(std::span<const std::string> items) {
+  return JoinedText(items, ForTranslation("{0} and {1}"));
 }
 
 std::string ChoicesText(std::span<const std::string> choices) {
-  if (choices.empty()) return {};
-  std::string head = choices.front();
-  for (std::size_t i = 1; i + 1 < choices.size(); ++i) head = Message("{0}, {1}", head, choices[i]);
-  if (choices.size() == 1) return head;
-  return Message("{0} or {1}", head, choices.back());
+  return JoinedText(choices, ForTranslation("{0} or {1}"));
 }
 
 }  // namespace kcoord::messages
