@@ -271,7 +271,7 @@ void InputText::Start() {
   // order mark, then the header.
   bool ended = false;
   std::vector<char> chunk(kHeaderBytes);
-  while (start_.size() < kHeaderBytes && start_.find('\n') == std::string::npos) {
+  while (start_.size() < kHeaderBytes && start_.find_first_of("\r\n") == std::string::npos) {
     const std::size_t got = read_bytes_(std::span(chunk).first(kHeaderBytes - start_.size()));
     if (got == 0) {
       ended = true;
@@ -286,7 +286,7 @@ void InputText::Start() {
   if (choice_ == EncodingChoice::kUtf16) {
     throw EncodingError(messages::Message("it does not begin with a byte order mark (0xFF 0xFE or 0xFE 0xFF)"));
   }
-  const std::size_t line_end = start_.find('\n');
+  const std::size_t line_end = start_.find_first_of("\r\n");
   const bool whole = ended || line_end != std::string::npos;
   const std::string_view header = std::string_view(start_).substr(0, line_end);
   if (IsUtf8(header, whole) || !IsCp949(header, whole)) return;

@@ -171,6 +171,20 @@ TEST_P(Filter, AnswersEachRowAsSoonAsItsLineIsIn) {
   EXPECT_TRUE(output == from_file.out) << output.substr(0, 400);
 }
 
+TEST_P(Filter, AnswersRowsWhoseLinesEndInCrAlone) {
+  std::vector<std::string> arguments = kConversion;
+  arguments.insert(arguments.end(), {"--jobs", GetParam()});
+  PipedKcoord kcoord(arguments);
+  kcoord.Write("x,y\r");
+  EXPECT_EQ(kcoord.ReadLines(1), "x,y,z,lon,lat,lon_d,lon_m,lon_s,lat_d,lat_m,lat_s,error\n");
+  kcoord.Write("198056.4417,451935.2860\r");
+  EXPECT_EQ(kcoord.ReadLines(1),
+            "321499.9567,4159993.5400,55.2477,126.9787703909,37.5696935575,126,58,43.57341,37,34,10.89681,\n");
+  kcoord.CloseInput();
+  kcoord.ReadLines(0);
+  EXPECT_EQ(kcoord.Wait(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Jobs, Filter, testing::Values("1", "4"),
                          [](const testing::TestParamInfo<const char*>& jobs) {
                            return std::string("Jobs") + jobs.param;

@@ -297,6 +297,8 @@ TEST(InputText, TakesEveryOtherFileByteForByte) {
   };
   const std::vector<Case> cases{
       {"a UTF-8 header with CP949 below", "x,y,name\n1,2,\xBC\xAD\xBF\xEF\n", EncodingChoice::kFromFile},
+      {"a UTF-8 header with CP949 below, lines ending in CR alone", "x,y,name\r1,2,\xBC\xAD\xBF\xEF\r",
+       EncodingChoice::kFromFile},
       {"a UTF-8 header with a byte order mark", "\xEF\xBB\xBFx,y,이름\n1,2,서울\n", EncodingChoice::kFromFile},
       {"a header neither UTF-8 nor CP949", "x,y,S\xE9oul \xFF\n1,2,3\n", EncodingChoice::kFromFile},
       {"a CP949 header when UTF-8 is asked for", kCp949Text, EncodingChoice::kUtf8},
