@@ -1,6 +1,5 @@
 #include "kcoord/crs/step_plan.hpp"
 
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "kcoord/crs/crs_error.hpp"
 #include "kcoord/crs/system.hpp"
 #include "kcoord/messages/message.hpp"
+#include "kcoord/numtext/number_text.hpp"
 
 namespace kcoord::crs {
 namespace {
@@ -205,11 +205,11 @@ std::optional<double> ProjParameter(std::string_view definition, std::string_vie
   const std::size_t at = definition.find(key);
   if (at == std::string_view::npos) return std::nullopt;
   std::string_view rest = definition.substr(at + key.size());
-  const std::string value(rest.substr(0, rest.find(' ')));
-  char* end = nullptr;
-  const double number = std::strtod(value.c_str(), &end);
-  if (end == value.c_str() || *end != '\0') return std::nullopt;
-  return number;
+  // PROJ writes its numbers with a point whatever the locale, which
+  // strtod would follow.
+  const numtext::NumberParse number = numtext::ParseNumber(rest.substr(0, rest.find(' ')), ".");
+  if (!number.ok()) return std::nullopt;
+  return number.value;
 }
 
 // The origin meridian of `crs` when it is a belt (StepPlan::source_belt_meridian).

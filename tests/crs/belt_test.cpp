@@ -2,10 +2,14 @@
 // source that is a belt, and the points of a batch against it.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "kcoord/crs/database.hpp"
@@ -48,6 +52,30 @@ INSTANTIATE_TEST_SUITE_P(
                     MeridianCase{5179, std::nullopt}, MeridianCase{5178, std::nullopt},
                     MeridianCase{4162, std::nullopt}),
     test_support::CaseName());
+
+// A program may set a locale that writes "1,5" (Python's
+// locale.setlocale(LC_ALL, "") does): PROJ's strings keep their point.
+TEST(BeltMeridian, IsReadWhateverTheLocalesDecimalSeparator) {
+  const std::string folder = (std::filesystem::temp_directory_path() / "kcoord-locale-XXXXXX").string();
+  std::string made = folder;
+  ASSERT_NE(::mkdtemp(made.data()), nullptr);
+  const std::string locale = made + "/de_DE.UTF-8";
+  const std::string command = "localedef -i de_DE -f UTF-8 " + locale + " >/dev/null 2>&1";
+  const bool built = std::system(command.c_str()) == 0 && ::setenv("LOCPATH", made.c_str(), 1) == 0 &&
+                     std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  const bool comma = built && std::strtod("0.5", nullptr) != 0.5;
+  std::optional<double> meridian;
+  if (comma) {
+    Database database;
+    meridian = PlanStep(database, 5174, 4326).source_belt_meridian;
+  }
+  std::setlocale(LC_NUMERIC, "C");
+  ::unsetenv("LOCPATH");
+  std::filesystem::remove_all(made);
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma could be made (localedef, de_DE)";
+  ASSERT_TRUE(meridian.has_value());
+  EXPECT_NEAR(*meridian, 127 + 10.405 / 3600, 1e-9);
+}
 
 struct PointCase {
   const char* name;
