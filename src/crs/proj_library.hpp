@@ -19,7 +19,6 @@ namespace kcoord::crs::detail {
   X(proj_context_create)                                             \
   X(proj_context_destroy)                                            \
   X(proj_context_errno_string)                                       \
-  X(proj_context_get_database_path)                                  \
   X(proj_context_is_network_enabled)                                 \
   X(proj_context_set_database_path)                                  \
   X(proj_coord)                                                      \
