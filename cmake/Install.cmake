@@ -101,6 +101,7 @@ if(KCOORD_MAN_PAGES AND kcoord_programs)
   set(man_locales "${PROJECT_BINARY_DIR}/locales")
   add_custom_command(
     OUTPUT "${man_locales}/ko_KR.UTF-8/LC_MESSAGES/SYS_LC_MESSAGES"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${man_locales}"
     COMMAND ${LOCALEDEF_PROGRAM} --inputfile=ko_KR --charmap=UTF-8 "${man_locales}/ko_KR.UTF-8"
     COMMENT "Making the ko_KR.UTF-8 locale help2man writes the Korean man page in"
     VERBATIM)
