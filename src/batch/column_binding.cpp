@@ -324,7 +324,7 @@ ColumnBinding BindColumns(const std::vector<std::string_view>& header, bool geog
           Message("the first line holds values, not column names ({0}): the file needs a header row such as {1}",
                   QuotedNames(header), geographic_input ? "lon,lat" : "x,y"));
     }
-    throw MissingColumnError(Message("{0}; its columns are {1}", message, QuotedNames(header)), geographic_input);
+    throw MissingColumnError(Message("{0}; its columns are {1}", message, QuotedNames(header)));
   }
 }
 

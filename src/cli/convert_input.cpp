@@ -70,7 +70,7 @@ batch::ColumnBinding BoundColumns(const csv::CsvRecords& header, bool geographic
   try {
     return batch::BindColumns(header.Fields(0), geographic, csv.Binding());
   } catch (const batch::MissingColumnError& error) {
-    if (error.geographic()) {
+    if (geographic) {
       throw csv::InputError(messages::Message("{0}: --lon NAME and --lat NAME (or --lon-d NAME ... --lat-s NAME) read "
                                               "columns of other names, and --encoding tells the file's encoding",
                                               error.what()));

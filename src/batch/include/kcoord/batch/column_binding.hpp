@@ -57,12 +57,7 @@ inline constexpr std::array<KoreanColumnName, 37> kKoreanColumnNames{{
 /// header has, for a caller to add how to name others.
 class MissingColumnError : public csv::InputError {
  public:
-  MissingColumnError(const std::string& message, bool geographic) : InputError(message), geographic_(geographic) {}
-  /// Of a geographic input (lon, lat, ...), else of a grid one (x, y).
-  bool geographic() const { return geographic_; }
-
- private:
-  bool geographic_;
+  using InputError::InputError;
 };
 
 /// A header column that feeds an input box.
