@@ -230,8 +230,7 @@ val ConvertPoint(const std::string& from, const std::string& to, const val& valu
     std::vector<batch::EngineMessage> engine_messages;
     batch::RowLines lines;
     rows.ConvertRecords(point, row, engine_messages, lines);
-    // A row that failed has no outcome of its own: its texts are empty.
-    const OutputTexts texts = rows.error(0).empty() ? rows.converter().Texts(rows.outcome(0)) : OutputTexts{};
+    const OutputTexts texts = rows.Texts(0);
     val result = val::object();
     for (std::size_t i = 0; i < conversion::kOutputColumns.size(); ++i) {
       result.set(std::string(conversion::kOutputColumns[i].name), texts[i]);
