@@ -29,9 +29,9 @@ jobs=$(nproc)
 
 "$top/tools/setup.sh"
 
-# The release preset, in $build.
+# The release preset, in $build; arguments are passed to its configure.
 release_build() {
-  (cd "$top" && cmake --preset release -B "$build" >/dev/null)
+  (cd "$top" && cmake --preset release -B "$build" "$@" >/dev/null)
   cmake --build "$build" --parallel "$jobs"
 }
 
@@ -88,8 +88,7 @@ case "${1:-run}" in
     case "${2:-serve}" in
       build) ;;
       package)
-        cmake -S "$top" -B "$build" -DKCOORD_WEB_DIR="$top/build-web/web" >/dev/null
-        release_build
+        release_build -DKCOORD_WEB_DIR="$top/build-web/web"
         cd "$build"
         exec cpack -G DEB
         ;;
