@@ -83,7 +83,8 @@
     const to = systemOf(1);
     const options = {
       delimiter: $('delimiter').value,
-      encoding: $('encoding').value,
+      // Pasted rows are the page's own text, UTF-8 whatever is chosen.
+      encoding: chosenFile ? $('encoding').value : 'utf-8',
       emptyAsZero: $('emptyAsZero').checked,
       keepInput: $('keepInput').checked,
     };

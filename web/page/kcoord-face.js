@@ -8,8 +8,8 @@
 //       writes to standard output for `text` on standard input, its exit
 //       status and what it writes to standard error. `text` is a string or
 //       the bytes of a file (a Uint8Array); `output` is of the same kind.
-//       options: delimiter (, ; tab), encoding (utf-8, cp949, euc-kr),
-//       emptyAsZero, keepInput, decimalComma, quiet, as the command's
+//       options: delimiter (, ; tab), encoding (utf-8, cp949, euc-kr;
+//       absent or empty, the file tells), emptyAsZero, keepInput, decimalComma, quiet, as the command's
 //       --delimiter, --encoding, --empty-as-zero, --keep-input,
 //       --decimal-comma and --quiet.
 //   kcoord.convertPoint('bessel:tm-central', 'wgs84:geo', {x: 198056.4417, y: 451935.286, z: 38.21})
@@ -48,7 +48,7 @@
 
     function convertCsv(text, from, to, options = {}) {
       const isText = typeof text === 'string';
-      if (isText && options.encoding !== undefined && !/^utf-?8$/i.test(options.encoding)) {
+      if (isText && options.encoding && !/^utf-?8$/i.test(options.encoding)) {
         throw new TypeError('convertCsv: a string holds no ' + options.encoding + ' bytes; pass the file\'s bytes (a Uint8Array)');
       }
       const input = isText ? new TextEncoder().encode(text) : text;

@@ -256,10 +256,12 @@ cli::CsvOptions CsvOptionsOf(const val& options) {
   const std::optional<char> separator = csv::SeparatorNamed(delimiter);
   if (!separator) throw std::invalid_argument("delimiter: , ; or tab, not \"" + delimiter + "\"");
   csv.separator = *separator;
-  const std::string encoding = text("encoding", "utf-8");
-  const std::optional<csv::EncodingChoice> named = csv::EncodingNamed(encoding);
-  if (!named) throw std::invalid_argument("encoding: utf-8, utf-16, cp949 or euc-kr, not \"" + encoding + "\"");
-  csv.encoding = *named;
+  // Without one, as without --encoding, the file tells.
+  if (const std::string encoding = text("encoding", ""); !encoding.empty()) {
+    const std::optional<csv::EncodingChoice> named = csv::EncodingNamed(encoding);
+    if (!named) throw std::invalid_argument("encoding: utf-8, utf-16, cp949 or euc-kr, not \"" + encoding + "\"");
+    csv.encoding = *named;
+  }
   csv.decimal_comma = flag("decimalComma");
   if (csv.decimal_comma && csv.separator == ',') {
     throw std::invalid_argument("decimalComma needs the delimiter ; or tab: the comma separates the fields");

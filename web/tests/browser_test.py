@@ -73,8 +73,8 @@ class Tally:
             print(f"FAILED {name}{': ' + str(detail) if detail else ''}", flush=True)
 
 
-def kcoord(args, input_bytes=b""):
-    run = subprocess.run([ARGS.kcoord, *args], input=input_bytes, capture_output=True, check=False)
+def kcoord(args, input_bytes=b"", folder=None):
+    run = subprocess.run([ARGS.kcoord, *args], input=input_bytes, capture_output=True, check=False, cwd=folder)
     return run.stdout, run.returncode, run.stderr.decode("utf-8")
 
 
@@ -247,13 +247,15 @@ def test_files(driver, tally, folder, downloads):
     cases = [
         ("points.csv", {}, [], ((0, 2), (1, 5)), {}),
         ("windows.csv", {"encoding": "cp949", "line_end": "\r\n", "bom": False}, ["--encoding", "cp949"], ((0, 2), (0, 0)), {"encoding": "cp949"}),
+        # Left to the file, as the command leaves it: CP949 told by the header.
+        ("excel.csv", {"encoding": "cp949", "line_end": "\r\n", "bom": False}, [], ((0, 2), (1, 5)), {}),
         ("bom.csv", {"line_end": "\r\n", "bom": True}, ["--empty-as-zero", "--keep-input"], ((1, 2), (0, 4)), {"emptyAsZero": True, "keepInput": True}),
     ]
     for name, file_options, args, (source, target), page_options in cases:
         path = table_file(folder, 3000, name, **file_options)
         driver.find_element(By.ID, "fileInput").send_keys(str(path))
         set_file_systems(driver, source, target)
-        select(driver, "encoding", 1 if page_options.get("encoding") == "cp949" else 0)
+        Select(driver.find_element(By.ID, "encoding")).select_by_value(page_options.get("encoding", ""))
         for option in ("emptyAsZero", "keepInput"):
             checkbox = driver.find_element(By.ID, option)
             if checkbox.is_selected() != bool(page_options.get(option)):
@@ -262,8 +264,9 @@ def test_files(driver, tally, folder, downloads):
         wait_for_result(driver)
         source_name = f"{ELLIPSOID_NAMES[source[0]]}:{SYSTEM_NAMES[source[1]]}"
         target_name = f"{ELLIPSOID_NAMES[target[0]]}:{SYSTEM_NAMES[target[1]]}"
+        # Run in the file's folder, so that its messages name the file as the page does.
         out = folder / (name + ".native")
-        _, status, messages = kcoord(["--from", source_name, "--to", target_name, *args, str(path), "-o", str(out)])
+        _, status, messages = kcoord(["--from", source_name, "--to", target_name, *args, name, "-o", out.name], folder=folder)
         link = driver.find_element(By.ID, "download")
         download_name = link.get_attribute("download")
         link.click()
@@ -284,7 +287,8 @@ def test_files(driver, tally, folder, downloads):
         box.value = arguments[1]; box.dispatchEvent(new Event('input', {bubbles: true}));""", box, pasted)
     tally.check("a paste chooses the tab", value(driver, "delimiter") == "tab", value(driver, "delimiter"))
     set_file_systems(driver, (0, 2), (1, 0))
-    select(driver, "encoding", 0)
+    # Pasted rows are UTF-8 whatever the encoding chosen for files.
+    Select(driver.find_element(By.ID, "encoding")).select_by_value("cp949")
     for option in ("emptyAsZero", "keepInput"):
         if driver.find_element(By.ID, option).is_selected():
             driver.find_element(By.ID, option).click()
@@ -295,6 +299,7 @@ def test_files(driver, tally, folder, downloads):
     page_bytes = downloaded(downloads, link.get_attribute("download"))
     native, _, _ = kcoord(["--from", "bessel:tm-central", "--to", "wgs84:geo", "--delimiter", "tab"], pasted.encode())
     tally.check("pasted rows: the command's bytes", page_bytes == native, f"{page_bytes!r} against {native!r}")
+    Select(driver.find_element(By.ID, "encoding")).select_by_value("")
 
 
 def test_cancel(driver, tally, folder):

@@ -23,6 +23,7 @@ const CSV_CASES = [
     options: { delimiter: 'tab' }, args: ['--delimiter', 'tab'] },
   { name: 'CP949 in and out', input: cp949('이름,x,y\n서울시청 똠방각하,198056.4417,451935.286\n'), from: 'bessel:tm-central', to: 'wgs84:geo',
     options: { encoding: 'cp949' }, args: ['--encoding', 'cp949'] },
+  { name: 'CP949 told by its header', input: cp949('이름,x,y\n서울시청 똠방각하,198056.4417,451935.286\n'), from: 'bessel:tm-central', to: 'wgs84:geo' },
   { name: 'bytes that are no CP949', input: Buffer.from('x,y\n1,2\n\xff\xfe,3\n', 'latin1'), from: 'bessel:tm-central', to: 'wgs84:geo',
     options: { encoding: 'euc-kr' }, args: ['--encoding', 'euc-kr'] },
   { name: 'empty cells as zero', input: 'x,y,z\n,500000,\n200000,,\n', from: 'bessel:tm-central', to: 'bessel:geo',
