@@ -1,4 +1,4 @@
-// glibc's CP949, for the page's iconv (cp949_iconv.cpp): the character of
+// glibc's CP949, for the page's iconv (page_iconv.cpp): the character of
 // every two-byte code, made at build time by web/tools/cp949_table.py.
 #pragma once
 

@@ -249,6 +249,8 @@ def test_files(driver, tally, folder, downloads):
         ("windows.csv", {"encoding": "cp949", "line_end": "\r\n", "bom": False}, ["--encoding", "cp949"], ((0, 2), (0, 0)), {"encoding": "cp949"}),
         # Left to the file, as the command leaves it: CP949 told by the header.
         ("excel.csv", {"encoding": "cp949", "line_end": "\r\n", "bom": False}, [], ((0, 2), (1, 5)), {}),
+        # Excel's Unicode text: UTF-16LE told by its byte order mark.
+        ("unicode.csv", {"encoding": "utf-16-le", "line_end": "\r\n", "bom": True}, [], ((0, 2), (1, 0)), {}),
         ("bom.csv", {"line_end": "\r\n", "bom": True}, ["--empty-as-zero", "--keep-input"], ((1, 2), (0, 4)), {"emptyAsZero": True, "keepInput": True}),
     ]
     for name, file_options, args, (source, target), page_options in cases:

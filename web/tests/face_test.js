@@ -11,6 +11,10 @@ const { loadFace, runKcoord, Tally, firstDifference } = require('./native.js');
 const POINTS = 'point,name,x,y,z\nBM-01,"Seoul, City Hall",198056.4417,451935.2860,38.21\n' +
   'BM-02,Gwacheon,199420.1903,436040.7730,\nBM-03,typo,19942O.19,436040.77,12\n';
 const cp949 = (text) => execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP949'], { input: text });
+// UTF-16 of either byte order, its bytes given in `extra` (a lone half of
+// a pair, a byte cut off) appended.
+const utf16 = (text, order, extra = []) =>
+  Buffer.concat([execFileSync('iconv', ['-f', 'UTF-8', '-t', order], { input: text }), Buffer.from(extra)]);
 
 // Each case: standard input, the systems, the face's options and the
 // command's options for the same run.
@@ -24,6 +28,14 @@ const CSV_CASES = [
   { name: 'CP949 in and out', input: cp949('이름,x,y\n서울시청 똠방각하,198056.4417,451935.286\n'), from: 'bessel:tm-central', to: 'wgs84:geo',
     options: { encoding: 'cp949' }, args: ['--encoding', 'cp949'] },
   { name: 'CP949 told by its header', input: cp949('이름,x,y\n서울시청 똠방각하,198056.4417,451935.286\n'), from: 'bessel:tm-central', to: 'wgs84:geo' },
+  { name: 'UTF-16LE told by its byte order mark', input: utf16('\ufeff이름,x,y\r\n서울 \u{1F600},198056.4417,451935.286\r\n', 'UTF-16LE'),
+    from: 'bessel:tm-central', to: 'wgs84:geo' },
+  { name: 'UTF-16BE asked for', input: utf16('\ufeffx,y,이름\n200000,500000,똠\n', 'UTF-16BE'), from: 'bessel:tm-central', to: 'bessel:geo',
+    options: { encoding: 'utf-16' }, args: ['--encoding', 'utf-16'] },
+  { name: 'half of a UTF-16 pair', input: utf16('\ufeffx,y\n200000,500000\n', 'UTF-16LE', [0x00, 0xDC, 0x31, 0x00]),
+    from: 'bessel:tm-central', to: 'bessel:geo' },
+  { name: 'UTF-16 cut off inside a character', input: utf16('\ufeffx,y\n200000,500000\n', 'UTF-16BE', [0xD8, 0x3D, 0xDE]),
+    from: 'bessel:tm-central', to: 'bessel:geo' },
   { name: 'bytes that are no CP949', input: Buffer.from('x,y\n1,2\n\xff\xfe,3\n', 'latin1'), from: 'bessel:tm-central', to: 'wgs84:geo',
     options: { encoding: 'euc-kr' }, args: ['--encoding', 'euc-kr'] },
   { name: 'empty cells as zero', input: 'x,y,z\n,500000,\n200000,,\n', from: 'bessel:tm-central', to: 'bessel:geo',

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes the CP949 table of the page's iconv (web/src/cp949_iconv.cpp) as C++.
+"""Writes the CP949 table of the page's iconv (web/src/page_iconv.cpp) as C++.
 
 The command reads and writes CP949 through the C library's iconv (glibc's
 on the build machine); emscripten's C library has no CP949 writer. The page
