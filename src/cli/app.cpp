@@ -105,17 +105,30 @@ void CheckSystemArgument(const std::string& option, const std::string& text) {
                            text, option));
 }
 
-// A number of converting threads, or one message for any other text:
-// CLI11's own range check would say "Value x not in range".
-CLI::Validator JobCount() {
+// A whole number from `least` to `most`, else the message `refusal` makes
+// of the text: CLI11's own range check would say "Value x not in range",
+// in English.
+CLI::Validator WholeNumberFrom(unsigned least, unsigned most, std::string (*refusal)(const std::string& text)) {
   return CLI::Validator(
-      [](std::string& text) {
+      [=](std::string& text) {
         const bool digits =
             !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
-        if (digits && std::stoul(text) >= 1 && std::stoul(text) <= kMaxJobs) return std::string();
-        return Message("a number of threads from 1 to {0}, not \"{1}\"", kMaxJobs, text);
+        if (digits && std::stoul(text) >= least && std::stoul(text) <= most) return std::string();
+        return refusal(text);
       },
       "");
+}
+
+CLI::Validator JobCount() {
+  return WholeNumberFrom(1, kMaxJobs, [](const std::string& text) {
+    return Message("a number of threads from 1 to {0}, not \"{1}\"", kMaxJobs, text);
+  });
+}
+
+CLI::Validator SecondsDecimals() {
+  return WholeNumberFrom(0, numtext::kMostSecondsDecimals, [](const std::string& text) {
+    return Message("a number of decimals from 0 to {0}, not \"{1}\"", numtext::kMostSecondsDecimals, text);
+  });
 }
 
 
@@ -366,7 +379,7 @@ int Run(int argc, const char* const* argv) {
                  Translated("decimals of the output seconds, lon_s, lat_s and the\n"
                             "DMS texts (default 5)"))
       ->type_name("N")
-      ->check(CLI::Range(0, numtext::kMostSecondsDecimals).description(""));
+      ->check(SecondsDecimals());
   app.add_flag("--dms-text", arguments.dms_text,
                Translated("add the columns lon_dms and lat_dms, each angle as one\n"
                           "text: 127\u00b000'10.40500\"E"));

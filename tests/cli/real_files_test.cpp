@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                  With(kGrid, {"--dms-text", "--delimiter", ";", "--decimal-comma", "--dms-decimals", "1", "in.csv"}), 0,
                  {{1, "lon_s", "43,6"}, {1, "lon_dms", "126°58'43,6\"E"}, {1, "lat_dms", "37°34'10,9\"N"}}, "", ';'},
         FileCase{"too many decimals", "x,y\n1,2\n", With(kGrid, {"--dms-decimals", "11", "in.csv"}), 2, {},
-                 "kcoord: --dms-decimals: Value 11 not in range 0 to 10 (see --help)"},
+                 "kcoord: --dms-decimals: a number of decimals from 0 to 10, not \"11\" (see --help)"},
         FileCase{"one text for each angle of a point printed", "", With(kGrid, {"--dms-text", "1", "2"}), 2, {},
                  "kcoord: --dms-text adds the columns lon_dms and lat_dms: for a single point it needs --csv"}),
     test_support::CaseName());
