@@ -23,6 +23,7 @@
 #include "kcoord/io/available_cpus.hpp"
 #include "kcoord/csv/run_error.hpp"
 #include "kcoord/csv/csv_reader.hpp"
+#include "kcoord/cli/convert_input.hpp"
 #include "kcoord/cli/file_conversion.hpp"
 #include "kcoord/cli/help_text.hpp"
 #include "kcoord/cli/single_point.hpp"
@@ -295,10 +296,7 @@ int Dispatch(const Arguments& arguments) {
   // PROJ's database is opened only for an EPSG CRS: without it the
   // calculator's systems still convert.
   Converter converter(arguments.from, arguments.to);
-  if (!arguments.quiet) {
-    for (const std::string& note : converter.info().notes) PrintMessage(stderr, Note(note));
-  }
-  for (const std::string& warning : converter.info().warnings) PrintMessage(stderr, Warning(warning));
+  PrintRunStart(converter, arguments.quiet, stderr);
   if (arguments.explain) {
     std::fputs(converter.info().explanation.c_str(), stdout);
     return Printed(0);
@@ -404,10 +402,8 @@ int Run(int argc, const char* const* argv) {
     return Dispatch(arguments);
   } catch (const UsageError& error) {
     return Stopped(error.what());
-  } catch (const csv::RowTooLongError& error) {
-    return Stopped(Message("{0} (--max-line raises the limit)", error.what()));
   } catch (const csv::RunError& error) {
-    return Stopped(error.what());
+    return Stopped(RunStoppedMessage(error));
   } catch (const crs::CrsError& error) {
     return Stopped(error.what());
   } catch (const SystemError& error) {

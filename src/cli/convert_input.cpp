@@ -182,6 +182,20 @@ FileSummary ConvertInputQuietly(const FileConversion& conversion, const CsvInput
   }
 }
 
+void PrintRunStart(const Converter& converter, bool quiet, std::FILE* messages) {
+  if (!quiet) {
+    for (const std::string& note : converter.info().notes) PrintMessage(messages, Note(note));
+  }
+  for (const std::string& warning : converter.info().warnings) PrintMessage(messages, Warning(warning));
+}
+
+std::string RunStoppedMessage(const csv::RunError& error) {
+  if (dynamic_cast<const csv::RowTooLongError*>(&error) != nullptr) {
+    return messages::Message("{0} (--max-line raises the limit)", error.what());
+  }
+  return error.what();
+}
+
 int ConvertInput(const FileConversion& conversion, const CsvInput& input, const CsvOutput& output,
                  std::FILE* messages) {
   const FileSummary summary =

@@ -316,13 +316,7 @@ val ConvertCsv(const std::string& from, const std::string& to, const val& option
     return Refused(error.what());
   }
   MessageText messages;
-  // As the command begins a run.
-  if (!options["quiet"].isTrue()) {
-    for (const std::string& note : converter->info().notes) std::fprintf(messages.stream(), "kcoord: note: %s\n", note.c_str());
-  }
-  for (const std::string& warning : converter->info().warnings) {
-    std::fprintf(messages.stream(), "kcoord: warning: %s\n", warning.c_str());
-  }
+  cli::PrintRunStart(*converter, options["quiet"].isTrue(), messages.stream());
   const val input_name = options["inputName"];
   const cli::CsvInput input{
       input_name.isUndefined() ? std::string("standard input") : input_name.as<std::string>(),
@@ -348,11 +342,8 @@ val ConvertCsv(const std::string& from, const std::string& to, const val& option
   constexpr int kErrorStatus = 2;
   try {
     status = cli::ConvertInput(conversion, input, output, messages.stream());
-  } catch (const csv::RowTooLongError& error) {
-    std::fprintf(messages.stream(), "kcoord: %s (--max-line raises the limit)\n", error.what());
-    status = kErrorStatus;
   } catch (const csv::RunError& error) {
-    std::fprintf(messages.stream(), "kcoord: %s\n", error.what());
+    std::fprintf(messages.stream(), "kcoord: %s\n", cli::RunStoppedMessage(error).c_str());
     status = kErrorStatus;
   }
   val result = val::object();

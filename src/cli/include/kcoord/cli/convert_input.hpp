@@ -11,6 +11,7 @@
 
 #include "kcoord/cli/file_conversion.hpp"
 #include "kcoord/csv/csv_reader.hpp"
+#include "kcoord/csv/run_error.hpp"
 
 namespace kcoord::cli {
 
@@ -30,6 +31,13 @@ struct CsvOutput {
   std::function<void(std::string_view)> write;  ///< throws csv::OutputError
   std::function<void()> commit;  ///< after the last row; throws csv::OutputError
 };
+
+/// As the command begins a run of `converter`: its notes, unless `quiet`,
+/// and its warnings, a line each on `messages`.
+void PrintRunStart(const Converter& converter, bool quiet, std::FILE* messages);
+
+/// The message the command ends with when `error` stops a run.
+std::string RunStoppedMessage(const csv::RunError& error);
 
 /// ConvertFile() on an opened input and output: the rows of `input`
 /// converted into `output`, the messages and the progress bar to
