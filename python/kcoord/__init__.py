@@ -353,7 +353,7 @@ class Transformer:
 
 
 def convert_csv(source_file: Union[str, os.PathLike], target_file: Union[str, os.PathLike], source: str, target: str,
-                *, delimiter: str = ",", encoding: str = "utf-8", decimal_comma: bool = False,
+                *, delimiter: str = ",", encoding: Optional[str] = None, decimal_comma: bool = False,
                 empty_as_zero: bool = False, keep_input: bool = False, columns: Optional[dict[str, str]] = None,
                 jobs: Optional[int] = None) -> CsvSummary:
     """Converts a CSV file of points as `kcoord --from SOURCE --to TARGET SOURCE_FILE -o TARGET_FILE` does.
@@ -365,7 +365,9 @@ def convert_csv(source_file: Union[str, os.PathLike], target_file: Union[str, os
     fails. "-" is standard input or output, as for kcoord.
 
     Options, as the command line's: delimiter "," ";" or "tab";
-    encoding "utf-8", "cp949" or "euc-kr"; decimal_comma (output numbers
+    encoding "utf-8", "utf-16", "cp949" or "euc-kr", or None for what the
+    file tells, as kcoord without --encoding (UTF-16 by its byte order mark,
+    CP949 by a header that is not UTF-8 but is CP949); decimal_comma (output numbers
     with a decimal comma, with the delimiter ";" or "tab"); empty_as_zero
     (every empty cell 0, as the window does); keep_input (copy the columns
     read as in_x, in_y, ...); columns: header names by the column they
@@ -385,11 +387,11 @@ def convert_csv(source_file: Union[str, os.PathLike], target_file: Union[str, os
         if not isinstance(usual, str) or not isinstance(header, str):
             raise TypeError(f"columns maps column names to header names, both texts, not {usual!r}: {header!r}")
         names.append((usual, header))
-    for name, value in (("delimiter", delimiter), ("encoding", encoding), ("source", source), ("target", target)):
+    for name, value in (("delimiter", delimiter), ("encoding", encoding or ""), ("source", source), ("target", target)):
         if not isinstance(value, str):
             raise TypeError(f"{name} is a text, not {value!r}")
     summary = _kcoord.convert_csv(os.fsencode(source_file), os.fsencode(target_file), source, target, delimiter,
-                                  encoding, bool(decimal_comma), bool(empty_as_zero), bool(keep_input), names,
+                                  encoding or "", bool(decimal_comma), bool(empty_as_zero), bool(keep_input), names,
                                   _jobs(jobs, 0))
     return CsvSummary(summary.rows, summary.failed_rows, summary.warnings, summary.messages, summary.notes)
 

@@ -58,11 +58,14 @@ cli::CsvOptions CsvOptionsOf(const CsvRun& run) {
   const auto separator = csv::SeparatorNamed(run.delimiter);
   if (!separator) throw std::invalid_argument("delimiter takes \",\", \";\" or \"tab\", not \"" + run.delimiter + "\"");
   csv.separator = *separator;
-  const auto encoding = csv::EncodingNamed(run.encoding);
-  if (!encoding) {
-    throw std::invalid_argument("encoding takes \"utf-8\", \"cp949\" or \"euc-kr\", not \"" + run.encoding + "\"");
+  if (!run.encoding.empty()) {
+    const auto encoding = csv::EncodingNamed(run.encoding);
+    if (!encoding) {
+      throw std::invalid_argument("encoding takes \"utf-8\", \"utf-16\", \"cp949\" or \"euc-kr\", not \"" +
+                                  run.encoding + "\"");
+    }
+    csv.encoding = *encoding;
   }
-  csv.encoding = *encoding;
   if (run.decimal_comma && csv.separator == ',') {
     throw std::invalid_argument("decimal_comma needs the delimiter \";\" or \"tab\": the comma separates the fields");
   }

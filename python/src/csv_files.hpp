@@ -15,7 +15,7 @@ struct CsvRun {
   std::string source;       ///< the systems, as --from and --to name them
   std::string target;
   std::string delimiter = ",";  ///< as --delimiter: "," ";" "tab"
-  std::string encoding = "utf-8";
+  std::string encoding;  ///< as --encoding; empty: the file tells, as without it
   bool decimal_comma = false;
   bool empty_as_zero = false;
   bool keep_input = false;

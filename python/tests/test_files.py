@@ -37,6 +37,11 @@ CASES = {
         "bessel:tm-central", "wgs84:utm52",
         "지점,x,y\n서울시청,198056.4417,451935.2860\n과천,199420.1903,436040.7730\n".encode("cp949"),
         {"encoding": "cp949"}, ["--encoding", "cp949"]),
+    "cp949 told by its header": (
+        "bessel:tm-central", "wgs84:utm52", "지점,x,y\n서울시청,198056.4417,451935.2860\n".encode("cp949"), {}, []),
+    "utf-16 told by its byte order mark": (
+        "bessel:tm-central", "wgs84:utm52", "\ufeff지점\tx\ty\r\n서울시청\t198056.4417\t451935.2860\r\n".encode("utf-16-le"),
+        {"delimiter": "tab"}, ["--delimiter", "tab"]),
     "keep input": ("bessel:tm-central", "wgs84:utm52", grid_file(), {"keep_input": True}, ["--keep-input"]),
     "empty as zero": ("bessel:tm-central", "wgs84:utm52", grid_file(), {"empty_as_zero": True}, ["--empty-as-zero"]),
     "columns named": (
@@ -51,6 +56,13 @@ CASES = {
     "EPSG": ("epsg:5174", "epsg:5186", grid_file(), {}, []),
     "notes": ("wgs84:tm-central", "wgs84:utm52", grid_file(), {}, []),
 }
+
+
+def output_lines(data):
+    """The lines of an output file; a UTF-16 one's by its characters, whose bytes 0x0A need not end lines."""
+    if data.startswith((b"\xff\xfe", b"\xfe\xff")):
+        return data.decode("utf-16").splitlines()
+    return data.splitlines()
 
 
 def printed(stderr, prefix):
@@ -68,7 +80,7 @@ def test_the_file_and_the_summary_are_the_commands(case, tmp_path):
     lines = printed(command.stderr, "kcoord: ")
     failed = [match for match in map(re.compile(r"(\d+) of \d+ rows failed \(lines? [\d, .]+\); see their error column").fullmatch, lines)
               if match]
-    assert summary.rows == len((tmp_path / "command.csv").read_bytes().splitlines()) - 1
+    assert summary.rows == len(output_lines((tmp_path / "command.csv").read_bytes())) - 1
     assert summary.failed_rows == (int(failed[0][1]) if failed else 0)
     assert summary.warnings == printed(command.stderr, "kcoord: warning: ")
     assert summary.messages == [line for line in lines if line.startswith("line ")]
@@ -121,7 +133,7 @@ def test_a_file_that_cannot_be_used_raises_with_the_commands_message_and_leaves_
     "options, error, message",
     [
         ({"delimiter": "|"}, ValueError, r'^delimiter takes ",", ";" or "tab", not "\|"$'),
-        ({"encoding": "latin-1"}, ValueError, r'^encoding takes "utf-8", "cp949" or "euc-kr", not "latin-1"$'),
+        ({"encoding": "latin-1"}, ValueError, r'^encoding takes "utf-8", "utf-16", "cp949" or "euc-kr", not "latin-1"$'),
         ({"decimal_comma": True}, ValueError, r"^decimal_comma needs the delimiter"),
         ({"columns": {"east": "E"}}, ValueError, r'^columns: "east" is no coordinate column'),
         ({"columns": {"lon": "L"}}, ValueError, r'^columns: "lon" is a column of a geographic input, and the source'),
